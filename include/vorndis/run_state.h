@@ -1,0 +1,122 @@
+// RunState: everything one run knows, owned by the run and passed by
+// reference to every operation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "vorndis/platform.h"
+#include "vorndis/types.h"
+
+namespace vorndis {
+
+inline constexpr std::size_t kLineBufferCapacity = 255;
+inline constexpr std::size_t kTextCapacity = 60;
+inline constexpr std::size_t kShortTextCapacity = 20;
+inline constexpr std::size_t kAnswerCapacity = 15;
+inline constexpr int kAnswerSlots = 10;
+inline constexpr int kMaxLineBytes = 8;
+
+// The entries of one value in a list: they stand together, `first` to `last`.
+struct ValueRun {
+  SymbolEntry* first = nullptr;
+  SymbolEntry* last = nullptr;
+};
+
+struct SymbolTable {
+  // One head per kind; a head is not a symbol, its `next` leads to the list.
+  std::array<SymbolEntry, kSymbolKindCount> heads{};
+  // Ordered index of each list by value, so that a recording finds its place
+  // without walking the list.
+  std::array<std::map<std::uint16_t, ValueRun>, kSymbolKindCount> runs;
+  // Address entries by what makes them distinct: value, size, flags and, for
+  // jump targets, the jumping instruction.
+  std::unordered_map<std::uint64_t, SymbolEntry*> addressEntries;
+  // Entries live here until the run ends; the lists only link them.
+  std::deque<SymbolEntry> pool;
+  std::unique_ptr<SymbolEntry> scratchSymbol;
+  SymbolEntry* currentSymbol = nullptr;
+  SymbolEntry* labelCursor = nullptr;
+  // Addresses that got a label line in pass 2.
+  std::vector<bool> labelledAddresses = std::vector<bool>(65536, false);
+};
+
+struct AreaList {
+  std::deque<AreaEntry> pool;
+  AreaEntry* head = nullptr;
+};
+
+struct RunState {
+  RunState(Console& console, FileSystem& files) : console(console), files(files) {}
+  RunState(const RunState&) = delete;
+  RunState& operator=(const RunState&) = delete;
+
+  Console& console;
+  FileSystem& files;
+
+  // Set-up and files.
+  std::string lineBuffer;
+  int commandLength = 0;
+  int scanPos = 1;
+  std::string fileName;
+  std::string imageName;  // kept for reports after fileName became the output name
+  std::unique_ptr<ImageFile> sourceFile;
+  std::unique_ptr<OutputFile> outputFile;
+  bool sourceOpen = false;
+  bool outputOpen = false;
+  bool listing = false;
+  bool showAnswers = false;
+  std::string listingIndent;
+  std::array<std::string, kAnswerSlots + 1> answers{};  // slots 1 to 10
+  int answerIndex = 0;
+  std::string currentAnswer;
+
+  // Mode and start address.
+  std::uint16_t startAddress = 0;
+  bool onePass = false;
+  bool disassembleAll = true;
+  bool secondPass = false;
+  std::string processorName;
+
+  // Source reader.
+  std::vector<std::uint8_t> readBuffer;
+  std::size_t readPos = 0;
+  std::size_t readLength = 0;
+  std::uint32_t bytesRead = 0;  // position of the next byte in the image
+  std::uint16_t currentAddress = 0;
+  int byteValue = 0;
+  std::uint16_t wordValue = 0;
+  int byteCount = 0;
+  std::array<std::uint8_t, kMaxLineBytes + 1> instructionBytes{};  // entries 1 to 8
+
+  // Output writer: text waiting to be written to outputFile.
+  std::string outputPending;
+
+  // Pass state and counts.
+  std::int32_t lineCount = 0;
+  int progressCountdown = 100;
+  std::uint16_t instructionAddress = 0;
+  std::uint32_t instructionPosition = 0;
+  std::uint16_t endAddress = 0;
+  std::int32_t symbolCount = 0;
+
+  // The line being built.
+  LineFields fields;
+  int opcode = 0;
+  std::string registerName;
+  std::string symbolName;
+  std::string hexText;
+  std::string listingPrefix;
+
+  SymbolTable symbols;
+  AreaList areas;
+  AreaEntry* currentArea = nullptr;
+};
+
+}  // namespace vorndis

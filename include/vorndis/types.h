@@ -1,0 +1,51 @@
+// The shared records of a run: the fields of one output line, symbol entries
+// and area entries.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vorndis {
+
+// The texts of one output line, joined by the output-line builder.
+struct LineFields {
+  std::string mnemonic;
+  std::string condition;
+  std::string operand1;
+  std::string operand2;
+};
+
+enum class SymbolKind : std::uint8_t { addressKind = 0, offsetKind = 1, immediateKind = 2 };
+inline constexpr int kSymbolKindCount = 3;
+
+// Reference flags: how a value was referred to.
+inline constexpr std::uint8_t kNoFlags = 0;
+inline constexpr std::uint8_t jumpTarget = 2;
+inline constexpr std::uint8_t dataAccess = 4;
+inline constexpr std::uint8_t flowBreak = 8;
+
+// State flags: what later stages noted on an entry.
+inline constexpr std::uint8_t jumpUsedInPass2 = 2;
+inline constexpr std::uint8_t usedInPass2 = 8;
+inline constexpr std::uint8_t followed = 16;
+
+struct SymbolEntry {
+  SymbolEntry* next = nullptr;
+  std::uint16_t value = 0;
+  std::uint8_t size = 0;
+  std::uint8_t refFlags = 0;
+  std::uint8_t state = 0;
+  std::uint16_t refAddress = 0;
+};
+
+// A stretch of the image, as positions counted in bytes from its first byte:
+// `first` is the position of the first byte, `end` the position just past
+// the last one.
+struct AreaEntry {
+  AreaEntry* next = nullptr;
+  std::uint32_t first = 0;
+  std::uint32_t end = 0;
+  bool isProgram = false;
+};
+
+}  // namespace vorndis

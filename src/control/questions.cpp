@@ -1,0 +1,107 @@
+// The title, the console questions with the stored answers, the start
+// address and the output header.
+#include "control/control.h"
+#include "control/hex_text.h"
+#include "control/text.h"
+#include "passes/passes.h"
+#include "symbols/symbols.h"
+
+namespace vorndis {
+namespace {
+
+constexpr std::string_view kTitle = "M6809 VORN DISASSEMBLER   1.0   3-II-1994";
+
+bool AnswerIsYes(const std::string& answer) { return !answer.empty() && UpperCase(answer[0]) == 'Y'; }
+
+// Asks a yes/no question; an empty answer counts as no.
+bool AskYesNo(RunState& state, std::string_view prompt) {
+  WriteConsole(state, prompt);
+  ReadAnswer(state);
+  if (state.lineBuffer.empty()) state.lineBuffer = "N";
+  return AnswerIsYes(state.lineBuffer);
+}
+
+void WriteHeader(RunState& state) {
+  const std::string& indent = state.listingIndent;
+  WriteOutputLine(state, indent + "\t.TITLE\t" + state.fileName);
+  WriteOutputLine(state, indent + "\t.PROC\t" + state.processorName);
+  WriteOutputLine(state, indent + "\t.BASE\t10'10");
+  WriteOutputLine(state, "");
+  WriteOutputLine(state, indent + "\t.LOC\t16'" + FormatHex(state.startAddress, -2));
+  WriteOutputLine(state, "");
+}
+
+}  // namespace
+
+void ReadAnswer(RunState& state) {
+  state.currentAnswer.clear();
+  if (state.answerIndex != 0) {
+    const int n = state.answerIndex;
+    ++state.answerIndex;
+    if (n >= 1 && n <= kAnswerSlots) AssignCut(state.currentAnswer, state.answers[static_cast<std::size_t>(n)], kTextCapacity);
+  }
+  if (state.currentAnswer.empty()) {
+    std::string line;
+    state.console.ReadLine(line);  // the end of the input gives an empty answer
+    AssignCut(state.lineBuffer, line, kLineBufferCapacity);
+  } else {
+    state.lineBuffer = state.currentAnswer;
+    WriteConsoleLine(state, state.lineBuffer);
+  }
+}
+
+std::uint16_t ParseNumber(RunState& state) {
+  ReadAnswer(state);
+  std::string_view text = std::string_view(state.lineBuffer).substr(0, kTextCapacity);
+  unsigned base = 10;
+  if (text.substr(0, 3) == "16'") {
+    base = 16;
+    text.remove_prefix(3);
+  }
+  std::uint16_t value = 0;
+  for (const char raw : text) {
+    const char c = UpperCase(raw);
+    unsigned digit = 0;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<unsigned>(c - '0');
+    } else if (base == 16 && c >= 'A' && c <= 'F') {
+      digit = static_cast<unsigned>(c - 'A' + 10);
+    } else {
+      break;
+    }
+    value = static_cast<std::uint16_t>(value * base + digit);
+  }
+  return value;
+}
+
+void WriteTitle(RunState& state) {
+  state.lineBuffer = kTitle;
+  WriteConsoleLine(state, state.lineBuffer);
+  state.processorName = "M6809";
+  WriteOutputLine(state, state.listingIndent + "; " + state.lineBuffer);
+  WriteOutputLine(state, "");
+}
+
+void PrepareRun(RunState& state) {
+  WriteTitle(state);
+  InitSymbolTable(state);
+  state.secondPass = true;
+  WriteConsole(state, "Start address (decimal or 16'hexadecimal, 0=return): ");
+  state.startAddress = ParseNumber(state);
+  state.onePass = AskYesNo(state, "Disassemble as debugger in one pass ? (Y/N=return) ");
+  if (state.onePass) {
+    WriteConsoleLine(state, "Disassemble in one pass. No symbol list. No addresses.");
+    state.disassembleAll = true;
+    CreateScratchSymbol(state);
+  } else {
+    state.disassembleAll = !AskYesNo(state, "Detect program and data areas ? (Y/N=return) ");
+    WriteConsoleLine(state, state.disassembleAll ? "Disassemble all." : "Program area must be in the beginning.");
+  }
+  WriteConsoleLine(state, "Command line options:");
+  WriteConsoleLine(state, "  /C:71,N,N,0,Y - command line entries: 71, N, N, 0, Y");
+  WriteConsoleLine(state, "  name/L        - generate listing file name.LST (else name.ASM)");
+  WriteConsoleLine(state, "  name/O        - other output file name.ASM");
+  WriteHeader(state);
+}
+
+}  // namespace vorndis

@@ -1,0 +1,69 @@
+// The run's fixed sequence, and the one place where failures end it.
+#include <memory>
+#include <new>
+
+#include "control/control.h"
+#include "passes/passes.h"
+#include "vorndis/run.h"
+
+namespace vorndis {
+namespace {
+
+// After a failure that no fatal code covers: the files are released without
+// writing anything more to the output.
+void AbandonFiles(RunState& state) {
+  state.outputPending.clear();
+  if (state.sourceFile) state.sourceFile->Close();
+  if (state.outputFile) state.outputFile->Close();
+  state.sourceFile.reset();
+  state.outputFile.reset();
+}
+
+int ReportIoFailure(RunState& state, const std::string& report) {
+  AbandonFiles(state);
+  try {
+    WriteConsoleLine(state, "");
+    WriteConsoleLine(state, report);
+  } catch (const IoError&) {
+    // The console itself failed: the status is all that is left.
+  }
+  return kIoFailureStatus;
+}
+
+int RunSteps(RunState& state, const std::vector<std::string>& arguments) {
+  ParseCommandLine(state, arguments);
+  PrepareRun(state);
+  RunPasses(state);
+  const bool closed = CloseFiles(state);
+  state.console.Flush();
+  return closed ? 0 : kIoFailureStatus;
+}
+
+int ReportFatal(RunState& state, const FatalError& fatal) {
+  WriteConsole(state, kLineEnd);
+  WriteConsole(state, "FATAL: ");
+  WriteConsoleLine(state, fatal.message);
+  CloseFiles(state);
+  state.console.Flush();
+  return fatal.code;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& arguments, Console& console, FileSystem& files) {
+  std::unique_ptr<RunState> state;
+  try {
+    state = std::make_unique<RunState>(console, files);
+    try {
+      return RunSteps(*state, arguments);
+    } catch (const FatalError& fatal) {
+      return ReportFatal(*state, fatal);
+    }
+  } catch (const IoError& failure) {
+    return state ? ReportIoFailure(*state, failure.what()) : kIoFailureStatus;
+  } catch (const std::bad_alloc&) {
+    return state ? ReportIoFailure(*state, "Error: out of memory") : kIoFailureStatus;
+  }
+}
+
+}  // namespace vorndis

@@ -1,0 +1,19 @@
+// The two operand orders shared by all opcode pages.
+#include "decoder/decoder.h"
+#include "decoder/names.h"
+
+namespace vorndis {
+
+void DecodeRegisterLoad(RunState& state, int mnemonic, int mode, int reg) {
+  SetMnemonic(state, mnemonic);
+  FormatOperand(state, mode, false, state.fields.operand1);
+  SetOperand2Register(state, reg);
+}
+
+void DecodeRegisterStore(RunState& state, int reg, int mode) {
+  SetMnemonic(state, 22);
+  SetOperand1Register(state, reg);
+  FormatOperand(state, mode, false, state.fields.operand2);
+}
+
+}  // namespace vorndis

@@ -1,0 +1,33 @@
+#include "decoder/names.h"
+
+namespace vorndis {
+namespace {
+
+template <std::size_t N>
+std::string_view Lookup(const std::array<std::string_view, N>& table, int number) {
+  return number >= 0 && static_cast<std::size_t>(number) < N ? table[static_cast<std::size_t>(number)]
+                                                              : std::string_view();
+}
+
+}  // namespace
+
+void SetMnemonic(RunState& state, int number) { state.fields.mnemonic = Lookup(mnemonicNames, number); }
+
+void RegisterName(RunState& state, int number) { state.registerName = Lookup(registerNames, number); }
+
+void SetOperand1Register(RunState& state, int number) {
+  RegisterName(state, number);
+  state.fields.operand1 = state.registerName;
+}
+
+void SetOperand2Register(RunState& state, int number) {
+  RegisterName(state, number);
+  state.fields.operand2 = state.registerName;
+}
+
+void SetCondition(RunState& state, int opcode) {
+  RegisterName(state, opcode);
+  state.fields.condition = state.registerName;
+}
+
+}  // namespace vorndis

@@ -1,0 +1,195 @@
+// The operand text of every addressing mode, with the symbols it refers to.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "control/hex_text.h"
+#include "decoder/decoder.h"
+#include "passes/passes.h"
+#include "symbols/symbols.h"
+
+namespace vorndis {
+namespace {
+
+constexpr std::array<std::string_view, 4> kIndexRegisters{"IX", "IY", "US", "SS"};
+
+bool HasWordData(int mode) { return mode >= 8; }
+
+// A direct, extended or program-counter-relative address.
+const std::string& RecordAddress(RunState& state, std::uint16_t value, int mode, bool jumpOperand) {
+  if (jumpOperand) return RecordSymbol(state, value, 16, jumpTarget, SymbolKind::addressKind);
+  return RecordSymbol(state, value, HasWordData(mode) ? 16 : 8, dataAccess, SymbolKind::addressKind);
+}
+
+const std::string& RecordOffset(RunState& state, std::uint16_t value, std::uint8_t size) {
+  return RecordSymbol(state, value, size, kNoFlags, SymbolKind::offsetKind);
+}
+
+void Join(std::string& out, std::string_view a, std::string_view b = {}, std::string_view c = {},
+          std::string_view d = {}) {
+  out.assign(a);
+  out += b;
+  out += c;
+  out += d;
+}
+
+// A signed offset as sign and magnitude.
+std::string_view SplitSign(int value, int& magnitude) {
+  magnitude = value < 0 ? -value : value;
+  return value < 0 ? "-" : "+";
+}
+
+void FormatProgramCounterRelative(RunState& state, int postByte, int mode, bool jumpOperand, std::string& out) {
+  std::uint16_t target = 0;
+  std::string base;
+  int form = 0;
+  if ((postByte & 0x01) != 0) {
+    ReadWord(state);
+    target = static_cast<std::uint16_t>(state.currentAddress + state.wordValue);
+    base = "R16^";
+    form = 2;
+  } else {
+    ReadByte(state);
+    const int displacement = state.byteValue > 127 ? state.byteValue - 256 : state.byteValue;
+    target = static_cast<std::uint16_t>(state.currentAddress + displacement);
+    base = "R8^";
+    form = 1;
+  }
+  if (state.onePass) {
+    int magnitude = 0;
+    const std::string_view sign =
+        SplitSign(static_cast<std::int16_t>(target - state.instructionAddress), magnitude);
+    base += "APC";
+    base += sign;
+    base += "16'";
+    base += FormatHex(static_cast<std::uint16_t>(magnitude), form);
+  }
+  const bool indirect = (postByte & 0x10) != 0;
+  const std::string& name =
+      indirect ? RecordSymbol(state, target, 16, jumpOperand ? jumpTarget : dataAccess, SymbolKind::addressKind)
+               : RecordAddress(state, target, mode, jumpOperand);
+  const std::string_view shownName = state.onePass ? std::string_view() : std::string_view(name);
+  if (indirect) {
+    Join(out, "{", base, shownName, "}");
+  } else {
+    Join(out, base, shownName);
+  }
+}
+
+void FormatConstantOffsetForm(RunState& state, int form, std::string_view base, std::string& out) {
+  if (form == 0x08) {
+    ReadByte(state);
+    int magnitude = 0;
+    const std::string_view sign = SplitSign(state.byteValue >= 0x80 ? state.byteValue - 256 : state.byteValue, magnitude);
+    Join(out, base, sign, "A8^", RecordOffset(state, static_cast<std::uint16_t>(magnitude), 8));
+  } else if (form == 0x18) {
+    // No sign is split off: the offset is recorded as its 16-bit value.
+    ReadByte(state);
+    const auto value = static_cast<std::uint16_t>(state.byteValue >= 0x80 ? state.byteValue | 0xFF00 : state.byteValue);
+    Join(out, "{", base, "+A8^", RecordOffset(state, value, 8));
+    out += '}';
+  } else {
+    ReadWord(state);
+    const std::string& name = RecordOffset(state, state.wordValue, 16);
+    Join(out, form == 0x19 ? "{" : "", base, "+16^", name);
+    if (form == 0x19) out += '}';
+  }
+}
+
+// The post-byte forms with bit 7 set; f is the post-byte AND 0x1F.
+void FormatIndexedForm(RunState& state, int form, int registerIndex, std::string& out) {
+  const std::string_view reg = kIndexRegisters[static_cast<std::size_t>(registerIndex)];
+  std::string base = "{";
+  base += reg;
+  base += '}';
+  switch (form) {
+    case 0x00: Join(out, "{", reg, "+1+}"); break;
+    case 0x01: Join(out, "{", reg, "+2+}"); break;
+    case 0x02: Join(out, "{-1-", reg, "}"); break;
+    case 0x03: Join(out, "{-2-", reg, "}"); break;
+    case 0x04: out = base; break;
+    case 0x05: Join(out, base, "+{B}"); break;
+    case 0x06: Join(out, base, "+{A}"); break;
+    case 0x0B: Join(out, base, "+{AB}"); break;
+    case 0x11: Join(out, "{{", reg, "+2+}}"); break;
+    case 0x13: Join(out, "{{-2-", reg, "}}"); break;
+    case 0x14: Join(out, "{", base, "}"); break;
+    case 0x15: Join(out, "{", base, "+{B}}"); break;
+    case 0x16: Join(out, "{", base, "+{A}}"); break;
+    case 0x1B: Join(out, "{", base, "+{AB}}"); break;
+    case 0x08:
+    case 0x09:
+    case 0x18:
+    case 0x19: FormatConstantOffsetForm(state, form, base, out); break;
+    default:
+      // Undefined forms read no further byte; bit 4 still means indirect.
+      if ((form & 0x10) != 0) {
+        Join(out, "{", base, "+?}");
+      } else {
+        Join(out, base, "+?");
+      }
+      break;
+  }
+}
+
+void FormatIndexed(RunState& state, int mode, bool jumpOperand, std::string& out) {
+  ReadByte(state);
+  const int postByte = state.byteValue;
+  if (postByte == 0x9F) {
+    // Extended indirect: the operand names the place that holds the address.
+    ReadWord(state);
+    Join(out, "{16^", RecordSymbol(state, state.wordValue, 16, dataAccess, SymbolKind::addressKind), "}");
+    return;
+  }
+  if ((postByte & 0x8E) == 0x8C) {
+    FormatProgramCounterRelative(state, postByte, mode, jumpOperand, out);
+    return;
+  }
+  const int registerIndex = (postByte >> 5) & 0x03;
+  if (postByte < 0x80) {
+    int value = postByte & 0x1F;
+    if (value >= 16) value -= 32;
+    int magnitude = 0;
+    const std::string_view sign = SplitSign(value, magnitude);
+    const std::string& name = RecordOffset(state, static_cast<std::uint16_t>(magnitude), 5);
+    Join(out, "{", kIndexRegisters[static_cast<std::size_t>(registerIndex)], "}");
+    out += sign;
+    out += "A5^";
+    out += name;
+    return;
+  }
+  FormatIndexedForm(state, postByte & 0x1F, registerIndex, out);
+}
+
+}  // namespace
+
+void FormatOperand(RunState& state, int mode, bool jumpOperand, std::string& out) {
+  switch (mode) {
+    case 0:
+      ReadByte(state);
+      Join(out, "#", RecordSymbol(state, static_cast<std::uint16_t>(state.byteValue), 8, kNoFlags,
+                                  SymbolKind::immediateKind));
+      break;
+    case 8: {
+      ReadWord(state);
+      const std::string& name = RecordSymbol(state, state.wordValue, 16, kNoFlags, SymbolKind::immediateKind);
+      Join(out, state.fields.mnemonic == "MOVE" ? "#I16^" : "#", name);
+      break;
+    }
+    case 1:
+    case 9:
+      ReadByte(state);
+      Join(out, "[P]+", RecordAddress(state, static_cast<std::uint16_t>(state.byteValue), mode, jumpOperand));
+      break;
+    case 3:
+    case 11:
+      ReadWord(state);
+      Join(out, "16^", RecordAddress(state, state.wordValue, mode, jumpOperand));
+      break;
+    default:
+      FormatIndexed(state, mode, jumpOperand, out);
+      break;
+  }
+}
+
+}  // namespace vorndis

@@ -1,0 +1,46 @@
+// The layout of an instruction or data line: the fields joined by TAB and
+// comma, and in a listing the address and byte columns in front.
+#include "control/hex_text.h"
+#include "control/text.h"
+#include "passes/passes.h"
+
+namespace vorndis {
+namespace {
+
+void BuildListingPrefix(RunState& state) {
+  std::string& prefix = state.listingPrefix;
+  prefix = FormatHex(state.instructionAddress, 2);
+  prefix += '\t';
+  const int shown = state.byteCount < kMaxLineBytes ? state.byteCount : kMaxLineBytes;
+  for (int i = 1; i <= shown; ++i) AppendHexByte(prefix, state.instructionBytes[static_cast<std::size_t>(i)]);
+  if (state.byteCount < 4) prefix += '\t';
+  if (state.byteCount < kMaxLineBytes) prefix += '\t';
+}
+
+}  // namespace
+
+void BuildOutputLine(RunState& state) {
+  const LineFields& fields = state.fields;
+  std::string& line = state.lineBuffer;
+  line = '\t';
+  line += fields.mnemonic;
+  if (!fields.condition.empty()) {
+    line += ',';
+    line += fields.condition;
+  }
+  if (!fields.operand1.empty()) {
+    line += '\t';
+    line += fields.operand1;
+  }
+  if (!fields.operand2.empty()) {
+    line += ',';
+    line += fields.operand2;
+  }
+  if (state.listing) {
+    BuildListingPrefix(state);
+    line.insert(0, state.listingPrefix);
+  }
+  if (line.size() > kLineBufferCapacity) line.resize(kLineBufferCapacity);
+}
+
+}  // namespace vorndis

@@ -1,0 +1,28 @@
+// The output file is written through one buffer, flushed in large blocks.
+#include "control/control.h"
+#include "passes/passes.h"
+
+namespace vorndis {
+namespace {
+
+constexpr std::size_t kFlushThreshold = 1 << 16;
+
+}  // namespace
+
+void WriteOutput(RunState& state, std::string_view text) {
+  state.outputPending.append(text);
+  if (state.outputPending.size() >= kFlushThreshold) FlushOutput(state);
+}
+
+void WriteOutputLine(RunState& state, std::string_view text) {
+  state.outputPending.append(text);
+  WriteOutput(state, kLineEnd);
+}
+
+void FlushOutput(RunState& state) {
+  if (state.outputPending.empty() || !state.outputFile) return;
+  state.outputFile->Write(state.outputPending);
+  state.outputPending.clear();
+}
+
+}  // namespace vorndis

@@ -1,0 +1,117 @@
+// The passes over the image, one output line at a time, and the end of the
+// output with the line and symbol counts.
+#include <string>
+
+#include "areas/areas.h"
+#include "control/control.h"
+#include "decoder/decoder.h"
+#include "passes/passes.h"
+#include "symbols/symbols.h"
+
+namespace vorndis {
+namespace {
+
+constexpr int kLinesPerStar = 100;
+
+void ClearLine(RunState& state) {
+  state.lineBuffer.clear();
+  state.fields.condition.clear();
+  state.fields.operand1.clear();
+  state.fields.operand2.clear();
+  state.instructionAddress = state.currentAddress;
+  state.instructionPosition = state.bytesRead;
+  state.byteCount = 0;
+}
+
+// Pass 2 of area detection: the line belongs to the area that holds its
+// position; the driver moves at most one area per line.
+void DecodeAreaLine(RunState& state) {
+  if (state.currentArea == nullptr) Fatal(state, 2);
+  if (state.instructionPosition >= state.currentArea->end) {
+    state.currentArea = state.currentArea->next;
+    if (state.currentArea == nullptr) Fatal(state, 2);
+  }
+  if (state.currentArea->isProgram) {
+    WriteLabelAt(state);
+    DecodeInstruction(state);
+  } else {
+    FormatData(state);
+  }
+}
+
+void DecodeLine(RunState& state) {
+  if (!state.secondPass) {
+    DecodeInstruction(state);
+  } else if (state.disassembleAll) {
+    WriteLabelAt(state);
+    DecodeInstruction(state);
+  } else {
+    DecodeAreaLine(state);
+  }
+}
+
+void RunOnePass(RunState& state) {
+  while (!AtImageEnd(state)) {
+    ClearLine(state);
+    DecodeLine(state);
+    ++state.lineCount;
+    --state.progressCountdown;
+    if (state.secondPass) {
+      BuildOutputLine(state);
+      WriteOutputLine(state, state.lineBuffer);
+    }
+    if (state.progressCountdown == 0) {
+      WriteConsole(state, "*");
+      state.progressCountdown = kLinesPerStar;
+    }
+  }
+  WriteConsole(state, kLineEnd);
+}
+
+void BetweenPasses(RunState& state) {
+  state.endAddress = state.currentAddress;
+  RecordSymbol(state, state.endAddress, 16, flowBreak, SymbolKind::addressKind);
+  RewindSource(state);
+  PrepareAreas(state);
+}
+
+void WriteEnd(RunState& state) {
+  if (state.onePass) {
+    WriteConsoleLine(state, "Lines: " + std::to_string(state.lineCount));
+    return;
+  }
+  WriteSymbolDefinitions(state);
+  state.lineBuffer = "Lines/Symbols: ";
+  const std::string counts = std::to_string(state.lineCount) + "/" + std::to_string(state.symbolCount);
+  WriteConsoleLine(state, state.lineBuffer + counts);
+  WriteOutputLine(state, state.listingIndent + "\t.END");
+  WriteOutputLine(state, state.listingIndent + state.lineBuffer + counts);
+}
+
+}  // namespace
+
+void ResetPass(RunState& state) {
+  state.lineCount = 0;
+  state.progressCountdown = kLinesPerStar;
+  state.currentAddress = state.startAddress;
+  if (state.secondPass) state.symbols.labelCursor = &state.symbols.heads[0];
+}
+
+void RunPasses(RunState& state) {
+  for (;;) {
+    ResetPass(state);
+    state.secondPass = !state.secondPass;
+    WriteConsole(state, kLineEnd);
+    if (state.onePass) {
+      state.secondPass = true;
+    } else {
+      WriteConsoleLine(state, state.secondPass ? "2nd pass" : "1st pass");
+    }
+    RunOnePass(state);
+    if (state.secondPass) break;
+    BetweenPasses(state);
+  }
+  WriteEnd(state);
+}
+
+}  // namespace vorndis

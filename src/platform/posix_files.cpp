@@ -1,0 +1,165 @@
+// Image and output files on a POSIX file system.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "vorndis/posix_platform.h"
+
+namespace vorndis {
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string Join(const std::string& directory, const std::string& part) {
+  if (directory.empty()) return part;
+  if (directory.back() == '/') return directory + part;
+  return directory + "/" + part;
+}
+
+// The entry of `directory` that equals `part` ignoring case, first in byte order.
+std::optional<std::string> MatchIgnoringCase(const std::string& directory, const std::string& part) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return std::nullopt;
+  const std::string wanted = Lower(part);
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string candidate = entry->d_name;
+    if (Lower(candidate) == wanted && (!best || candidate < *best)) best = candidate;
+  }
+  ::closedir(dir);
+  return best;
+}
+
+std::vector<std::string> SplitParts(const std::string& name) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char c : name) {
+    if (c == '\\' || c == '/') {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part.push_back(c);
+    }
+  }
+  parts.push_back(part);
+  return parts;
+}
+
+std::string Describe(const std::string& path) { return path + ": " + std::strerror(errno); }
+
+int OpenRegularFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+class PosixImage : public ImageFile {
+ public:
+  PosixImage(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  ~PosixImage() override { Close(); }
+  std::size_t Read(std::uint8_t* buffer, std::size_t capacity) override {
+    if (fd_ < 0) return 0;
+    for (;;) {
+      const ssize_t count = ::read(fd_, buffer, capacity);
+      if (count >= 0) return static_cast<std::size_t>(count);
+      if (errno != EINTR) throw IoError("Error: cannot read " + Describe(path_));
+    }
+  }
+  bool Reopen() override {
+    Close();
+    fd_ = OpenRegularFile(path_);
+    return fd_ >= 0;
+  }
+  bool Close() override {
+    if (fd_ < 0) return true;
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0;
+  }
+
+ private:
+  std::string path_;
+  int fd_;
+};
+
+class PosixOutput : public OutputFile {
+ public:
+  PosixOutput(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  ~PosixOutput() override { Close(); }
+  void Write(std::string_view text) override {
+    while (!text.empty()) {
+      const ssize_t count = fd_ < 0 ? -1 : ::write(fd_, text.data(), text.size());
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) throw IoError("Error: cannot write " + Describe(path_));
+      text.remove_prefix(static_cast<std::size_t>(count));
+    }
+  }
+  bool Close() override {
+    if (fd_ < 0) return true;
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0;
+  }
+
+ private:
+  std::string path_;
+  int fd_;
+};
+
+}  // namespace
+
+std::string ResolveCaseInsensitive(const std::string& name, bool keepLast) {
+  const std::vector<std::string> parts = SplitParts(name);
+  std::string path;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    if (part.empty()) {
+      if (i == 0) path = "/";  // a name that starts with a separator
+      continue;
+    }
+    std::string next = Join(path, part);
+    const bool last = i + 1 == parts.size();
+    if (!(last && keepLast) && !Exists(next)) {
+      if (const auto match = MatchIgnoringCase(path, part)) next = Join(path, *match);
+    }
+    path = next;
+  }
+  return path;
+}
+
+std::unique_ptr<ImageFile> PosixFileSystem::OpenImage(const std::string& name) {
+  const std::string path = ResolveCaseInsensitive(name, false);
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixImage>(path, fd);
+}
+
+std::unique_ptr<OutputFile> PosixFileSystem::CreateOutput(const std::string& name) {
+  const std::string path = ResolveCaseInsensitive(name, true);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixOutput>(path, fd);
+}
+
+}  // namespace vorndis

@@ -1,0 +1,28 @@
+// Label lines in pass 2, placed by a cursor that only moves forward through
+// the address list as the line addresses grow.
+#include "passes/passes.h"
+#include "symbols/symbols.h"
+
+namespace vorndis {
+
+void WriteLabelAt(RunState& state) {
+  if (state.onePass) return;
+  SymbolTable& table = state.symbols;
+  SymbolEntry*& cursor = table.labelCursor;
+  if (cursor == nullptr) cursor = &ListHead(state, SymbolKind::addressKind);
+  const std::uint16_t address = state.currentAddress;
+  while (cursor->value < address && cursor->next != nullptr) cursor = cursor->next;
+  while (cursor->value == address) {
+    if ((cursor->refFlags & jumpTarget) != 0) {
+      table.currentSymbol = cursor;
+      MakeSymbolName(state, SymbolKind::addressKind);
+      WriteOutputLine(state, state.listingIndent + state.symbolName + ":");
+      table.labelledAddresses[address] = true;
+      return;
+    }
+    if (cursor->next == nullptr) return;
+    cursor = cursor->next;
+  }
+}
+
+}  // namespace vorndis

@@ -1,0 +1,127 @@
+// Recording referenced values in three sorted lists, one per kind.
+//
+// The lists keep the order in which a plain walk from the head would place
+// every entry; an ordered index of the runs of equal values and a hash of
+// the address entries find that place in logarithmic time.
+#include <string>
+
+#include "control/control.h"
+#include "control/hex_text.h"
+#include "symbols/symbols.h"
+
+namespace vorndis {
+namespace {
+
+int KindIndex(RunState& state, SymbolKind kind) {
+  const auto index = static_cast<int>(kind);
+  if (index < 0 || index >= kSymbolKindCount) Fatal(state, 1);
+  return index;
+}
+
+// What tells two address entries of one value apart: a jump target gets one
+// entry per jumping instruction, other references share one per size and flag.
+std::uint64_t AddressKey(std::uint16_t value, std::uint8_t size, std::uint8_t refFlags, std::uint16_t refAddress) {
+  const std::uint64_t jumper = (refFlags & jumpTarget) != 0 ? refAddress : 0;
+  return value | (std::uint64_t{size} << 16) | (std::uint64_t{refFlags} << 24) | (jumper << 32);
+}
+
+SymbolEntry* NewSymbolEntry(RunState& state, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags) {
+  SymbolEntry& entry = state.symbols.pool.emplace_back();
+  entry.value = value;
+  entry.size = size;
+  entry.refFlags = refFlags;
+  entry.refAddress = state.instructionAddress;
+  state.symbols.currentSymbol = &entry;
+  return &entry;
+}
+
+void LinkAfter(SymbolEntry& before, SymbolEntry& entry) {
+  entry.next = before.next;
+  before.next = &entry;
+}
+
+// Finds the entry for the recording or creates it in its place; true when
+// it was created.
+bool FindOrCreate(RunState& state, int kindIndex, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags) {
+  SymbolTable& table = state.symbols;
+  auto& runs = table.runs[static_cast<std::size_t>(kindIndex)];
+  const bool isAddress = kindIndex == static_cast<int>(SymbolKind::addressKind);
+  const auto found = runs.lower_bound(value);
+  const bool valueKnown = found != runs.end() && found->first == value;
+  if (valueKnown && !isAddress) {
+    table.currentSymbol = found->second.first;
+    return false;
+  }
+  const std::uint64_t key = AddressKey(value, size, refFlags, state.instructionAddress);
+  if (valueKnown) {
+    const auto match = table.addressEntries.find(key);
+    if (match != table.addressEntries.end()) {
+      table.currentSymbol = match->second;
+      return false;
+    }
+  }
+  SymbolEntry* entry = NewSymbolEntry(state, value, size, refFlags);
+  if (isAddress) table.addressEntries.emplace(key, entry);
+  SymbolEntry& head = table.heads[static_cast<std::size_t>(kindIndex)];
+  if (valueKnown) {
+    // In front of the run of equal values, or second when the run begins the list.
+    ValueRun& run = found->second;
+    if (run.first == head.next) {
+      LinkAfter(*run.first, *entry);
+      if (run.last == run.first) run.last = entry;
+    } else {
+      LinkAfter(*std::prev(found)->second.last, *entry);
+      run.first = entry;
+    }
+    return true;
+  }
+  LinkAfter(found == runs.begin() ? head : *std::prev(found)->second.last, *entry);
+  runs.emplace_hint(found, value, ValueRun{entry, entry});
+  return true;
+}
+
+void WarnNewSymbol(RunState& state, std::uint16_t value) {
+  std::string line(kLineEnd);
+  line += "New symbol in 2nd pass: 16'";
+  AppendHexByte(line, static_cast<std::uint8_t>(value >> 8));
+  AppendHexByte(line, static_cast<std::uint8_t>(value & 0xFF));
+  WriteConsoleLine(state, line);
+}
+
+}  // namespace
+
+void InitSymbolTable(RunState& state) {
+  state.symbolCount = 0;
+  for (SymbolEntry& head : state.symbols.heads) head = SymbolEntry{};
+}
+
+void CreateScratchSymbol(RunState& state) { state.symbols.scratchSymbol = std::make_unique<SymbolEntry>(); }
+
+SymbolEntry& ListHead(RunState& state, SymbolKind kind) {
+  return state.symbols.heads[static_cast<std::size_t>(KindIndex(state, kind))];
+}
+
+const std::string& RecordSymbol(RunState& state, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags,
+                                SymbolKind kind) {
+  const int kindIndex = KindIndex(state, kind);
+  if (state.onePass) {
+    if (!state.symbols.scratchSymbol) CreateScratchSymbol(state);
+    SymbolEntry& scratch = *state.symbols.scratchSymbol;
+    scratch = SymbolEntry{nullptr, value, size, refFlags, 0, state.instructionAddress};
+    state.symbols.currentSymbol = &scratch;
+  } else {
+    if (FindOrCreate(state, kindIndex, value, size, refFlags)) {
+      ++state.symbolCount;
+      if (state.secondPass) WarnNewSymbol(state, value);
+    }
+    if (state.secondPass) {
+      SymbolEntry& entry = *state.symbols.currentSymbol;
+      if ((entry.refFlags & jumpTarget) != 0) entry.state |= jumpUsedInPass2;
+      entry.state |= usedInPass2;
+    }
+  }
+  MakeSymbolName(state, kind);
+  return state.symbolName;
+}
+
+}  // namespace vorndis

@@ -1,0 +1,29 @@
+// The symbol table: recording referenced values, naming them, the labels of
+// pass 2 and the definitions section.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vorndis/run_state.h"
+
+namespace vorndis {
+
+void InitSymbolTable(RunState& state);
+// The one entry that every recording of one-pass mode fills.
+void CreateScratchSymbol(RunState& state);
+
+// Records a value the code refers to; leaves the entry in currentSymbol and
+// returns its name (also left in symbolName, its digits in hexText).
+const std::string& RecordSymbol(RunState& state, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags,
+                                SymbolKind kind);
+
+// Names currentSymbol, as an entry of the given kind.
+void MakeSymbolName(RunState& state, SymbolKind kind);
+
+SymbolEntry& ListHead(RunState& state, SymbolKind kind);
+
+void WriteLabelAt(RunState& state);
+void WriteSymbolDefinitions(RunState& state);
+
+}  // namespace vorndis
