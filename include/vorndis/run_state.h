@@ -104,6 +104,7 @@ struct RunState {
   std::uint16_t instructionAddress = 0;
   std::uint32_t instructionPosition = 0;
   std::uint16_t endAddress = 0;
+  std::uint32_t imageSize = 0;  // bytes in the image, known after pass 1
   std::int32_t symbolCount = 0;
 
   // The line being built.

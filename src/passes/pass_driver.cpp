@@ -70,6 +70,7 @@ void RunOnePass(RunState& state) {
 
 void BetweenPasses(RunState& state) {
   state.endAddress = state.currentAddress;
+  state.imageSize = state.bytesRead;
   RecordSymbol(state, state.endAddress, 16, flowBreak, SymbolKind::addressKind);
   RewindSource(state);
   PrepareAreas(state);
