@@ -17,7 +17,7 @@ bool AnswerIsYes(const std::string& answer) { return !answer.empty() && UpperCas
 bool AskYesNo(RunState& state, std::string_view prompt) {
   WriteConsole(state, prompt);
   ReadAnswer(state);
-  if (state.lineBuffer.empty()) state.lineBuffer = "N";
+  if (state.lineBuffer.empty()) state.lineBuffer.assign(1, 'N');
   return AnswerIsYes(state.lineBuffer);
 }
 

@@ -52,8 +52,10 @@ void DecodeRegisterList(RunState& state, int op) {
 // LEAX, LEAY, LEAS, LEAU: the indexed operand as the address itself.
 void DecodeLoadEffectiveAddress(RunState& state, int destination) {
   SetMnemonic(state, 22);
-  FormatOperand(state, 2, false, state.fields.operand1);
-  state.fields.operand1.insert(0, "#");
+  std::string address;
+  FormatOperand(state, 2, false, address);
+  state.fields.operand1.assign(1, '#');
+  state.fields.operand1 += address;
   SetOperand2Register(state, destination);
 }
 

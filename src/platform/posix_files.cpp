@@ -135,7 +135,7 @@ std::string ResolveCaseInsensitive(const std::string& name, bool keepLast) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const std::string& part = parts[i];
     if (part.empty()) {
-      if (i == 0) path = "/";  // a name that starts with a separator
+      if (i == 0) path.assign(1, '/');  // a name that starts with a separator
       continue;
     }
     std::string next = Join(path, part);
