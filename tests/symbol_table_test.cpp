@@ -129,11 +129,10 @@ TEST(SymbolTable, SameOrderAndFlagsAsAPlainListWalk) {
                                                                                              : 16;
       const auto instruction = static_cast<std::uint16_t>(random() % 8);
       const bool secondPass = i > 2000;
-      const std::string& name = fixture.Record(value, size, flags, kind, instruction, secondPass);
+      fixture.Record(value, size, flags, kind, instruction, secondPass);
       oracle.Record(value, size, flags, kind, instruction, secondPass);
       const SymbolEntry* current = fixture.state.symbols.currentSymbol;
       ASSERT_EQ(current->value, value);
-      ASSERT_FALSE(name.empty());
     }
     EXPECT_EQ(fixture.state.symbolCount, oracle.count()) << seed;
     for (const SymbolKind kind : kinds) {
@@ -227,6 +226,30 @@ TEST(SymbolTable, UnknownKindIsFatal) {
   } catch (const FatalError& fatal) {
     EXPECT_EQ(fatal.code, 1);
     EXPECT_EQ(fatal.message, "Unknown symbol table");
+  }
+}
+
+}  // namespace
+}  // namespace vorndis
+
+namespace vorndis {
+namespace {
+
+TEST(ValueSet, PredecessorAgreesWithAScan) {
+  for (const int density : {1, 50, 4000}) {
+    std::mt19937 random(static_cast<std::uint32_t>(density));
+    ValueSet set;
+    std::vector<bool> present(65536, false);
+    for (int i = 0; i < density; ++i) {
+      const auto v = static_cast<std::uint16_t>(random());
+      set.Insert(v);
+      present[v] = true;
+    }
+    for (int v = 0; v < 65536; v += 7) {
+      int expected = v - 1;
+      while (expected >= 0 && !present[static_cast<std::size_t>(expected)]) --expected;
+      ASSERT_EQ(set.Predecessor(static_cast<std::uint16_t>(v)), expected) << density << " " << v;
+    }
   }
 }
 

@@ -5,13 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "vorndis/platform.h"
+#include "vorndis/symbol_index.h"
 #include "vorndis/types.h"
 
 namespace vorndis {
@@ -23,21 +22,15 @@ inline constexpr std::size_t kAnswerCapacity = 15;
 inline constexpr int kAnswerSlots = 10;
 inline constexpr int kMaxLineBytes = 8;
 
-// The entries of one value in a list: they stand together, `first` to `last`.
-struct ValueRun {
-  SymbolEntry* first = nullptr;
-  SymbolEntry* last = nullptr;
-};
-
 struct SymbolTable {
   // One head per kind; a head is not a symbol, its `next` leads to the list.
   std::array<SymbolEntry, kSymbolKindCount> heads{};
-  // Ordered index of each list by value, so that a recording finds its place
-  // without walking the list.
-  std::array<std::map<std::uint16_t, ValueRun>, kSymbolKindCount> runs;
+  // Each list indexed by value, so that a recording finds its place without
+  // walking the list.
+  std::array<ListIndex, kSymbolKindCount> index;
   // Address entries by what makes them distinct: value, size, flags and, for
   // jump targets, the jumping instruction.
-  std::unordered_map<std::uint64_t, SymbolEntry*> addressEntries;
+  AddressEntryIndex addressEntries;
   // Entries live here until the run ends; the lists only link them.
   std::deque<SymbolEntry> pool;
   std::unique_ptr<SymbolEntry> scratchSymbol;

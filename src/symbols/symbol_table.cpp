@@ -44,39 +44,39 @@ void LinkAfter(SymbolEntry& before, SymbolEntry& entry) {
 // it was created.
 bool FindOrCreate(RunState& state, int kindIndex, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags) {
   SymbolTable& table = state.symbols;
-  auto& runs = table.runs[static_cast<std::size_t>(kindIndex)];
+  ListIndex& index = table.index[static_cast<std::size_t>(kindIndex)];
   const bool isAddress = kindIndex == static_cast<int>(SymbolKind::addressKind);
-  const auto found = runs.lower_bound(value);
-  const bool valueKnown = found != runs.end() && found->first == value;
+  ValueRun& run = index.runs[value];
+  const bool valueKnown = index.values.Contains(value);
   if (valueKnown && !isAddress) {
-    table.currentSymbol = found->second.first;
+    table.currentSymbol = run.first;
     return false;
   }
   const std::uint64_t key = AddressKey(value, size, refFlags, state.instructionAddress);
   if (valueKnown) {
-    const auto match = table.addressEntries.find(key);
-    if (match != table.addressEntries.end()) {
-      table.currentSymbol = match->second;
+    if (SymbolEntry* match = table.addressEntries.Find(key)) {
+      table.currentSymbol = match;
       return false;
     }
   }
   SymbolEntry* entry = NewSymbolEntry(state, value, size, refFlags);
-  if (isAddress) table.addressEntries.emplace(key, entry);
+  if (isAddress) table.addressEntries.Insert(key, entry);
   SymbolEntry& head = table.heads[static_cast<std::size_t>(kindIndex)];
-  if (valueKnown) {
-    // In front of the run of equal values, or second when the run begins the list.
-    ValueRun& run = found->second;
-    if (run.first == head.next) {
-      LinkAfter(*run.first, *entry);
-      if (run.last == run.first) run.last = entry;
-    } else {
-      LinkAfter(*std::prev(found)->second.last, *entry);
-      run.first = entry;
-    }
-    return true;
+  const int smaller = index.values.Predecessor(value);
+  SymbolEntry& before = smaller < 0 ? head : *index.runs[static_cast<std::size_t>(smaller)].last;
+  if (!valueKnown) {
+    LinkAfter(before, *entry);
+    run = ValueRun{entry, entry};
+    index.values.Insert(value);
+  } else if (smaller < 0) {
+    // The run of equal values begins the list: the new entry goes second.
+    LinkAfter(*run.first, *entry);
+    if (run.last == run.first) run.last = entry;
+  } else {
+    // In front of the run of equal values.
+    LinkAfter(before, *entry);
+    run.first = entry;
   }
-  LinkAfter(found == runs.begin() ? head : *std::prev(found)->second.last, *entry);
-  runs.emplace_hint(found, value, ValueRun{entry, entry});
   return true;
 }
 
@@ -120,7 +120,8 @@ const std::string& RecordSymbol(RunState& state, std::uint16_t value, std::uint8
       entry.state |= usedInPass2;
     }
   }
-  MakeSymbolName(state, kind);
+  // Pass 1 writes no line, so its recordings need no name.
+  if (state.onePass || state.secondPass) MakeSymbolName(state, kind);
   return state.symbolName;
 }
 

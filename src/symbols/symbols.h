@@ -14,7 +14,8 @@ void InitSymbolTable(RunState& state);
 void CreateScratchSymbol(RunState& state);
 
 // Records a value the code refers to; leaves the entry in currentSymbol and
-// returns its name (also left in symbolName, its digits in hexText).
+// returns its name (also left in symbolName, its digits in hexText). Pass 1
+// writes no line and makes no name.
 const std::string& RecordSymbol(RunState& state, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags,
                                 SymbolKind kind);
 

@@ -1,0 +1,104 @@
+// The indexes that let a recording find its place in a symbol list without
+// walking it: which values a list holds (with the nearest smaller value), the
+// run of entries of each value, and the address entries by what tells them
+// apart.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+#include "vorndis/types.h"
+
+namespace vorndis {
+
+// A set of 16-bit values with a search for the largest value below a given one.
+class ValueSet {
+ public:
+  bool Contains(std::uint16_t value) const { return ((words_[value >> 6] >> (value & 63)) & 1U) != 0; }
+
+  void Insert(std::uint16_t value) {
+    words_[value >> 6] |= std::uint64_t{1} << (value & 63);
+    summary_[value >> 12] |= std::uint64_t{1} << ((value >> 6) & 63);
+  }
+
+  // The largest value below `value`, or -1 when there is none.
+  int Predecessor(std::uint16_t value) const {
+    const int word = value >> 6;
+    const std::uint64_t below = words_[static_cast<std::size_t>(word)] & LowBits(value & 63);
+    if (below != 0) return (word << 6) + HighestBit(below);
+    for (int group = word >> 6, limit = word & 63; group >= 0; --group, limit = 64) {
+      const std::uint64_t words = summary_[static_cast<std::size_t>(group)] & LowBits(limit);
+      if (words == 0) continue;
+      const int found = (group << 6) + HighestBit(words);
+      return (found << 6) + HighestBit(words_[static_cast<std::size_t>(found)]);
+    }
+    return -1;
+  }
+
+ private:
+  static std::uint64_t LowBits(int count) { return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1; }
+  static int HighestBit(std::uint64_t bits) { return 63 - std::countl_zero(bits); }
+
+  std::array<std::uint64_t, 1024> words_{};
+  std::array<std::uint64_t, 16> summary_{};  // bit w: words_[w] is not empty
+};
+
+// The entries of one value in a list: they stand together, `first` to `last`.
+struct ValueRun {
+  SymbolEntry* first = nullptr;
+  SymbolEntry* last = nullptr;
+};
+
+struct ListIndex {
+  ValueSet values;
+  std::vector<ValueRun> runs = std::vector<ValueRun>(65536);
+};
+
+// Address entries by key, in one open-addressing table (no allocation per entry).
+class AddressEntryIndex {
+ public:
+  SymbolEntry* Find(std::uint64_t key) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].entry == nullptr) return nullptr;
+      if (slots_[i].key == key) return slots_[i].entry;
+    }
+  }
+
+  void Insert(std::uint64_t key, SymbolEntry* entry) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    Place(key, entry);
+    ++count_;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t key = 0;
+    SymbolEntry* entry = nullptr;
+  };
+
+  std::size_t Home(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & (slots_.size() - 1);
+  }
+
+  void Place(std::uint64_t key, SymbolEntry* entry) {
+    std::size_t i = Home(key);
+    while (slots_[i].entry != nullptr) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = Slot{key, entry};
+  }
+
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+    for (const Slot& slot : old) {
+      if (slot.entry != nullptr) Place(slot.key, slot.entry);
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace vorndis
