@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Builds vorndis (Release, in build-release/) and disassembles the example
+# image examples/DEMO.BIN, a small 6809 program at 16'1000, in each of the
+# three modes. The /C: answers on the command line answer the console
+# questions, so no input is needed. The outputs stay in build-release/example/.
+# As root it installs the Debian packages it needs; otherwise it names them.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(cmake g++ make)
+
+missing_packages() {
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      echo "$package"
+    fi
+  done
+}
+
+install_packages() {
+  if ! command -v dpkg-query >/dev/null; then
+    echo "No dpkg-query here: make sure these are installed: ${PACKAGES[*]}" >&2
+    return
+  fi
+  local missing
+  mapfile -t missing < <(missing_packages "${PACKAGES[@]}")
+  [ "${#missing[@]}" -eq 0 ] && return
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing Debian packages. Install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}"
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+}
+
+install_packages
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVORNDIS_TESTS=OFF >/dev/null
+cmake --build build-release -j "$(nproc)" >/dev/null
+vorndis=$PWD/build-release/vorndis
+
+work=build-release/example
+rm -rf "$work"
+mkdir -p "$work"
+cp examples/DEMO.BIN "$work"/
+cd "$work"
+
+failures=0
+# Runs vorndis and shows the console and the output file (its CR LF line ends
+# shown as plain line ends). Arguments: a title, the output file name, then
+# the command-line words.
+show_run() {
+  local title=$1 output=$2 status=0 word shown=
+  shift 2
+  for word in "$@"; do
+    case $word in *"'"*) shown+=" \"$word\"" ;; *) shown+=" $word" ;; esac
+  done
+  printf '\n===== %s\n$ vorndis%s\n' "$title" "$shown"
+  "$vorndis" "$@" | tr -d '\r' || status=$?
+  [ "$status" -eq 0 ] || { echo "(exit status $status)"; failures=$((failures + 1)); }
+  if [ -f "$output" ]; then
+    printf -- '----- %s\n' "$output"
+    tr -d '\r' <"$output"
+  fi
+}
+
+show_run "One pass, listing" ONEPASS.LST DEMO "ONEPASS/L/C:16'1000,Y"
+show_run "Disassemble all" ALL.ASM DEMO "ALL/O/C:16'1000,N,N"
+show_run "Detect program and data areas" AREAS.ASM DEMO "AREAS/O/C:16'1000,N,Y"
+
+printf '\nThe outputs are in %s/.\n' "$work"
+[ "$failures" -eq 0 ] || { echo "$failures of the runs failed." >&2; exit 1; }
