@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Times vorndis on generated images in every mode and prints a table.
 
-Each configuration runs several times; the table shows the median wall time,
-the median user time, the largest peak resident memory of the runs, the output
+Each configuration runs several times; the table shows the median wall,
+user and system time, the largest peak resident memory of the runs, the output
 lines per second and the wall time per image byte. The exit status of the runs
 is shown too: a run that ends with a fatal error is not a valid measurement.
 """
@@ -41,7 +41,7 @@ TIME = "/usr/bin/time"
 
 
 def run_once(vorndis, work, command):
-    """One run; returns (status, wall seconds, user seconds, peak KB or None)."""
+    """One run; returns (status, wall, user and system seconds, peak KB or None)."""
     peak_file = work / "peak.txt"
     prefix = [TIME, "-f", "%M", "-o", str(peak_file)] if os.access(TIME, os.X_OK) else []
     start = time.perf_counter()
@@ -50,9 +50,9 @@ def run_once(vorndis, work, command):
     _, wait_status, usage = os.wait4(child.pid, 0)
     wall = time.perf_counter() - start
     child.returncode = os.waitstatus_to_exitcode(wait_status)
-    # The user time of /usr/bin/time includes that of vorndis, its waited child.
+    # The times of /usr/bin/time include those of vorndis, its waited child.
     peak = int(peak_file.read_text().split()[-1]) if prefix else None
-    return child.returncode, wall, usage.ru_utime, peak
+    return child.returncode, wall, usage.ru_utime, usage.ru_stime, peak
 
 
 def measure(vorndis, work, image, answers, listing, repeats):
@@ -67,7 +67,8 @@ def measure(vorndis, work, image, answers, listing, repeats):
         "status": ",".join(str(status) for status in statuses),
         "wall": wall,
         "user": statistics.median(run[2] for run in runs),
-        "peak": "n/a" if runs[0][3] is None else max(run[3] for run in runs),
+        "system": statistics.median(run[3] for run in runs),
+        "peak": "n/a" if runs[0][4] is None else max(run[4] for run in runs),
         "lines_per_s": lines / wall if wall > 0 else 0.0,
         "ns_per_byte": wall * 1e9 / image.stat().st_size,
     }
@@ -85,8 +86,8 @@ def main():
     vorndis = str(args.vorndis.resolve())
 
     header = f"{'image':<8} {'bytes':>8} {'mode':<9} {'listing':<7} {'status':>6} " \
-             f"{'wall ms':>9} {'user ms':>9} {'peak KB':>8} {'lines/s':>11} {'ns/byte':>8}"
-    print(f"{args.repeats} runs each; wall and user time are medians, peak memory the largest.")
+             f"{'wall ms':>9} {'user ms':>9} {'sys ms':>8} {'peak KB':>8} {'lines/s':>11} {'ns/byte':>8}"
+    print(f"{args.repeats} runs each; wall, user and system time are medians, peak memory the largest.")
     if not os.access(TIME, os.X_OK):
         print(f"No {TIME} (Debian package time): no peak memory.")
     start_cost = statistics.median(run_once("/bin/true", args.work, "")[1] for _ in range(args.repeats))
@@ -98,7 +99,7 @@ def main():
             for listing in (False, True):
                 row = measure(vorndis, args.work, image, answers, listing, args.repeats)
                 print(f"{name:<8} {image.stat().st_size:>8} {mode:<9} {'yes' if listing else 'no':<7} "
-                      f"{row['status']:>6} {row['wall'] * 1e3:>9.2f} {row['user'] * 1e3:>9.2f} "
+                      f"{row['status']:>6} {row['wall'] * 1e3:>9.2f} {row['user'] * 1e3:>9.2f} {row['system'] * 1e3:>8.2f} "
                       f"{row['peak']:>8} {row['lines_per_s']:>11.0f} {row['ns_per_byte']:>8.1f}", flush=True)
 
 
