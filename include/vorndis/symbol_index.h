@@ -51,9 +51,10 @@ struct ValueRun {
   SymbolEntry* last = nullptr;
 };
 
+// Allocated on the first recording, so that one-pass runs never pay for it.
 struct ListIndex {
   ValueSet values;
-  std::vector<ValueRun> runs = std::vector<ValueRun>(65536);
+  std::vector<ValueRun> runs;
 };
 
 // Address entries by key, in one open-addressing table (no allocation per entry).

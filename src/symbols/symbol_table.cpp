@@ -46,6 +46,7 @@ bool FindOrCreate(RunState& state, int kindIndex, std::uint16_t value, std::uint
   SymbolTable& table = state.symbols;
   ListIndex& index = table.index[static_cast<std::size_t>(kindIndex)];
   const bool isAddress = kindIndex == static_cast<int>(SymbolKind::addressKind);
+  if (index.runs.empty()) index.runs.resize(65536);
   ValueRun& run = index.runs[value];
   const bool valueKnown = index.values.Contains(value);
   if (valueKnown && !isAddress) {
