@@ -2,7 +2,7 @@
 
 namespace vorndis {
 
-std::string FormatHex(std::uint16_t value, int form) {
+void AppendHex(std::string& text, std::uint16_t value, int form) {
   char digits[4];
   int length = 0;
   if (form == 2 || form == -2) {
@@ -15,7 +15,13 @@ std::string FormatHex(std::uint16_t value, int form) {
   if (form < 0) {
     while (start < length - 1 && digits[start] == '0') ++start;
   }
-  return std::string(digits + start, digits + length);
+  text.append(digits + start, digits + length);
+}
+
+std::string FormatHex(std::uint16_t value, int form) {
+  std::string text;
+  AppendHex(text, value, form);
+  return text;
 }
 
 void AppendHexByte(std::string& text, std::uint8_t value) {

@@ -93,7 +93,23 @@ constexpr int ClassifyOpcode(const OpcodeClassTable<N>& table, std::uint8_t opco
   return k + 1;
 }
 
+// The class of every byte, worked out from a table at compile time, so that
+// decoding a line costs one lookup instead of a search.
+template <std::size_t N>
+constexpr std::array<std::uint8_t, 256> ClassLookup(const OpcodeClassTable<N>& table) {
+  std::array<std::uint8_t, 256> classes{};
+  for (int opcode = 0; opcode < 256; ++opcode) {
+    classes[static_cast<std::size_t>(opcode)] = static_cast<std::uint8_t>(ClassifyOpcode(table, static_cast<std::uint8_t>(opcode)));
+  }
+  return classes;
+}
+
+inline constexpr std::array<std::uint8_t, 256> page0ClassOf = ClassLookup(page0Classes);
+inline constexpr std::array<std::uint8_t, 256> page10ClassOf = ClassLookup(page10Classes);
+inline constexpr std::array<std::uint8_t, 256> page11ClassOf = ClassLookup(page11Classes);
+
 static_assert(ClassifyOpcode(page0Classes, 0x8F) == 25);
+static_assert(page0ClassOf[0x8F] == 25 && page0ClassOf[0xCD] == 33 && page11ClassOf[0x3F] == 1);
 static_assert(ClassifyOpcode(page0Classes, 0xFF) == 34);
 static_assert(ClassifyOpcode(page10Classes, 0x20) == 1);
 static_assert(NibbleIn(memoryNibbles, 14) && !NibbleIn(accumulatorNibbles, 14));

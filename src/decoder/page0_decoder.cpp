@@ -91,7 +91,7 @@ void DecodeAccumulatorColumn(RunState& state, int hi, int lo, int reg) {
 void DecodeInstruction(RunState& state) {
   ReadByte(state);
   const int op = state.byteValue;
-  const int k = ClassifyOpcode(page0Classes, static_cast<std::uint8_t>(op));
+  const int k = page0ClassOf[static_cast<std::size_t>(op)];
   state.opcode = op;
   const int hi = op >> 4;
   const int lo = op & 0x0F;

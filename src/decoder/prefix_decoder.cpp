@@ -8,10 +8,9 @@ namespace vorndis {
 namespace {
 
 // The second byte, classified on its page; `opcode` becomes that byte.
-template <std::size_t N>
-int ReadSecondByte(RunState& state, const OpcodeClassTable<N>& table) {
+int ReadSecondByte(RunState& state, const std::array<std::uint8_t, 256>& classOf) {
   ReadByte(state);
-  const int k = ClassifyOpcode(table, static_cast<std::uint8_t>(state.byteValue));
+  const int k = classOf[static_cast<std::size_t>(state.byteValue)];
   state.opcode = state.byteValue;
   return k;
 }
@@ -24,7 +23,7 @@ void DecodeTrap(RunState& state, const char* number) {
 }  // namespace
 
 void DecodePage10(RunState& state) {
-  const int k = ReadSecondByte(state, page10Classes);
+  const int k = ReadSecondByte(state, page10ClassOf);
   const int op = state.opcode;
   const int hi = op >> 4;
   const int lo = op & 0x0F;
@@ -52,7 +51,7 @@ void DecodePage10(RunState& state) {
 }
 
 void DecodePage11(RunState& state) {
-  const int k = ReadSecondByte(state, page11Classes);
+  const int k = ReadSecondByte(state, page11ClassOf);
   const int hi = state.opcode >> 4;
   const int lo = state.opcode & 0x0F;
   switch (k) {

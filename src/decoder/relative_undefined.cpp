@@ -18,7 +18,7 @@ std::string OnePassRelative(std::string_view base, int distance, int form, const
   std::string text(base);
   text += "APC";
   text += negative ? "-16'" : "+16'";
-  text += FormatHex(magnitude, form);
+  AppendHex(text, magnitude, form);
   text += " ; ";
   text += target;
   return text;
@@ -59,7 +59,7 @@ void FormatUndefined(RunState& state, int count) {
   for (int i = 1; i <= shown; ++i) {
     if (!fields.operand1.empty()) fields.operand1 += ',';
     fields.operand1 += "16'";
-    fields.operand1 += FormatHex(state.instructionBytes[static_cast<std::size_t>(i)], -1);
+    AppendHex(fields.operand1, state.instructionBytes[static_cast<std::size_t>(i)], -1);
   }
   const std::uint8_t first = state.instructionBytes[1];
   if (count == 1 && first >= 32 && first <= 126) {

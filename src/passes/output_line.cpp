@@ -9,7 +9,8 @@ namespace {
 
 void BuildListingPrefix(RunState& state) {
   std::string& prefix = state.listingPrefix;
-  prefix = FormatHex(state.instructionAddress, 2);
+  prefix.clear();
+  AppendHex(prefix, state.instructionAddress, 2);
   prefix += '\t';
   const int shown = state.byteCount < kMaxLineBytes ? state.byteCount : kMaxLineBytes;
   for (int i = 1; i <= shown; ++i) AppendHexByte(prefix, state.instructionBytes[static_cast<std::size_t>(i)]);

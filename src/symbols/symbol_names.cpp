@@ -24,8 +24,9 @@ void MakeSymbolName(RunState& state, SymbolKind kind) {
     case SymbolKind::immediateKind: prefix = "I_"; break;
     default: Fatal(state, 1);
   }
-  state.hexText = FormatHex(entry.value, byteCount >= 2 ? -2 : -1);
-  state.symbolName = state.onePass ? "16'" : prefix;
+  state.hexText.clear();
+  AppendHex(state.hexText, entry.value, byteCount >= 2 ? -2 : -1);
+  state.symbolName.assign(state.onePass ? "16'" : prefix);
   state.symbolName += state.hexText;
 }
 
