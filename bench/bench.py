@@ -16,8 +16,11 @@ import statistics
 import subprocess
 import time
 
+from plausible import plausible_image
+
 SEED = 6809
 SIZES = [("rand8k", 8 * 1024), ("rand64k", 64 * 1024), ("rand1m", 1024 * 1024)]
+PLAUSIBLE = [("code8k", 8 * 1024), ("code64k", 64 * 1024), ("code1m", 1024 * 1024)]
 # (mode name, the /C: answers: start address 0, then the yes/no questions)
 MODES = [("one pass", "0,Y"), ("all", "0,N,N"), ("areas", "0,N,Y")]
 
@@ -28,6 +31,10 @@ def make_images(work, example):
     for index, (name, size) in enumerate(SIZES):
         path = work / f"{name.upper()}.BIN"
         path.write_bytes(random.Random(SEED + index).randbytes(size))
+        images.append((name, path))
+    for index, (name, size) in enumerate(PLAUSIBLE):
+        path = work / f"{name.upper()}.BIN"
+        path.write_bytes(plausible_image(size, SEED + index))
         images.append((name, path))
     if example.is_file():
         shutil.copy(example, work / example.name)
