@@ -9,6 +9,14 @@ namespace vorndis {
 // currentArea on its first entry.
 void PrepareAreas(RunState& state);
 
+// Follows jumps and calls from the start through what pass 1 recorded and
+// builds the program areas, then completes the list (MakeAreasContiguous).
+void FindProgramAreas(RunState& state);
+
+// Merges touching or overlapping program areas and fills every gap, and the
+// rest of the image behind the last area, with a data area.
+void MakeAreasContiguous(RunState& state);
+
 // One data line of a data area.
 void FormatData(RunState& state);
 
