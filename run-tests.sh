@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 # cmake g++ libgtest-dev make build and run the tests; the rest serve tests
 # that compare the decoder with the capstone library and clang builds.
-PACKAGES=(cmake g++ libgtest-dev make libcapstone-dev clang libclang-rt-14-dev)
+PACKAGES=(cmake g++ libgtest-dev make libcapstone-dev clang libclang-rt-14-dev groff-base)
 
 missing_packages() {
   local package
@@ -49,4 +49,44 @@ install_packages
 export UBSAN_OPTIONS=print_stacktrace=1
 build_and_test build -DCMAKE_BUILD_TYPE=Debug
 build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DVORNDIS_SANITIZE=ON
+
+# --- documentation and package: the manual page, the .deb, the installed program ---
+# groff (Debian package groff-base) formats the manual page; any warning fails.
+# The Debian package is built by CPack in build-pkg/ and unpacked into a
+# temporary root, and the program it installs must write every example of
+# README.md; `cmake --install` into a temporary prefix must give the same files.
+check_manual_page() {
+  echo "=== docs/vorndis.1: groff -ww -z -man"
+  local warnings
+  warnings=$(groff -ww -z -man docs/vorndis.1 2>&1)
+  [ -z "$warnings" ] || { echo "$warnings" >&2; echo "docs/vorndis.1 has formatting warnings." >&2; exit 1; }
+}
+
+check_installed() {
+  local root=$1
+  [ -x "$root/usr/bin/vorndis" ] || { echo "no usr/bin/vorndis in $root" >&2; exit 1; }
+  cmp docs/vorndis.1 "$root/usr/share/man/man1/vorndis.1"
+  docs/readme-examples.sh --check "$root/usr/bin/vorndis"
+}
+
+check_package() {
+  echo "=== build-pkg: the Debian package and the installed program"
+  cmake -S . -B build-pkg -DCMAKE_BUILD_TYPE=Release -DVORNDIS_TESTS=OFF
+  cmake --build build-pkg -j "$(nproc)"
+  rm -f build-pkg/vorndis_*.deb
+  (cd build-pkg && cpack -G DEB)
+  local deb staging
+  deb=$(ls build-pkg/vorndis_*.deb)
+  dpkg-deb --info "$deb"
+  staging=$(mktemp -d)
+  dpkg-deb -x "$deb" "$staging/deb"
+  check_installed "$staging/deb"
+  cmake --install build-pkg --prefix "$staging/prefix/usr"
+  check_installed "$staging/prefix"
+  rm -rf "$staging"
+}
+
+check_manual_page
+check_package
+# --- end of the documentation and package checks ---
 echo "All tests passed, also under the sanitizers."
