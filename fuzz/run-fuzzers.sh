@@ -43,6 +43,7 @@ for target in $targets; do
   options=(-max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout=10 -rss_limit_mb=2048
            -print_final_stats=1 -artifact_prefix="$build/findings/$target-")
   [ "$workers" -gt 1 ] && options+=(-fork="$workers")
+  [ -f "$root/fuzz/$target.dict" ] && options+=(-dict="$root/fuzz/$target.dict")
   "$build/${target}_fuzzer" "${options[@]}" "$corpus/$target" "$root/fuzz/corpus/$target"
 done
 echo "No findings."
