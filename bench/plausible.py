@@ -12,7 +12,8 @@ def _word(value):
 
 def _routine(rng, address, routines):
     """One routine at `address`: straight code with short branches back into
-    itself, calls to earlier routines, and an RTS at the end."""
+    itself, calls to earlier routines, and at the end an RTS, a tail jump or a
+    branch back to its start."""
     code = []
     body = rng.randrange(6, 40)
     for _ in range(body):
@@ -45,7 +46,13 @@ def _routine(rng, address, routines):
         else:
             code += [0x4F]                                          # CLRA
         del here
-    code.append(0x39)                                               # RTS
+    ending = rng.randrange(3)
+    if ending == 0 and routines:
+        code += [0x7E] + _word(rng.choice(routines))                # JMP: a tail call
+    elif ending == 1:
+        code += [0x20, (-(len(code) + 2)) & 0xFF]                   # BRA: a loop back to the start
+    else:
+        code.append(0x39)                                           # RTS
     return code
 
 

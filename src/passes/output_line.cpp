@@ -20,10 +20,14 @@ void BuildListingPrefix(RunState& state) {
 
 }  // namespace
 
-void BuildOutputLine(RunState& state) {
+void AppendOutputLine(RunState& state, std::string& line) {
   const LineFields& fields = state.fields;
-  std::string& line = state.lineBuffer;
-  line = '\t';
+  const std::size_t start = line.size();
+  if (state.listing) {
+    BuildListingPrefix(state);
+    line += state.listingPrefix;
+  }
+  line += '\t';
   line += fields.mnemonic;
   if (!fields.condition.empty()) {
     line += ',';
@@ -37,11 +41,12 @@ void BuildOutputLine(RunState& state) {
     line += ',';
     line += fields.operand2;
   }
-  if (state.listing) {
-    BuildListingPrefix(state);
-    line.insert(0, state.listingPrefix);
-  }
-  if (line.size() > kLineBufferCapacity) line.resize(kLineBufferCapacity);
+  if (line.size() - start > kLineBufferCapacity) line.resize(start + kLineBufferCapacity);
+}
+
+void BuildOutputLine(RunState& state) {
+  state.lineBuffer.clear();
+  AppendOutputLine(state, state.lineBuffer);
 }
 
 }  // namespace vorndis

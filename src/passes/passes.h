@@ -9,8 +9,23 @@
 namespace vorndis {
 
 // Source reader.
-bool AtImageEnd(RunState& state);
-void ReadByte(RunState& state);
+bool RefillReadBuffer(RunState& state);
+inline bool AtImageEnd(RunState& state) { return state.readPos >= state.readLength && RefillReadBuffer(state); }
+
+// Past the end a read gives 0 and leaves position, address and count alone.
+inline void ReadByte(RunState& state) {
+  if (AtImageEnd(state)) {
+    state.byteValue = 0;
+    return;
+  }
+  const std::uint8_t b = state.readBuffer[state.readPos++];
+  state.byteValue = b;
+  ++state.byteCount;
+  if (state.byteCount <= kMaxLineBytes) state.instructionBytes[static_cast<std::size_t>(state.byteCount)] = b;
+  ++state.currentAddress;
+  ++state.bytesRead;
+}
+
 void ReadWord(RunState& state);
 void RewindSource(RunState& state);
 
@@ -21,6 +36,8 @@ void FlushOutput(RunState& state);
 
 // Joins the line fields, with the listing columns in a listing, into lineBuffer.
 void BuildOutputLine(RunState& state);
+// The same line, appended to `text`.
+void AppendOutputLine(RunState& state, std::string& text);
 
 void ResetPass(RunState& state);
 void RunPasses(RunState& state);

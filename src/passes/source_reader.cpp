@@ -9,27 +9,13 @@ constexpr std::size_t kReadBlock = 1 << 16;
 
 }  // namespace
 
-bool AtImageEnd(RunState& state) {
-  if (state.readPos < state.readLength) return false;
+// True when the image has no byte left.
+bool RefillReadBuffer(RunState& state) {
   if (!state.sourceFile) return true;
   state.readBuffer.resize(kReadBlock);
   state.readLength = state.sourceFile->Read(state.readBuffer.data(), state.readBuffer.size());
   state.readPos = 0;
   return state.readLength == 0;
-}
-
-void ReadByte(RunState& state) {
-  if (AtImageEnd(state)) {
-    // Past the end a read gives 0 and leaves position, address and count alone.
-    state.byteValue = 0;
-    return;
-  }
-  const std::uint8_t b = state.readBuffer[state.readPos++];
-  state.byteValue = b;
-  ++state.byteCount;
-  if (state.byteCount <= kMaxLineBytes) state.instructionBytes[static_cast<std::size_t>(state.byteCount)] = b;
-  ++state.currentAddress;
-  ++state.bytesRead;
 }
 
 void ReadWord(RunState& state) {
