@@ -9,34 +9,9 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake g++ make)
 
-missing_packages() {
-  local package
-  for package in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-      echo "$package"
-    fi
-  done
-}
+source tools/install-packages.sh
 
-install_packages() {
-  if ! command -v dpkg-query >/dev/null; then
-    echo "No dpkg-query here: make sure these are installed: ${PACKAGES[*]}" >&2
-    return
-  fi
-  local missing
-  mapfile -t missing < <(missing_packages "${PACKAGES[@]}")
-  [ "${#missing[@]}" -eq 0 ] && return
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing Debian packages. Install them with:" >&2
-    echo "  sudo apt-get install -y ${missing[*]}" >&2
-    exit 1
-  fi
-  echo "Installing: ${missing[*]}"
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
-}
-
-install_packages
+install_packages "${PACKAGES[@]}"
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVORNDIS_TESTS=OFF >/dev/null
 cmake --build build-release -j "$(nproc)" >/dev/null
 vorndis=$PWD/build-release/vorndis
