@@ -26,6 +26,10 @@ export UBSAN_OPTIONS=print_stacktrace=1
 build_and_test build -DCMAKE_BUILD_TYPE=Debug
 build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DVORNDIS_SANITIZE=ON
 
+# The fuzz targets, about a minute in all; any finding fails.
+echo "=== fuzz targets"
+fuzz/run-fuzzers.sh build-fuzz
+
 # --- documentation and package: the manual page, the .deb, the installed program ---
 # groff (Debian package groff-base) formats the manual page; any warning fails.
 # The Debian package is built by CPack in build-pkg/ and unpacked into a
