@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "vorndis/types.h"
@@ -51,10 +52,21 @@ struct ValueRun {
   SymbolEntry* last = nullptr;
 };
 
-// Allocated on the first recording, so that one-pass runs never pay for it.
-struct ListIndex {
+// The runs of a list by value, kept in pages of 256 values that are made
+// when a value of theirs is first recorded: small images stay small.
+class ListIndex {
+ public:
   ValueSet values;
-  std::vector<ValueRun> runs;
+
+  ValueRun& Run(std::uint16_t value) {
+    std::unique_ptr<Page>& page = pages_[value >> 8];
+    if (!page) page = std::make_unique<Page>();
+    return (*page)[value & 0xFF];
+  }
+
+ private:
+  using Page = std::array<ValueRun, 256>;
+  std::array<std::unique_ptr<Page>, 256> pages_;
 };
 
 // Address entries by key, in one open-addressing table (no allocation per entry).

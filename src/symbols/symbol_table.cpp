@@ -46,8 +46,7 @@ bool FindOrCreate(RunState& state, int kindIndex, std::uint16_t value, std::uint
   SymbolTable& table = state.symbols;
   ListIndex& index = table.index[static_cast<std::size_t>(kindIndex)];
   const bool isAddress = kindIndex == static_cast<int>(SymbolKind::addressKind);
-  if (index.runs.empty()) index.runs.resize(65536);
-  ValueRun& run = index.runs[value];
+  ValueRun& run = index.Run(value);
   const bool valueKnown = index.values.Contains(value);
   if (valueKnown && !isAddress) {
     table.currentSymbol = run.first;
@@ -64,7 +63,7 @@ bool FindOrCreate(RunState& state, int kindIndex, std::uint16_t value, std::uint
   if (isAddress) table.addressEntries.Insert(key, entry);
   SymbolEntry& head = table.heads[static_cast<std::size_t>(kindIndex)];
   const int smaller = index.values.Predecessor(value);
-  SymbolEntry& before = smaller < 0 ? head : *index.runs[static_cast<std::size_t>(smaller)].last;
+  SymbolEntry& before = smaller < 0 ? head : *index.Run(static_cast<std::uint16_t>(smaller)).last;
   if (!valueKnown) {
     LinkAfter(before, *entry);
     run = ValueRun{entry, entry};
