@@ -1,12 +1,10 @@
 // Runs of the real executable on real files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
+#include "program_runner.h"
 #include "run_support.h"
 
 namespace vorndis {
@@ -14,45 +12,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Executable : public ::testing::Test {
+class Executable : public testing::ProgramRunner {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    directory_ = fs::temp_directory_path() / ("vorndis-test-" + std::to_string(random()));
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  void WriteFile(const fs::path& name, const std::vector<std::uint8_t>& bytes) {
-    fs::create_directories((directory_ / name).parent_path());
-    std::ofstream file(directory_ / name, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-
-  std::string ReadFile(const fs::path& name) {
-    std::ifstream file(directory_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
-
-  // Runs the program in the test directory; returns the exit status and
-  // leaves the console output in console_.
+  // Runs the program with the typed lines as its standard input.
   int RunProgram(const std::string& arguments, const std::string& typed = "") {
-    const fs::path input = directory_ / "typed.txt";
-    std::ofstream(input, std::ios::binary) << typed;
-    const std::string command = "cd '" + directory_.string() + "' && '" VORNDIS_EXECUTABLE "' " + arguments +
-                                " < typed.txt";
-    console_.clear();
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) console_.append(buffer, count);
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ofstream(directory_ / "typed.txt", std::ios::binary) << typed;
+    return RunShell("{} " + arguments + " < typed.txt");
   }
-
-  fs::path directory_;
-  std::string console_;
 };
 
 TEST_F(Executable, ListingOnRealFiles) {

@@ -3,16 +3,13 @@
 // that cannot be written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "program_runner.h"
 #include "vorndis/run.h"
 
 namespace vorndis {
@@ -20,43 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RealFaults : public ::testing::Test {
+class RealFaults : public testing::ProgramRunner {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    directory_ = fs::temp_directory_path() / ("vorndis-fault-" + std::to_string(random()));
-    fs::create_directories(directory_);
-  }
   void TearDown() override {
     std::error_code ignored;
     fs::permissions(directory_ / "locked", fs::perms::owner_all, ignored);
-    fs::remove_all(directory_);
+    ProgramRunner::TearDown();
   }
 
-  void WriteImage(const std::string& name, std::size_t size) {
-    std::ofstream file(directory_ / name, std::ios::binary);
-    for (std::size_t i = 0; i < size; ++i) file.put(static_cast<char>(0x12));
-  }
-
-  // Runs a shell command in the test directory; `{}` in it stands for the
-  // executable. Returns its exit status, or -1 when a signal ended it.
-  int RunShell(const std::string& command) {
-    std::string line = command;
-    line.replace(line.find("{}"), 2, "'" VORNDIS_EXECUTABLE "'");
-    console_.clear();
-    FILE* pipe = ::popen(("cd '" + directory_.string() + "' && " + line).c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) console_.append(buffer, count);
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  bool ConsoleHas(const std::string& text) const { return console_.find(text) != std::string::npos; }
-
-  fs::path directory_;
-  std::string console_;
+  void WriteImage(const std::string& name, std::size_t size) { WriteFile(name, std::vector<std::uint8_t>(size, 0x12)); }
 };
 
 TEST_F(RealFaults, FileSizeLimitWhileWritingTheOutput) {
