@@ -44,13 +44,13 @@ void CheckLine(RunState& state) {
     Finding("the address does not follow the bytes read");
   }
   if (fields.mnemonic.empty()) Finding("a line without mnemonic");
-  for (const std::string* text : {&fields.mnemonic, &fields.condition, &fields.operand1, &fields.operand2}) {
+  for (const vorndis::FieldText* text : {&fields.mnemonic, &fields.condition, &fields.operand1, &fields.operand2}) {
     if (text->size() > vorndis::kTextCapacity) Finding("a field beyond its capacity");
   }
   if (fields.mnemonic == ".8") {
     if (state.byteCount > 2) Finding("an undefined line of more than two bytes");
     const std::string items = UndefinedItems(state);
-    if (fields.operand1.compare(0, items.size(), items) != 0) Finding("an undefined line that hides its bytes");
+    if (fields.operand1.view().substr(0, items.size()) != items) Finding("an undefined line that hides its bytes");
   }
 }
 

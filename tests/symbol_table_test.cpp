@@ -98,7 +98,7 @@ struct Fixture {
   MemoryFileSystem files;
   RunState state{console, files};
   Fixture() { InitSymbolTable(state); }
-  const std::string& Record(std::uint16_t v, std::uint8_t s, std::uint8_t f, SymbolKind kind,
+  const NameText& Record(std::uint16_t v, std::uint8_t s, std::uint8_t f, SymbolKind kind,
                             std::uint16_t instruction = 0, bool secondPass = false) {
     state.instructionAddress = instruction;
     state.secondPass = secondPass;

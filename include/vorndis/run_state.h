@@ -103,10 +103,10 @@ struct RunState {
   // The line being built.
   LineFields fields;
   int opcode = 0;
-  std::string registerName;
-  std::string symbolName;
-  std::string hexText;
-  std::string listingPrefix;
+  FieldText registerName;
+  NameText symbolName;
+  NameText hexText;
+  FieldText listingPrefix;
 
   SymbolTable symbols;
   AreaList areas;

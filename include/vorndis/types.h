@@ -5,14 +5,21 @@
 #include <cstdint>
 #include <string>
 
+#include "vorndis/fixed_text.h"
+
 namespace vorndis {
+
+// The texts of the decoder and the output line hold at most 60 characters,
+// names at most 20.
+using FieldText = FixedText<60>;
+using NameText = FixedText<20>;
 
 // The texts of one output line, joined by the output-line builder.
 struct LineFields {
-  std::string mnemonic;
-  std::string condition;
-  std::string operand1;
-  std::string operand2;
+  FieldText mnemonic;
+  FieldText condition;
+  FieldText operand1;
+  FieldText operand2;
 };
 
 enum class SymbolKind : std::uint8_t { addressKind = 0, offsetKind = 1, immediateKind = 2 };

@@ -24,7 +24,7 @@ bool ReadNextByteOfLine(RunState& state, int& count) {
 }
 
 void FormatString(RunState& state, int first) {
-  std::string& items = state.fields.operand1;
+  FieldText& items = state.fields.operand1;
   state.fields.mnemonic = ".ASCII";
   items.assign(1, '"');
   items += static_cast<char>(first);
@@ -42,7 +42,7 @@ void FormatString(RunState& state, int first) {
 }
 
 void FormatByteList(RunState& state, int first) {
-  std::string& items = state.fields.operand1;
+  FieldText& items = state.fields.operand1;
   state.fields.mnemonic = ".8";
   items = "16'" + HexText(first);
   int count = 1;

@@ -1,7 +1,6 @@
 // The instruction decoder: one 6809 instruction into the VORN line fields.
 #pragma once
 
-#include <string>
 
 #include "vorndis/run_state.h"
 
@@ -13,16 +12,16 @@ void DecodePage11(RunState& state);
 
 // Addressing modes: 0 immediate, 1 direct, 2 indexed, 3 extended with 8-bit
 // data; 8 to 11 the same with 16-bit data.
-void FormatOperand(RunState& state, int mode, bool jumpOperand, std::string& out);
+void FormatOperand(RunState& state, int mode, bool jumpOperand, FieldText& out);
 
 // Loads, arithmetic and compares: the memory or immediate operand first,
 // the register last. Stores: the register first.
 void DecodeRegisterLoad(RunState& state, int mnemonic, int mode, int reg);
 void DecodeRegisterStore(RunState& state, int reg, int mode);
 
-void FormatShortBranch(RunState& state, std::string& out);
+void FormatShortBranch(RunState& state, FieldText& out);
 // `length` is the byte length of the whole instruction, a prefix included.
-void FormatLongBranch(RunState& state, std::string& out, int length);
+void FormatLongBranch(RunState& state, FieldText& out, int length);
 // Writes the first `count` bytes of the line as a ".8" data line.
 void FormatUndefined(RunState& state, int count);
 

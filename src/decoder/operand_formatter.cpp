@@ -16,16 +16,16 @@ constexpr std::array<std::string_view, 4> kIndexRegisters{"IX", "IY", "US", "SS"
 bool HasWordData(int mode) { return mode >= 8; }
 
 // A direct, extended or program-counter-relative address.
-const std::string& RecordAddress(RunState& state, std::uint16_t value, int mode, bool jumpOperand) {
+const NameText& RecordAddress(RunState& state, std::uint16_t value, int mode, bool jumpOperand) {
   if (jumpOperand) return RecordSymbol(state, value, 16, jumpTarget, SymbolKind::addressKind);
   return RecordSymbol(state, value, HasWordData(mode) ? 16 : 8, dataAccess, SymbolKind::addressKind);
 }
 
-const std::string& RecordOffset(RunState& state, std::uint16_t value, std::uint8_t size) {
+const NameText& RecordOffset(RunState& state, std::uint16_t value, std::uint8_t size) {
   return RecordSymbol(state, value, size, kNoFlags, SymbolKind::offsetKind);
 }
 
-void Join(std::string& out, std::string_view a, std::string_view b = {}, std::string_view c = {},
+void Join(FieldText& out, std::string_view a, std::string_view b = {}, std::string_view c = {},
           std::string_view d = {}) {
   out.assign(a);
   out += b;
@@ -39,9 +39,9 @@ std::string_view SplitSign(int value, int& magnitude) {
   return value < 0 ? "-" : "+";
 }
 
-void FormatProgramCounterRelative(RunState& state, int postByte, int mode, bool jumpOperand, std::string& out) {
+void FormatProgramCounterRelative(RunState& state, int postByte, int mode, bool jumpOperand, FieldText& out) {
   std::uint16_t target = 0;
-  std::string base;
+  FieldText base;
   int form = 0;
   if ((postByte & 0x01) != 0) {
     ReadWord(state);
@@ -65,7 +65,7 @@ void FormatProgramCounterRelative(RunState& state, int postByte, int mode, bool 
     base += FormatHex(static_cast<std::uint16_t>(magnitude), form);
   }
   const bool indirect = (postByte & 0x10) != 0;
-  const std::string& name =
+  const NameText& name =
       indirect ? RecordSymbol(state, target, 16, jumpOperand ? jumpTarget : dataAccess, SymbolKind::addressKind)
                : RecordAddress(state, target, mode, jumpOperand);
   const std::string_view shownName = state.onePass ? std::string_view() : std::string_view(name);
@@ -76,7 +76,7 @@ void FormatProgramCounterRelative(RunState& state, int postByte, int mode, bool 
   }
 }
 
-void FormatConstantOffsetForm(RunState& state, int form, std::string_view base, std::string& out) {
+void FormatConstantOffsetForm(RunState& state, int form, std::string_view base, FieldText& out) {
   if (form == 0x08) {
     ReadByte(state);
     int magnitude = 0;
@@ -90,16 +90,16 @@ void FormatConstantOffsetForm(RunState& state, int form, std::string_view base, 
     out += '}';
   } else {
     ReadWord(state);
-    const std::string& name = RecordOffset(state, state.wordValue, 16);
+    const NameText& name = RecordOffset(state, state.wordValue, 16);
     Join(out, form == 0x19 ? "{" : "", base, "+16^", name);
     if (form == 0x19) out += '}';
   }
 }
 
 // The post-byte forms with bit 7 set; f is the post-byte AND 0x1F.
-void FormatIndexedForm(RunState& state, int form, int registerIndex, std::string& out) {
+void FormatIndexedForm(RunState& state, int form, int registerIndex, FieldText& out) {
   const std::string_view reg = kIndexRegisters[static_cast<std::size_t>(registerIndex)];
-  std::string base = "{";
+  FieldText base = std::string_view("{");
   base += reg;
   base += '}';
   switch (form) {
@@ -132,7 +132,7 @@ void FormatIndexedForm(RunState& state, int form, int registerIndex, std::string
   }
 }
 
-void FormatIndexed(RunState& state, int mode, bool jumpOperand, std::string& out) {
+void FormatIndexed(RunState& state, int mode, bool jumpOperand, FieldText& out) {
   ReadByte(state);
   const int postByte = state.byteValue;
   if (postByte == 0x9F) {
@@ -151,7 +151,7 @@ void FormatIndexed(RunState& state, int mode, bool jumpOperand, std::string& out
     if (value >= 16) value -= 32;
     int magnitude = 0;
     const std::string_view sign = SplitSign(value, magnitude);
-    const std::string& name = RecordOffset(state, static_cast<std::uint16_t>(magnitude), 5);
+    const NameText& name = RecordOffset(state, static_cast<std::uint16_t>(magnitude), 5);
     Join(out, "{", kIndexRegisters[static_cast<std::size_t>(registerIndex)], "}");
     out += sign;
     out += "A5^";
@@ -163,7 +163,7 @@ void FormatIndexed(RunState& state, int mode, bool jumpOperand, std::string& out
 
 }  // namespace
 
-void FormatOperand(RunState& state, int mode, bool jumpOperand, std::string& out) {
+void FormatOperand(RunState& state, int mode, bool jumpOperand, FieldText& out) {
   switch (mode) {
     case 0:
       ReadByte(state);
@@ -172,7 +172,7 @@ void FormatOperand(RunState& state, int mode, bool jumpOperand, std::string& out
       break;
     case 8: {
       ReadWord(state);
-      const std::string& name = RecordSymbol(state, state.wordValue, 16, kNoFlags, SymbolKind::immediateKind);
+      const NameText& name = RecordSymbol(state, state.wordValue, 16, kNoFlags, SymbolKind::immediateKind);
       Join(out, state.fields.mnemonic == "MOVE" ? "#I16^" : "#", name);
       break;
     }

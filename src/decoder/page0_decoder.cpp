@@ -26,7 +26,8 @@ void DecodeFlagMask(RunState& state, bool isOr) {
     }
   }
   SetMnemonic(state, isOr ? 26 : 20);
-  state.fields.operand1 = "#" + RecordSymbol(state, mask, 8, kNoFlags, SymbolKind::immediateKind);
+  state.fields.operand1.assign(1, '#');
+  state.fields.operand1 += RecordSymbol(state, mask, 8, kNoFlags, SymbolKind::immediateKind);
   SetOperand2Register(state, 2);
 }
 
@@ -40,7 +41,7 @@ void DecodeTransfer(RunState& state, int lo) {
 void DecodeRegisterList(RunState& state, int op) {
   SetMnemonic(state, op);
   ReadByte(state);
-  std::string& list = state.fields.operand1;
+  FieldText& list = state.fields.operand1;
   list.clear();
   for (const StackRegisterBit& entry : stackRegisterBits) {
     if ((state.byteValue & entry.bit) == 0) continue;
@@ -52,7 +53,7 @@ void DecodeRegisterList(RunState& state, int op) {
 // LEAX, LEAY, LEAS, LEAU: the indexed operand as the address itself.
 void DecodeLoadEffectiveAddress(RunState& state, int destination) {
   SetMnemonic(state, 22);
-  std::string address;
+  FieldText address;
   FormatOperand(state, 2, false, address);
   state.fields.operand1.assign(1, '#');
   state.fields.operand1 += address;

@@ -11,24 +11,23 @@ namespace {
 
 // The one-pass form: the distance from the instruction's first byte, then
 // the absolute target after " ; ".
-std::string OnePassRelative(std::string_view base, int distance, int form, const std::string& target) {
+void OnePassRelative(FieldText& text, std::string_view base, int distance, int form, std::string_view target) {
   const auto signedDistance = static_cast<std::int16_t>(distance);
   const bool negative = signedDistance < 0;
   const auto magnitude = static_cast<std::uint16_t>(negative ? -signedDistance : signedDistance);
-  std::string text(base);
+  text.assign(base);
   text += "APC";
   text += negative ? "-16'" : "+16'";
   AppendHex(text, magnitude, form);
   text += " ; ";
   text += target;
-  return text;
 }
 
-void WriteBranch(RunState& state, std::string& out, std::uint16_t target, std::string_view base, int distance,
+void WriteBranch(RunState& state, FieldText& out, std::uint16_t target, std::string_view base, int distance,
                  int form) {
-  const std::string& name = RecordSymbol(state, target, 16, jumpTarget, SymbolKind::addressKind);
+  const NameText& name = RecordSymbol(state, target, 16, jumpTarget, SymbolKind::addressKind);
   if (state.onePass) {
-    out = OnePassRelative(base, distance, form, name);
+    OnePassRelative(out, base, distance, form, name);
   } else {
     out = base;
     out += name;
@@ -37,14 +36,14 @@ void WriteBranch(RunState& state, std::string& out, std::uint16_t target, std::s
 
 }  // namespace
 
-void FormatShortBranch(RunState& state, std::string& out) {
+void FormatShortBranch(RunState& state, FieldText& out) {
   ReadByte(state);
   const int displacement = state.byteValue > 127 ? state.byteValue - 256 : state.byteValue;
   const auto target = static_cast<std::uint16_t>(state.currentAddress + displacement);
   WriteBranch(state, out, target, "R8^", target - state.currentAddress + 2, 1);
 }
 
-void FormatLongBranch(RunState& state, std::string& out, int length) {
+void FormatLongBranch(RunState& state, FieldText& out, int length) {
   ReadWord(state);
   const auto target = static_cast<std::uint16_t>(state.currentAddress + state.wordValue);
   WriteBranch(state, out, target, "R16^", target - state.currentAddress + length, 2);

@@ -8,7 +8,7 @@ namespace vorndis {
 namespace {
 
 void BuildListingPrefix(RunState& state) {
-  std::string& prefix = state.listingPrefix;
+  FieldText& prefix = state.listingPrefix;
   prefix.clear();
   AppendHex(prefix, state.instructionAddress, 2);
   prefix += '\t';

@@ -19,6 +19,11 @@ void WriteOutputLine(RunState& state, std::string_view text) {
   WriteOutput(state, kLineEnd);
 }
 
+void WriteOutputLine(RunState& state, std::initializer_list<std::string_view> parts) {
+  for (const std::string_view part : parts) state.outputPending.append(part);
+  WriteOutput(state, kLineEnd);
+}
+
 void FlushOutput(RunState& state) {
   if (state.outputPending.empty() || !state.outputFile) return;
   state.outputFile->Write(state.outputPending);

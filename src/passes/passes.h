@@ -2,6 +2,7 @@
 // and the pass driver.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 
 #include "vorndis/run_state.h"
@@ -32,6 +33,8 @@ void RewindSource(RunState& state);
 // Output writer: text reaches the output file in large blocks.
 void WriteOutput(RunState& state, std::string_view text);
 void WriteOutputLine(RunState& state, std::string_view text);
+// One line joined from its parts.
+void WriteOutputLine(RunState& state, std::initializer_list<std::string_view> parts);
 void FlushOutput(RunState& state);
 
 // Joins the line fields, with the listing columns in a listing, into lineBuffer.

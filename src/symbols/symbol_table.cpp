@@ -101,7 +101,7 @@ SymbolEntry& ListHead(RunState& state, SymbolKind kind) {
   return state.symbols.heads[static_cast<std::size_t>(KindIndex(state, kind))];
 }
 
-const std::string& RecordSymbol(RunState& state, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags,
+const NameText& RecordSymbol(RunState& state, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags,
                                 SymbolKind kind) {
   const int kindIndex = KindIndex(state, kind);
   if (state.onePass) {

@@ -16,7 +16,7 @@ void CreateScratchSymbol(RunState& state);
 // Records a value the code refers to; leaves the entry in currentSymbol and
 // returns its name (also left in symbolName, its digits in hexText). Pass 1
 // writes no line and makes no name.
-const std::string& RecordSymbol(RunState& state, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags,
+const NameText& RecordSymbol(RunState& state, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags,
                                 SymbolKind kind);
 
 // Names currentSymbol, as an entry of the given kind.
