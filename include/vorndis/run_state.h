@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "vorndis/output_buffer.h"
 #include "vorndis/platform.h"
 #include "vorndis/symbol_index.h"
 #include "vorndis/types.h"
@@ -89,7 +90,7 @@ struct RunState {
   std::array<std::uint8_t, kMaxLineBytes + 1> instructionBytes{};  // entries 1 to 8
 
   // Output writer: text waiting to be written to outputFile.
-  std::string outputPending;
+  OutputBuffer outputPending;
 
   // Pass state and counts.
   std::int32_t lineCount = 0;

@@ -18,35 +18,39 @@ void BuildListingPrefix(RunState& state) {
   if (state.byteCount < kMaxLineBytes) prefix += '\t';
 }
 
-}  // namespace
-
-void AppendOutputLine(RunState& state, std::string& line) {
+// Appends the line to a std::string or to the output buffer.
+template <typename Text>
+void AppendLine(RunState& state, Text& line) {
   const LineFields& fields = state.fields;
   const std::size_t start = line.size();
   if (state.listing) {
     BuildListingPrefix(state);
-    line += state.listingPrefix;
+    line.append(state.listingPrefix.view());
   }
-  line += '\t';
-  line += fields.mnemonic;
+  line.push_back('\t');
+  line.append(fields.mnemonic.view());
   if (!fields.condition.empty()) {
-    line += ',';
-    line += fields.condition;
+    line.push_back(',');
+    line.append(fields.condition.view());
   }
   if (!fields.operand1.empty()) {
-    line += '\t';
-    line += fields.operand1;
+    line.push_back('\t');
+    line.append(fields.operand1.view());
   }
   if (!fields.operand2.empty()) {
-    line += ',';
-    line += fields.operand2;
+    line.push_back(',');
+    line.append(fields.operand2.view());
   }
   if (line.size() - start > kLineBufferCapacity) line.resize(start + kLineBufferCapacity);
 }
 
+}  // namespace
+
+void AppendOutputLine(RunState& state, OutputBuffer& text) { AppendLine(state, text); }
+
 void BuildOutputLine(RunState& state) {
   state.lineBuffer.clear();
-  AppendOutputLine(state, state.lineBuffer);
+  AppendLine(state, state.lineBuffer);
 }
 
 }  // namespace vorndis

@@ -26,7 +26,7 @@ void WriteOutputLine(RunState& state, std::initializer_list<std::string_view> pa
 
 void FlushOutput(RunState& state) {
   if (state.outputPending.empty() || !state.outputFile) return;
-  state.outputFile->Write(state.outputPending);
+  state.outputFile->Write(state.outputPending.view());
   state.outputPending.clear();
 }
 

@@ -40,7 +40,7 @@ void FlushOutput(RunState& state);
 // Joins the line fields, with the listing columns in a listing, into lineBuffer.
 void BuildOutputLine(RunState& state);
 // The same line, appended to `text`.
-void AppendOutputLine(RunState& state, std::string& text);
+void AppendOutputLine(RunState& state, OutputBuffer& text);
 
 void ResetPass(RunState& state);
 void RunPasses(RunState& state);
