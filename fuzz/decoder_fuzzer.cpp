@@ -65,8 +65,11 @@ std::vector<int> DecodePass(RunState& state) {
     state.instructionPosition = state.bytesRead;
     state.byteCount = 0;
     vorndis::DecodeInstruction(state);
-    CheckLine(state);
-    vorndis::BuildOutputLine(state);
+    // Pass 1 writes no line, so only the passes that write have texts to check.
+    if (vorndis::WritesText(state)) {
+      CheckLine(state);
+      vorndis::BuildOutputLine(state);
+    }
     lengths.push_back(state.byteCount);
   }
   return lengths;

@@ -7,6 +7,10 @@
 namespace vorndis {
 
 void DecodeInstruction(RunState& state);
+
+// Pass 1 of the two-pass modes writes no line: it reads the instructions and
+// records their symbols, and leaves the line's texts alone.
+inline bool WritesText(const RunState& state) { return state.secondPass || state.onePass; }
 void DecodePage10(RunState& state);
 void DecodePage11(RunState& state);
 

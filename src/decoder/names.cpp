@@ -1,5 +1,7 @@
 #include "decoder/names.h"
 
+#include "decoder/decoder.h"
+
 namespace vorndis {
 namespace {
 
@@ -11,9 +13,13 @@ std::string_view Lookup(const std::array<std::string_view, N>& table, int number
 
 }  // namespace
 
-void SetMnemonic(RunState& state, int number) { state.fields.mnemonic = Lookup(mnemonicNames, number); }
+void SetMnemonic(RunState& state, int number) {
+  if (WritesText(state)) state.fields.mnemonic = Lookup(mnemonicNames, number);
+}
 
-void RegisterName(RunState& state, int number) { state.registerName = Lookup(registerNames, number); }
+void RegisterName(RunState& state, int number) {
+  if (WritesText(state)) state.registerName = Lookup(registerNames, number);
+}
 
 void SetOperand1Register(RunState& state, int number) {
   RegisterName(state, number);

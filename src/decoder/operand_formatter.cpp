@@ -25,8 +25,10 @@ const NameText& RecordOffset(RunState& state, std::uint16_t value, std::uint8_t 
   return RecordSymbol(state, value, size, kNoFlags, SymbolKind::offsetKind);
 }
 
-void Join(FieldText& out, std::string_view a, std::string_view b = {}, std::string_view c = {},
-          std::string_view d = {}) {
+// The operand text from its parts; nothing in pass 1, which writes no line.
+void Join(const RunState& state, FieldText& out, std::string_view a, std::string_view b = {},
+          std::string_view c = {}, std::string_view d = {}) {
+  if (!WritesText(state)) return;
   out.assign(a);
   out += b;
   out += c;
@@ -62,7 +64,7 @@ void FormatProgramCounterRelative(RunState& state, int postByte, int mode, bool 
     base += "APC";
     base += sign;
     base += "16'";
-    base += FormatHex(static_cast<std::uint16_t>(magnitude), form);
+    AppendHex(base, static_cast<std::uint16_t>(magnitude), form);
   }
   const bool indirect = (postByte & 0x10) != 0;
   const NameText& name =
@@ -70,9 +72,9 @@ void FormatProgramCounterRelative(RunState& state, int postByte, int mode, bool 
                : RecordAddress(state, target, mode, jumpOperand);
   const std::string_view shownName = state.onePass ? std::string_view() : std::string_view(name);
   if (indirect) {
-    Join(out, "{", base, shownName, "}");
+    Join(state, out, "{", base, shownName, "}");
   } else {
-    Join(out, base, shownName);
+    Join(state, out, base, shownName);
   }
 }
 
@@ -81,17 +83,17 @@ void FormatConstantOffsetForm(RunState& state, int form, std::string_view base, 
     ReadByte(state);
     int magnitude = 0;
     const std::string_view sign = SplitSign(state.byteValue >= 0x80 ? state.byteValue - 256 : state.byteValue, magnitude);
-    Join(out, base, sign, "A8^", RecordOffset(state, static_cast<std::uint16_t>(magnitude), 8));
+    Join(state, out, base, sign, "A8^", RecordOffset(state, static_cast<std::uint16_t>(magnitude), 8));
   } else if (form == 0x18) {
     // No sign is split off: the offset is recorded as its 16-bit value.
     ReadByte(state);
     const auto value = static_cast<std::uint16_t>(state.byteValue >= 0x80 ? state.byteValue | 0xFF00 : state.byteValue);
-    Join(out, "{", base, "+A8^", RecordOffset(state, value, 8));
+    Join(state, out, "{", base, "+A8^", RecordOffset(state, value, 8));
     out += '}';
   } else {
     ReadWord(state);
     const NameText& name = RecordOffset(state, state.wordValue, 16);
-    Join(out, form == 0x19 ? "{" : "", base, "+16^", name);
+    Join(state, out, form == 0x19 ? "{" : "", base, "+16^", name);
     if (form == 0x19) out += '}';
   }
 }
@@ -103,20 +105,20 @@ void FormatIndexedForm(RunState& state, int form, int registerIndex, FieldText& 
   base += reg;
   base += '}';
   switch (form) {
-    case 0x00: Join(out, "{", reg, "+1+}"); break;
-    case 0x01: Join(out, "{", reg, "+2+}"); break;
-    case 0x02: Join(out, "{-1-", reg, "}"); break;
-    case 0x03: Join(out, "{-2-", reg, "}"); break;
+    case 0x00: Join(state, out, "{", reg, "+1+}"); break;
+    case 0x01: Join(state, out, "{", reg, "+2+}"); break;
+    case 0x02: Join(state, out, "{-1-", reg, "}"); break;
+    case 0x03: Join(state, out, "{-2-", reg, "}"); break;
     case 0x04: out = base; break;
-    case 0x05: Join(out, base, "+{B}"); break;
-    case 0x06: Join(out, base, "+{A}"); break;
-    case 0x0B: Join(out, base, "+{AB}"); break;
-    case 0x11: Join(out, "{{", reg, "+2+}}"); break;
-    case 0x13: Join(out, "{{-2-", reg, "}}"); break;
-    case 0x14: Join(out, "{", base, "}"); break;
-    case 0x15: Join(out, "{", base, "+{B}}"); break;
-    case 0x16: Join(out, "{", base, "+{A}}"); break;
-    case 0x1B: Join(out, "{", base, "+{AB}}"); break;
+    case 0x05: Join(state, out, base, "+{B}"); break;
+    case 0x06: Join(state, out, base, "+{A}"); break;
+    case 0x0B: Join(state, out, base, "+{AB}"); break;
+    case 0x11: Join(state, out, "{{", reg, "+2+}}"); break;
+    case 0x13: Join(state, out, "{{-2-", reg, "}}"); break;
+    case 0x14: Join(state, out, "{", base, "}"); break;
+    case 0x15: Join(state, out, "{", base, "+{B}}"); break;
+    case 0x16: Join(state, out, "{", base, "+{A}}"); break;
+    case 0x1B: Join(state, out, "{", base, "+{AB}}"); break;
     case 0x08:
     case 0x09:
     case 0x18:
@@ -124,9 +126,9 @@ void FormatIndexedForm(RunState& state, int form, int registerIndex, FieldText& 
     default:
       // Undefined forms read no further byte; bit 4 still means indirect.
       if ((form & 0x10) != 0) {
-        Join(out, "{", base, "+?}");
+        Join(state, out, "{", base, "+?}");
       } else {
-        Join(out, base, "+?");
+        Join(state, out, base, "+?");
       }
       break;
   }
@@ -138,7 +140,7 @@ void FormatIndexed(RunState& state, int mode, bool jumpOperand, FieldText& out) 
   if (postByte == 0x9F) {
     // Extended indirect: the operand names the place that holds the address.
     ReadWord(state);
-    Join(out, "{16^", RecordSymbol(state, state.wordValue, 16, dataAccess, SymbolKind::addressKind), "}");
+    Join(state, out, "{16^", RecordSymbol(state, state.wordValue, 16, dataAccess, SymbolKind::addressKind), "}");
     return;
   }
   if ((postByte & 0x8E) == 0x8C) {
@@ -152,7 +154,7 @@ void FormatIndexed(RunState& state, int mode, bool jumpOperand, FieldText& out) 
     int magnitude = 0;
     const std::string_view sign = SplitSign(value, magnitude);
     const NameText& name = RecordOffset(state, static_cast<std::uint16_t>(magnitude), 5);
-    Join(out, "{", kIndexRegisters[static_cast<std::size_t>(registerIndex)], "}");
+    Join(state, out, "{", kIndexRegisters[static_cast<std::size_t>(registerIndex)], "}");
     out += sign;
     out += "A5^";
     out += name;
@@ -167,24 +169,24 @@ void FormatOperand(RunState& state, int mode, bool jumpOperand, FieldText& out) 
   switch (mode) {
     case 0:
       ReadByte(state);
-      Join(out, "#", RecordSymbol(state, static_cast<std::uint16_t>(state.byteValue), 8, kNoFlags,
+      Join(state, out, "#", RecordSymbol(state, static_cast<std::uint16_t>(state.byteValue), 8, kNoFlags,
                                   SymbolKind::immediateKind));
       break;
     case 8: {
       ReadWord(state);
       const NameText& name = RecordSymbol(state, state.wordValue, 16, kNoFlags, SymbolKind::immediateKind);
-      Join(out, state.fields.mnemonic == "MOVE" ? "#I16^" : "#", name);
+      Join(state, out, state.fields.mnemonic == "MOVE" ? "#I16^" : "#", name);
       break;
     }
     case 1:
     case 9:
       ReadByte(state);
-      Join(out, "[P]+", RecordAddress(state, static_cast<std::uint16_t>(state.byteValue), mode, jumpOperand));
+      Join(state, out, "[P]+", RecordAddress(state, static_cast<std::uint16_t>(state.byteValue), mode, jumpOperand));
       break;
     case 3:
     case 11:
       ReadWord(state);
-      Join(out, "16^", RecordAddress(state, state.wordValue, mode, jumpOperand));
+      Join(state, out, "16^", RecordAddress(state, state.wordValue, mode, jumpOperand));
       break;
     default:
       FormatIndexed(state, mode, jumpOperand, out);

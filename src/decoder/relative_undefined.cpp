@@ -26,6 +26,7 @@ void OnePassRelative(FieldText& text, std::string_view base, int distance, int f
 void WriteBranch(RunState& state, FieldText& out, std::uint16_t target, std::string_view base, int distance,
                  int form) {
   const NameText& name = RecordSymbol(state, target, 16, jumpTarget, SymbolKind::addressKind);
+  if (!WritesText(state)) return;
   if (state.onePass) {
     OnePassRelative(out, base, distance, form, name);
   } else {
@@ -50,6 +51,7 @@ void FormatLongBranch(RunState& state, FieldText& out, int length) {
 }
 
 void FormatUndefined(RunState& state, int count) {
+  if (!WritesText(state)) return;
   LineFields& fields = state.fields;
   fields.mnemonic = ".8";
   fields.operand1.clear();
