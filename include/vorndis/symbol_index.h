@@ -46,26 +46,22 @@ class ValueSet {
   std::array<std::uint64_t, 16> summary_{};  // bit w: words_[w] is not empty
 };
 
-// The entries of one value in a list: they stand together, `first` to `last`.
-struct ValueRun {
-  SymbolEntry* first = nullptr;
-  SymbolEntry* last = nullptr;
-};
-
-// The runs of a list by value, kept in pages of 256 values that are made
-// when a value of theirs is first recorded: small images stay small.
+// The entries of one value stand together in a list; the index keeps the last
+// of them (the first follows from the entry before the run). They are kept in
+// pages of 256 values made when a value of theirs is first recorded: small
+// images stay small.
 class ListIndex {
  public:
   ValueSet values;
 
-  ValueRun& Run(std::uint16_t value) {
+  SymbolEntry*& RunLast(std::uint16_t value) {
     std::unique_ptr<Page>& page = pages_[value >> 8];
     if (!page) page = std::make_unique<Page>();
     return (*page)[value & 0xFF];
   }
 
  private:
-  using Page = std::array<ValueRun, 256>;
+  using Page = std::array<SymbolEntry*, 256>;
   std::array<std::unique_ptr<Page>, 256> pages_;
 };
 

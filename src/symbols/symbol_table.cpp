@@ -46,10 +46,10 @@ bool FindOrCreate(RunState& state, int kindIndex, std::uint16_t value, std::uint
   SymbolTable& table = state.symbols;
   ListIndex& index = table.index[static_cast<std::size_t>(kindIndex)];
   const bool isAddress = kindIndex == static_cast<int>(SymbolKind::addressKind);
-  ValueRun& run = index.Run(value);
+  SymbolEntry*& runLast = index.RunLast(value);
   const bool valueKnown = index.values.Contains(value);
   if (valueKnown && !isAddress) {
-    table.currentSymbol = run.first;
+    table.currentSymbol = runLast;  // offsets and immediate values: one entry per value
     return false;
   }
   const std::uint64_t key = AddressKey(value, size, refFlags, state.instructionAddress);
@@ -63,19 +63,19 @@ bool FindOrCreate(RunState& state, int kindIndex, std::uint16_t value, std::uint
   if (isAddress) table.addressEntries.Insert(key, entry);
   SymbolEntry& head = table.heads[static_cast<std::size_t>(kindIndex)];
   const int smaller = index.values.Predecessor(value);
-  SymbolEntry& before = smaller < 0 ? head : *index.Run(static_cast<std::uint16_t>(smaller)).last;
+  SymbolEntry& before = smaller < 0 ? head : *index.RunLast(static_cast<std::uint16_t>(smaller));
   if (!valueKnown) {
     LinkAfter(before, *entry);
-    run = ValueRun{entry, entry};
+    runLast = entry;
     index.values.Insert(value);
   } else if (smaller < 0) {
     // The run of equal values begins the list: the new entry goes second.
-    LinkAfter(*run.first, *entry);
-    if (run.last == run.first) run.last = entry;
+    SymbolEntry& runFirst = *head.next;
+    LinkAfter(runFirst, *entry);
+    if (runLast == &runFirst) runLast = entry;
   } else {
     // In front of the run of equal values.
     LinkAfter(before, *entry);
-    run.first = entry;
   }
   return true;
 }
