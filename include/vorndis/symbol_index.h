@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -65,48 +66,61 @@ class ListIndex {
   std::array<std::unique_ptr<Page>, 256> pages_;
 };
 
-// Address entries by key, in one open-addressing table (no allocation per entry).
+// What tells two address entries of one value apart: a jump target gets one
+// entry per jumping instruction, other references share one per size and flag.
+inline std::uint64_t AddressKey(std::uint16_t value, std::uint8_t size, std::uint8_t refFlags,
+                                std::uint16_t refAddress) {
+  const std::uint64_t jumper = (refFlags & jumpTarget) != 0 ? refAddress : 0;
+  return value | (std::uint64_t{size} << 16) | (std::uint64_t{refFlags} << 24) | (jumper << 32);
+}
+
+inline std::uint64_t AddressKey(const SymbolEntry& entry) {
+  return AddressKey(entry.value, entry.size, entry.refFlags, entry.refAddress);
+}
+
+// Address entries by key, in one open-addressing table of entry numbers (the
+// key is worked out again from the entry): four bytes a slot, no allocation
+// per entry.
 class AddressEntryIndex {
  public:
-  SymbolEntry* Find(std::uint64_t key) const {
+  using Pool = std::deque<SymbolEntry>;
+
+  SymbolEntry* Find(Pool& pool, std::uint64_t key) const {
     if (slots_.empty()) return nullptr;
     for (std::size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
-      if (slots_[i].entry == nullptr) return nullptr;
-      if (slots_[i].key == key) return slots_[i].entry;
+      if (slots_[i] == 0) return nullptr;
+      SymbolEntry& entry = pool[slots_[i] - 1];
+      if (AddressKey(entry) == key) return &entry;
     }
   }
 
-  void Insert(std::uint64_t key, SymbolEntry* entry) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    Place(key, entry);
+  // `number` is the entry's place in the pool.
+  void Insert(const Pool& pool, std::uint64_t key, std::size_t number) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow(pool);
+    Place(key, static_cast<std::uint32_t>(number + 1));
     ++count_;
   }
 
  private:
-  struct Slot {
-    std::uint64_t key = 0;
-    SymbolEntry* entry = nullptr;
-  };
-
   std::size_t Home(std::uint64_t key) const {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & (slots_.size() - 1);
   }
 
-  void Place(std::uint64_t key, SymbolEntry* entry) {
+  void Place(std::uint64_t key, std::uint32_t slot) {
     std::size_t i = Home(key);
-    while (slots_[i].entry != nullptr) i = (i + 1) & (slots_.size() - 1);
-    slots_[i] = Slot{key, entry};
+    while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = slot;
   }
 
-  void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
-    for (const Slot& slot : old) {
-      if (slot.entry != nullptr) Place(slot.key, slot.entry);
+  void Grow(const Pool& pool) {
+    std::vector<std::uint32_t> old = std::move(slots_);
+    slots_.assign(old.empty() ? 4096 : old.size() * 2, 0);
+    for (const std::uint32_t slot : old) {
+      if (slot != 0) Place(AddressKey(pool[slot - 1]), slot);
     }
   }
 
-  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> slots_;  // entry number + 1; 0 is a free slot
   std::size_t count_ = 0;
 };
 

@@ -18,13 +18,6 @@ int KindIndex(RunState& state, SymbolKind kind) {
   return index;
 }
 
-// What tells two address entries of one value apart: a jump target gets one
-// entry per jumping instruction, other references share one per size and flag.
-std::uint64_t AddressKey(std::uint16_t value, std::uint8_t size, std::uint8_t refFlags, std::uint16_t refAddress) {
-  const std::uint64_t jumper = (refFlags & jumpTarget) != 0 ? refAddress : 0;
-  return value | (std::uint64_t{size} << 16) | (std::uint64_t{refFlags} << 24) | (jumper << 32);
-}
-
 SymbolEntry* NewSymbolEntry(RunState& state, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags) {
   SymbolEntry& entry = state.symbols.pool.emplace_back();
   entry.value = value;
@@ -54,13 +47,13 @@ bool FindOrCreate(RunState& state, int kindIndex, std::uint16_t value, std::uint
   }
   const std::uint64_t key = AddressKey(value, size, refFlags, state.instructionAddress);
   if (valueKnown) {
-    if (SymbolEntry* match = table.addressEntries.Find(key)) {
+    if (SymbolEntry* match = table.addressEntries.Find(table.pool, key)) {
       table.currentSymbol = match;
       return false;
     }
   }
   SymbolEntry* entry = NewSymbolEntry(state, value, size, refFlags);
-  if (isAddress) table.addressEntries.Insert(key, entry);
+  if (isAddress) table.addressEntries.Insert(table.pool, key, table.pool.size() - 1);
   SymbolEntry& head = table.heads[static_cast<std::size_t>(kindIndex)];
   const int smaller = index.values.Predecessor(value);
   SymbolEntry& before = smaller < 0 ? head : *index.RunLast(static_cast<std::uint16_t>(smaller));
