@@ -1,9 +1,15 @@
 // A text with a fixed capacity, held in place: assigning or appending beyond
 // the capacity cuts the text to it, and nothing is allocated.
+//
+// The storage runs kSlack characters past the capacity, so that a short text
+// can be copied in as one block of fixed length, without a call and without
+// a branch on its length; what lies past the text's size is never read as
+// text.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -11,9 +17,57 @@
 
 namespace vorndis {
 
+inline constexpr std::size_t kTextSlack = 64;
+
+// Copies a short text of `count` characters (at most 16) from `from` to
+// `to`, reading nothing past the text: overlapping moves of 8, 4 or 1
+// characters instead of a call.
+inline void CopyShortText(char* to, const char* from, std::size_t count) {
+  if (count >= 8) {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + count - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + count - 8, &tail, 8);
+  } else if (count >= 4) {
+    std::uint32_t head = 0;
+    std::uint32_t tail = 0;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + count - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + count - 4, &tail, 4);
+  } else if (count != 0) {
+    to[0] = from[0];
+    to[count / 2] = from[count / 2];
+    to[count - 1] = from[count - 1];
+  }
+}
+
+// A constant text of at most 8 characters, padded so that it is copied as
+// one block: the entries of the name tables.
+struct ShortText {
+  char text[8]{};
+  std::uint8_t size = 0;
+
+  constexpr ShortText() = default;
+  constexpr ShortText(const char* literal) {  // NOLINT: tables are written as literals
+    while (literal[size] != 0 && size < sizeof text) {
+      text[size] = literal[size];
+      ++size;
+    }
+  }
+  constexpr std::string_view view() const { return {text, size}; }
+  constexpr bool empty() const { return size == 0; }
+  constexpr operator std::string_view() const { return view(); }  // NOLINT
+  friend constexpr bool operator==(const ShortText& a, std::string_view b) { return a.view() == b; }
+};
+
 template <std::size_t Capacity>
 class FixedText {
  public:
+  static constexpr std::size_t kCapacity = Capacity;
+
   FixedText() = default;
   FixedText(std::string_view text) { assign(text); }  // NOLINT: texts convert freely
   FixedText(const char* text) { assign(text); }       // NOLINT
@@ -23,6 +77,16 @@ class FixedText {
   }
   FixedText& operator=(const char* text) {
     assign(text);
+    return *this;
+  }
+  FixedText& operator=(const ShortText& text) {
+    assign(text);
+    return *this;
+  }
+  template <std::size_t Other>
+  FixedText& operator=(const FixedText<Other>& text) {
+    size_ = 0;
+    append(text);
     return *this;
   }
 
@@ -35,14 +99,61 @@ class FixedText {
     while (count-- > 0) push_back(c);
   }
   void append(std::string_view text) {
-    const std::size_t count = text.size() < Capacity - size_ ? text.size() : Capacity - size_;
-    if (count != 0) std::memcpy(data_.data() + size_, text.data(), count);
-    size_ += count;
+    char* end = data_.data() + size_;
+    if (text.size() <= Capacity - size_) [[likely]] {
+      // A literal's length is known here once this is inlined: the copy is a move or two.
+      if (text.size() <= 16) {
+        CopyShortText(end, text.data(), text.size());
+      } else {
+        std::memcpy(end, text.data(), text.size());
+      }
+      size_ += text.size();
+    } else {
+      std::memcpy(end, text.data(), Capacity - size_);
+      size_ = Capacity;
+    }
+  }
+  void assign(const char* text) { assign(std::string_view(text)); }
+  void append(const char* text) { append(std::string_view(text)); }
+  void assign(const ShortText& text) {
+    size_ = 0;
+    append(text);
+  }
+  void append(const ShortText& text) {
+    std::memcpy(data_.data() + size_, text.text, sizeof text.text);
+    size_ += text.size < Capacity - size_ ? text.size : Capacity - size_;
+  }
+  // Another fixed text comes in as one block of its whole storage.
+  template <std::size_t Other>
+  void append(const FixedText<Other>& text) {
+    static_assert(Other <= kTextSlack, "the block must fit into the slack");
+    std::memcpy(data_.data() + size_, text.data(), Other);
+    size_ += text.size() < Capacity - size_ ? text.size() : Capacity - size_;
+  }
+  // The first `count` characters of a block, copied as the whole block.
+  template <std::size_t Size>
+  void assign_block(const char (&block)[Size], std::size_t count) {
+    static_assert(Size <= Capacity + kTextSlack, "the block must fit into the storage");
+    std::memcpy(data_.data(), block, Size);
+    size_ = count < Capacity ? count : Capacity;
   }
   void push_back(char c) {
     if (size_ < Capacity) data_[size_++] = c;
   }
   FixedText& operator+=(std::string_view text) {
+    append(text);
+    return *this;
+  }
+  template <std::size_t Other>
+  FixedText& operator+=(const FixedText<Other>& text) {
+    append(text);
+    return *this;
+  }
+  FixedText& operator+=(const char* text) {
+    append(std::string_view(text));
+    return *this;
+  }
+  FixedText& operator+=(const ShortText& text) {
     append(text);
     return *this;
   }
@@ -54,6 +165,8 @@ class FixedText {
 
   bool empty() const { return size_ == 0; }
   std::size_t size() const { return size_; }
+  // The text, followed by at least Capacity + kTextSlack - size() readable
+  // characters.
   const char* data() const { return data_.data(); }
   char back() const { return data_[size_ - 1]; }
   char operator[](std::size_t i) const { return data_[i]; }
@@ -66,7 +179,7 @@ class FixedText {
   friend std::ostream& operator<<(std::ostream& out, const FixedText& text) { return out << text.view(); }
 
  private:
-  std::array<char, Capacity> data_{};
+  std::array<char, Capacity + kTextSlack> data_{};
   std::size_t size_ = 0;
 };
 

@@ -20,6 +20,12 @@ class OutputBuffer {
     if (size_ + 1 > capacity_) Grow(size_ + 1);
     data_[size_++] = c;
   }
+  // Room for `count` characters at the end, to be filled and then committed.
+  char* Reserve(std::size_t count) {
+    if (size_ + count > capacity_) Grow(size_ + count);
+    return data_.get() + size_;
+  }
+  void Commit(std::size_t count) { size_ += count; }
   void resize(std::size_t size) { size_ = size < size_ ? size : size_; }  // only ever shortens
   void clear() { size_ = 0; }
   std::size_t size() const { return size_; }

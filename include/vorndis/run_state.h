@@ -107,7 +107,6 @@ struct RunState {
   FieldText registerName;
   NameText symbolName;
   NameText hexText;
-  FieldText listingPrefix;
 
   SymbolTable symbols;
   AreaList areas;

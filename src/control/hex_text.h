@@ -1,6 +1,7 @@
 // Hexadecimal text of bytes and words, without a base prefix.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,20 +14,17 @@ inline constexpr char kHexDigits[] = "0123456789ABCDEF";
 // removes leading zeros but keeps at least one digit.
 std::string FormatHex(std::uint16_t value, int form);
 
-// The digits of FormatHex, in `buffer`.
+// The digits of FormatHex, from the start of `buffer`.
 inline std::string_view HexDigits(char (&buffer)[4], std::uint16_t value, int form) {
-  int length = 0;
-  if (form == 2 || form == -2) {
-    buffer[length++] = kHexDigits[(value >> 12) & 0xF];
-    buffer[length++] = kHexDigits[(value >> 8) & 0xF];
-  }
-  buffer[length++] = kHexDigits[(value >> 4) & 0xF];
-  buffer[length++] = kHexDigits[value & 0xF];
-  int start = 0;
+  const bool word = form == 2 || form == -2;
+  unsigned digits = word ? value : (value & 0xFFU);
+  int count = word ? 4 : 2;
   if (form < 0) {
-    while (start < length - 1 && buffer[start] == '0') ++start;
+    const int needed = (std::bit_width(digits) + 3) / 4;
+    count = needed == 0 ? 1 : needed;
   }
-  return std::string_view(buffer + start, static_cast<std::size_t>(length - start));
+  for (int i = count - 1; i >= 0; --i, digits >>= 4) buffer[i] = kHexDigits[digits & 0xF];
+  return std::string_view(buffer, static_cast<std::size_t>(count));
 }
 
 // The same digits, appended to `text`.

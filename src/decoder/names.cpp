@@ -5,10 +5,11 @@
 namespace vorndis {
 namespace {
 
+constexpr ShortText kNoName;
+
 template <std::size_t N>
-std::string_view Lookup(const std::array<std::string_view, N>& table, int number) {
-  return number >= 0 && static_cast<std::size_t>(number) < N ? table[static_cast<std::size_t>(number)]
-                                                              : std::string_view();
+const ShortText& Lookup(const std::array<ShortText, N>& table, int number) {
+  return number >= 0 && static_cast<std::size_t>(number) < N ? table[static_cast<std::size_t>(number)] : kNoName;
 }
 
 }  // namespace

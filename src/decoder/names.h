@@ -12,7 +12,7 @@ namespace vorndis {
 
 // Mnemonic numbers: the opcode for 0x00-0x0F and 0x34-0x3D, opcode + 16 for
 // NOP, SYNC, DAA, SEX, EXG and TFR, 16 + low nibble from 0x80 up.
-inline constexpr std::array<std::string_view, 64> mnemonicNames{
+inline constexpr std::array<ShortText, 64> mnemonicNames{
     "NEG", "TRAP", "", "NOT", "SR", "", "RRC", "ASR", "ASL", "RLC", "DEC", "", "INC", "TEST", "JUMP", "CLR",
     "SUB", "COMP", "SUBC", "", "AND", "TEST", "MOVE", "", "XOR", "ADDC", "OR", "ADD", "", "CALL", "", "",
     "", "", "NOP", "WAIT", "", "", "", "", "", "DAA", "", "", "", "CONV", "EX", "MOVE",
@@ -20,14 +20,14 @@ inline constexpr std::array<std::string_view, 64> mnemonicNames{
 };
 
 // Register numbers 0-15 and the branch conditions 32-47 (the short-branch opcodes).
-inline constexpr std::array<std::string_view, 48> registerNames{
+inline constexpr std::array<ShortText, 48> registerNames{
     "A", "B", "F", "AB", "B,AB", "US", "", "", "", "", "", "IX", "IY", "", "SS", "US",
     "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
     "", "NV", "HI", "LS", "CC", "CS", "NE", "EQ", "VC", "VS", "PL", "MI", "GE", "LT", "GT", "LE",
 };
 
 // Register codes of the EXG and TFR post-byte nibbles.
-inline constexpr std::array<std::string_view, 16> transferRegisters{
+inline constexpr std::array<ShortText, 16> transferRegisters{
     "AB", "IX", "IY", "US", "SS", "PC", "R_?", "R_?", "A", "B", "F", "P", "R_?", "R_?", "R_?", "R_?",
 };
 

@@ -11,7 +11,7 @@
 namespace vorndis {
 namespace {
 
-constexpr std::array<std::string_view, 4> kIndexRegisters{"IX", "IY", "US", "SS"};
+constexpr std::array<ShortText, 4> kIndexRegisters{"IX", "IY", "US", "SS"};
 
 bool HasWordData(int mode) { return mode >= 8; }
 
@@ -25,14 +25,23 @@ const NameText& RecordOffset(RunState& state, std::uint16_t value, std::uint8_t 
   return RecordSymbol(state, value, size, kNoFlags, SymbolKind::offsetKind);
 }
 
+// A literal piece keeps its length as part of its type, so that its copy is
+// of fixed length.
+template <std::size_t N>
+void AppendPiece(FieldText& out, const char (&literal)[N]) {
+  out.append(std::string_view(literal, N - 1));
+}
+template <typename Text>
+void AppendPiece(FieldText& out, const Text& text) {
+  out += text;
+}
+
 // The operand text from its parts; nothing in pass 1, which writes no line.
-void Join(const RunState& state, FieldText& out, std::string_view a, std::string_view b = {},
-          std::string_view c = {}, std::string_view d = {}) {
+template <typename... Pieces>
+void Join(const RunState& state, FieldText& out, const Pieces&... pieces) {
   if (!WritesText(state)) return;
-  out.assign(a);
-  out += b;
-  out += c;
-  out += d;
+  out.clear();
+  (AppendPiece(out, pieces), ...);
 }
 
 // A signed offset as sign and magnitude.
@@ -100,7 +109,7 @@ void FormatConstantOffsetForm(RunState& state, int form, std::string_view base, 
 
 // The post-byte forms with bit 7 set; f is the post-byte AND 0x1F.
 void FormatIndexedForm(RunState& state, int form, int registerIndex, FieldText& out) {
-  const std::string_view reg = kIndexRegisters[static_cast<std::size_t>(registerIndex)];
+  const ShortText& reg = kIndexRegisters[static_cast<std::size_t>(registerIndex)];
   FieldText base = std::string_view("{");
   base += reg;
   base += '}';

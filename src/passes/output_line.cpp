@@ -1,56 +1,78 @@
 // The layout of an instruction or data line: the fields joined by TAB and
 // comma, and in a listing the address and byte columns in front.
+#include <cstring>
+
+#include "control/control.h"
 #include "control/hex_text.h"
-#include "control/text.h"
 #include "passes/passes.h"
 
 namespace vorndis {
 namespace {
 
-void BuildListingPrefix(RunState& state) {
-  FieldText& prefix = state.listingPrefix;
-  prefix.clear();
-  AppendHex(prefix, state.instructionAddress, 2);
-  prefix += '\t';
-  const int shown = state.byteCount < kMaxLineBytes ? state.byteCount : kMaxLineBytes;
-  for (int i = 1; i <= shown; ++i) AppendHexByte(prefix, state.instructionBytes[static_cast<std::size_t>(i)]);
-  if (state.byteCount < 4) prefix += '\t';
-  if (state.byteCount < kMaxLineBytes) prefix += '\t';
+// Room a composed line needs: the longest line before the cut, and behind the
+// last field the slack that a field's block copy writes into.
+constexpr std::size_t kListingColumns = 4 + 1 + 2 * kMaxLineBytes + 2;
+constexpr std::size_t kComposeRoom = kListingColumns + 1 + 4 * (kTextCapacity + 1) + FieldText::kCapacity;
+
+// A field goes in as one block of fixed length; only its size counts.
+char* PutField(char* out, const FieldText& field) {
+  std::memcpy(out, field.data(), FieldText::kCapacity);
+  return out + field.size();
 }
 
-// Appends the line to a std::string or to the output buffer.
-template <typename Text>
-void AppendLine(RunState& state, Text& line) {
+char* PutHexByte(char* out, std::uint8_t value) {
+  out[0] = kHexDigits[value >> 4];
+  out[1] = kHexDigits[value & 0xF];
+  return out + 2;
+}
+
+char* PutListingColumns(const RunState& state, char* out) {
+  out = PutHexByte(out, static_cast<std::uint8_t>(state.instructionAddress >> 8));
+  out = PutHexByte(out, static_cast<std::uint8_t>(state.instructionAddress & 0xFF));
+  *out++ = '\t';
+  const int shown = state.byteCount < kMaxLineBytes ? state.byteCount : kMaxLineBytes;
+  for (int i = 1; i <= shown; ++i) out = PutHexByte(out, state.instructionBytes[static_cast<std::size_t>(i)]);
+  if (state.byteCount < 4) *out++ = '\t';
+  if (state.byteCount < kMaxLineBytes) *out++ = '\t';
+  return out;
+}
+
+// Writes the line, cut to the line capacity, at `line` (which has
+// kComposeRoom characters of room) and returns its length.
+std::size_t ComposeLine(const RunState& state, char* line) {
   const LineFields& fields = state.fields;
-  const std::size_t start = line.size();
-  if (state.listing) {
-    BuildListingPrefix(state);
-    line.append(state.listingPrefix.view());
-  }
-  line.push_back('\t');
-  line.append(fields.mnemonic.view());
+  char* out = line;
+  if (state.listing) out = PutListingColumns(state, out);
+  *out++ = '\t';
+  out = PutField(out, fields.mnemonic);
   if (!fields.condition.empty()) {
-    line.push_back(',');
-    line.append(fields.condition.view());
+    *out++ = ',';
+    out = PutField(out, fields.condition);
   }
   if (!fields.operand1.empty()) {
-    line.push_back('\t');
-    line.append(fields.operand1.view());
+    *out++ = '\t';
+    out = PutField(out, fields.operand1);
   }
   if (!fields.operand2.empty()) {
-    line.push_back(',');
-    line.append(fields.operand2.view());
+    *out++ = ',';
+    out = PutField(out, fields.operand2);
   }
-  if (line.size() - start > kLineBufferCapacity) line.resize(start + kLineBufferCapacity);
+  const auto length = static_cast<std::size_t>(out - line);
+  return length < kLineBufferCapacity ? length : kLineBufferCapacity;
 }
 
 }  // namespace
 
-void AppendOutputLine(RunState& state, OutputBuffer& text) { AppendLine(state, text); }
+void AppendOutputLine(RunState& state, OutputBuffer& text) {
+  char* line = text.Reserve(kComposeRoom + kLineEnd.size());
+  const std::size_t length = ComposeLine(state, line);
+  std::memcpy(line + length, kLineEnd.data(), kLineEnd.size());
+  text.Commit(length + kLineEnd.size());
+}
 
 void BuildOutputLine(RunState& state) {
-  state.lineBuffer.clear();
-  AppendLine(state, state.lineBuffer);
+  char line[kComposeRoom];
+  state.lineBuffer.assign(line, ComposeLine(state, line));
 }
 
 }  // namespace vorndis

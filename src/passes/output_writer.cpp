@@ -7,11 +7,20 @@ namespace {
 
 constexpr std::size_t kFlushThreshold = 1 << 16;
 
+void FlushWhenFull(RunState& state) {
+  if (state.outputPending.size() >= kFlushThreshold) FlushOutput(state);
+}
+
 }  // namespace
 
 void WriteOutput(RunState& state, std::string_view text) {
   state.outputPending.append(text);
-  if (state.outputPending.size() >= kFlushThreshold) FlushOutput(state);
+  FlushWhenFull(state);
+}
+
+void WriteFieldsLine(RunState& state) {
+  AppendOutputLine(state, state.outputPending);
+  FlushWhenFull(state);
 }
 
 void WriteOutputLine(RunState& state, std::string_view text) {

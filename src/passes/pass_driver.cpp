@@ -50,19 +50,13 @@ void DecodeLine(RunState& state) {
   }
 }
 
-// The line goes straight into the output buffer.
-void WriteInstructionLine(RunState& state) {
-  AppendOutputLine(state, state.outputPending);
-  WriteOutputLine(state, "");
-}
-
 void RunOnePass(RunState& state) {
   while (!AtImageEnd(state)) {
     ClearLine(state);
     DecodeLine(state);
     ++state.lineCount;
     --state.progressCountdown;
-    if (state.secondPass) WriteInstructionLine(state);
+    if (state.secondPass) WriteFieldsLine(state);
     if (state.progressCountdown == 0) {
       WriteConsole(state, "*");
       state.progressCountdown = kLinesPerStar;

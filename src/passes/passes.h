@@ -36,10 +36,12 @@ void WriteOutputLine(RunState& state, std::string_view text);
 // One line joined from its parts.
 void WriteOutputLine(RunState& state, std::initializer_list<std::string_view> parts);
 void FlushOutput(RunState& state);
+// The line of the current fields, as AppendOutputLine joins it.
+void WriteFieldsLine(RunState& state);
 
 // Joins the line fields, with the listing columns in a listing, into lineBuffer.
 void BuildOutputLine(RunState& state);
-// The same line, appended to `text`.
+// The same line with its line end, appended to `text`.
 void AppendOutputLine(RunState& state, OutputBuffer& text);
 
 void ResetPass(RunState& state);

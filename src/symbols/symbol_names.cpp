@@ -1,33 +1,52 @@
 // Symbol names: a kind prefix and the value in hexadecimal, or in one-pass
 // mode the plain number.
+#include <cstring>
+
 #include "control/control.h"
 #include "control/hex_text.h"
 #include "symbols/symbols.h"
 
 namespace vorndis {
+namespace {
+
+struct NamePrefix {
+  char text[4];
+  std::size_t size;
+};
+constexpr NamePrefix kJumpPrefix{"A_", 2};
+constexpr NamePrefix kDataPrefix{"V_", 2};
+constexpr NamePrefix kOffsetPrefix{"O_", 2};
+constexpr NamePrefix kImmediatePrefix{"I_", 2};
+constexpr NamePrefix kNumberPrefix{"16'", 3};
+
+}  // namespace
 
 void MakeSymbolName(RunState& state, SymbolKind kind) {
   const SymbolEntry& entry = *state.symbols.currentSymbol;
-  int byteCount = entry.size / 8 == 0 ? 1 : entry.size / 8;
-  const char* prefix = "";
+  bool word = entry.size >= 16;
+  const NamePrefix* prefix = nullptr;
   switch (kind) {
     case SymbolKind::addressKind:
       if ((entry.refFlags & dataAccess) != 0) {
         // A data location is named by its full address, whatever the access width.
-        prefix = "V_";
-        byteCount = 2;
+        prefix = &kDataPrefix;
+        word = true;
       } else {
-        prefix = "A_";
+        prefix = &kJumpPrefix;
       }
       break;
-    case SymbolKind::offsetKind: prefix = "O_"; break;
-    case SymbolKind::immediateKind: prefix = "I_"; break;
+    case SymbolKind::offsetKind: prefix = &kOffsetPrefix; break;
+    case SymbolKind::immediateKind: prefix = &kImmediatePrefix; break;
     default: Fatal(state, 1);
   }
-  state.hexText.clear();
-  AppendHex(state.hexText, entry.value, byteCount >= 2 ? -2 : -1);
-  state.symbolName.assign(state.onePass ? "16'" : prefix);
-  state.symbolName += state.hexText;
+  if (state.onePass) prefix = &kNumberPrefix;
+  char digits[4];
+  const std::size_t count = HexDigits(digits, entry.value, word ? -2 : -1).size();
+  state.hexText.assign_block(digits, count);
+  char name[8];
+  std::memcpy(name, prefix->text, sizeof prefix->text);
+  std::memcpy(name + prefix->size, digits, sizeof digits);
+  state.symbolName.assign_block(name, prefix->size + count);
 }
 
 }  // namespace vorndis
