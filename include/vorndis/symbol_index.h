@@ -47,23 +47,51 @@ class ValueSet {
   std::array<std::uint64_t, 16> summary_{};  // bit w: words_[w] is not empty
 };
 
+using SymbolPool = std::deque<SymbolEntry>;
+
 // The entries of one value stand together in a list; the index keeps the last
-// of them (the first follows from the entry before the run). They are kept in
-// pages of 256 values made when a value of theirs is first recorded: small
-// images stay small.
+// of them (the first follows from the entry before the run), by value, in an
+// open-addressing table of entry numbers that grows with the values the list
+// holds: memory follows the symbols, not the range of values.
 class ListIndex {
  public:
   ValueSet values;
 
-  SymbolEntry*& RunLast(std::uint16_t value) {
-    std::unique_ptr<Page>& page = pages_[value >> 8];
-    if (!page) page = std::make_unique<Page>();
-    return (*page)[value & 0xFF];
+  // The last entry of the run of `value`, which the list holds.
+  SymbolEntry& RunLast(SymbolPool& pool, std::uint16_t value) const { return pool[slots_[Find(value)].number]; }
+
+  // Makes entry `number` of the pool the last of the run of `value`.
+  void SetRunLast(std::uint16_t value, std::size_t number) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    Slot& slot = slots_[Find(value)];
+    if (slot.value < 0) ++count_;
+    slot = Slot{static_cast<std::int32_t>(value), static_cast<std::uint32_t>(number)};
   }
 
  private:
-  using Page = std::array<SymbolEntry*, 256>;
-  std::array<std::unique_ptr<Page>, 256> pages_;
+  struct Slot {
+    std::int32_t value = -1;  // -1: free
+    std::uint32_t number = 0;
+  };
+
+  // The slot of `value`, or the free slot where it would go.
+  std::size_t Find(std::uint16_t value) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = (value * 0x9E3779B1U >> 12) & mask;
+    while (slots_[i].value >= 0 && slots_[i].value != value) i = (i + 1) & mask;
+    return i;
+  }
+
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 4096 : old.size() * 2, Slot{});
+    for (const Slot& slot : old) {
+      if (slot.value >= 0) slots_[Find(static_cast<std::uint16_t>(slot.value))] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
 };
 
 // What tells two address entries of one value apart: a jump target gets one
@@ -83,7 +111,7 @@ inline std::uint64_t AddressKey(const SymbolEntry& entry) {
 // per entry.
 class AddressEntryIndex {
  public:
-  using Pool = std::deque<SymbolEntry>;
+  using Pool = SymbolPool;
 
   SymbolEntry* Find(Pool& pool, std::uint64_t key) const {
     if (slots_.empty()) return nullptr;

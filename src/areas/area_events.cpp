@@ -2,6 +2,7 @@
 #include "areas/area_events.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 #include "symbols/symbols.h"
@@ -35,15 +36,26 @@ constexpr std::uint32_t kLastBucket = 0x10000;
 
 std::uint32_t Bucket(std::uint32_t position) { return position < kLastBucket ? position : kLastBucket; }
 
-// Sorts (position, order) pairs that come in ascending order: a counting sort
-// on the position keeps equal positions in that order, in linear time.
-std::vector<Candidate> SortedByPosition(const std::vector<Candidate>& inOrder) {
-  std::vector<std::uint32_t> next(kLastBucket + 2, 0);
-  for (const Candidate& c : inOrder) ++next[Bucket(c.first) + 1];
+// One stable counting pass on the digit of Bucket(position) at `shift`.
+template <std::size_t Digits>
+void SortByDigit(const std::vector<Candidate>& from, std::vector<Candidate>& to, int shift) {
+  std::array<std::uint32_t, Digits + 1> next{};
+  const auto digit = [shift](const Candidate& c) { return (Bucket(c.first) >> shift) & (Digits - 1); };
+  for (const Candidate& c : from) ++next[digit(c) + 1];
   std::partial_sum(next.begin(), next.end(), next.begin());
-  const std::uint32_t lastBucketStart = next[kLastBucket];
+  for (const Candidate& c : from) to[next[digit(c)]++] = c;
+}
+
+// Sorts (position, order) pairs that come in ascending order: a radix sort
+// on the 17-bit bucket of the position, in two stable passes, keeps equal
+// positions in that order, in linear time and with small counting tables.
+std::vector<Candidate> SortedByPosition(const std::vector<Candidate>& inOrder) {
+  std::vector<Candidate> byLowDigit(inOrder.size());
+  SortByDigit<256>(inOrder, byLowDigit, 0);
   std::vector<Candidate> sorted(inOrder.size());
-  for (const Candidate& c : inOrder) sorted[next[Bucket(c.first)]++] = c;
+  SortByDigit<512>(byLowDigit, sorted, 8);
+  const auto lastBucketStart = static_cast<std::ptrdiff_t>(
+      std::count_if(inOrder.begin(), inOrder.end(), [](const Candidate& c) { return c.first < kLastBucket; }));
   std::sort(sorted.begin() + lastBucketStart, sorted.end());
   return sorted;
 }

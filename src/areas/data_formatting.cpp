@@ -13,7 +13,14 @@ bool IsPrintable(int b) { return b >= 0x20 && b <= 0x7E; }
 bool IsStringCharacter(int b) { return IsPrintable(b) && b != '"' && b != '<'; }
 bool IsQuotedListItem(int b) { return IsPrintable(b) && b != '"'; }
 
-std::string HexText(int value) { return FormatHex(static_cast<std::uint16_t>(value), -1); }
+// A byte or a count (below 256) as 16'<digits> without leading zero, after
+// `lead`, whose length is part of its type.
+template <std::size_t N>
+void AppendNumber(FieldText& items, const char (&lead)[N], int value) {
+  items += std::string_view(lead, N - 1);
+  if (value >= 16) items += kHexDigits[(value >> 4) & 0xF];
+  items += kHexDigits[value & 0xF];
+}
 
 // The first byte is always read; the others only while they lie in the area.
 bool ReadNextByteOfLine(RunState& state, int& count) {
@@ -33,7 +40,8 @@ void FormatString(RunState& state, int first) {
     const int b = state.byteValue;
     if (!IsStringCharacter(b)) {
       // The string ends with this byte, escaped.
-      items += "<16'" + HexText(b) + ">\"";
+      AppendNumber(items, "<16'", b);
+      items += ">\"";
       return;
     }
     items += static_cast<char>(b);
@@ -44,7 +52,8 @@ void FormatString(RunState& state, int first) {
 void FormatByteList(RunState& state, int first) {
   FieldText& items = state.fields.operand1;
   state.fields.mnemonic = ".8";
-  items = "16'" + HexText(first);
+  items.clear();
+  AppendNumber(items, "16'", first);
   int count = 1;
   bool allEqual = true;
   while (ReadNextByteOfLine(state, count)) {
@@ -54,13 +63,15 @@ void FormatByteList(RunState& state, int first) {
       items += static_cast<char>(b);
       items += '"';
     } else {
-      items += ",16'" + HexText(b);
+      AppendNumber(items, ",16'", b);
     }
     allEqual = allEqual && b == first;
   }
   if (allEqual) {
     state.fields.mnemonic = ".FILL.8";
-    items = "16'" + HexText(count) + ",16'" + HexText(first);
+    items.clear();
+    AppendNumber(items, "16'", count);
+    AppendNumber(items, ",16'", first);
   }
 }
 

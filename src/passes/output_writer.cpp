@@ -1,4 +1,6 @@
 // The output file is written through one buffer, flushed in large blocks.
+#include <cstring>
+
 #include "control/control.h"
 #include "passes/passes.h"
 
@@ -29,8 +31,20 @@ void WriteOutputLine(RunState& state, std::string_view text) {
 }
 
 void WriteOutputLine(RunState& state, std::initializer_list<std::string_view> parts) {
-  for (const std::string_view part : parts) state.outputPending.append(part);
-  WriteOutput(state, kLineEnd);
+  std::size_t length = kLineEnd.size();
+  for (const std::string_view part : parts) length += part.size();
+  char* out = state.outputPending.Reserve(length);
+  for (const std::string_view part : parts) {
+    if (part.size() <= 16) {
+      CopyShortText(out, part.data(), part.size());
+    } else {
+      std::memcpy(out, part.data(), part.size());
+    }
+    out += part.size();
+  }
+  std::memcpy(out, kLineEnd.data(), kLineEnd.size());
+  state.outputPending.Commit(length);
+  FlushWhenFull(state);
 }
 
 void FlushOutput(RunState& state) {

@@ -39,10 +39,9 @@ bool FindOrCreate(RunState& state, int kindIndex, std::uint16_t value, std::uint
   SymbolTable& table = state.symbols;
   ListIndex& index = table.index[static_cast<std::size_t>(kindIndex)];
   const bool isAddress = kindIndex == static_cast<int>(SymbolKind::addressKind);
-  SymbolEntry*& runLast = index.RunLast(value);
   const bool valueKnown = index.values.Contains(value);
   if (valueKnown && !isAddress) {
-    table.currentSymbol = runLast;  // offsets and immediate values: one entry per value
+    table.currentSymbol = &index.RunLast(table.pool, value);  // offsets and immediate values: one entry per value
     return false;
   }
   const std::uint64_t key = AddressKey(value, size, refFlags, state.instructionAddress);
@@ -53,19 +52,20 @@ bool FindOrCreate(RunState& state, int kindIndex, std::uint16_t value, std::uint
     }
   }
   SymbolEntry* entry = NewSymbolEntry(state, value, size, refFlags);
-  if (isAddress) table.addressEntries.Insert(table.pool, key, table.pool.size() - 1);
+  const std::size_t number = table.pool.size() - 1;
+  if (isAddress) table.addressEntries.Insert(table.pool, key, number);
   SymbolEntry& head = table.heads[static_cast<std::size_t>(kindIndex)];
   const int smaller = index.values.Predecessor(value);
-  SymbolEntry& before = smaller < 0 ? head : *index.RunLast(static_cast<std::uint16_t>(smaller));
+  SymbolEntry& before = smaller < 0 ? head : index.RunLast(table.pool, static_cast<std::uint16_t>(smaller));
   if (!valueKnown) {
     LinkAfter(before, *entry);
-    runLast = entry;
+    index.SetRunLast(value, number);
     index.values.Insert(value);
   } else if (smaller < 0) {
     // The run of equal values begins the list: the new entry goes second.
     SymbolEntry& runFirst = *head.next;
     LinkAfter(runFirst, *entry);
-    if (runLast == &runFirst) runLast = entry;
+    if (&index.RunLast(table.pool, value) == &runFirst) index.SetRunLast(value, number);
   } else {
     // In front of the run of equal values.
     LinkAfter(before, *entry);
