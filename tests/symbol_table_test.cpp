@@ -120,19 +120,36 @@ TEST(SymbolTable, SameOrderAndFlagsAsAPlainListWalk) {
     const int valueRange = seed % 2 == 0 ? 16 : 4096;
     Fixture fixture;
     ListWalkOracle oracle;
-    for (int i = 0; i < 3000; ++i) {
+    struct Recording {
+      std::uint16_t value;
+      std::uint8_t size;
+      std::uint8_t flags;
+      SymbolKind kind;
+      std::uint16_t instruction;
+    };
+    std::vector<Recording> firstPass;
+    const auto randomRecording = [&] {
       const SymbolKind kind = kinds[random() % 3];
       const auto value = static_cast<std::uint16_t>(seed % 4 == 1 ? random() : random() % valueRange);
       const std::uint8_t flags = kind == SymbolKind::addressKind ? addressFlags[random() % 3] : kNoFlags;
       const std::uint8_t size = kind == SymbolKind::offsetKind ? std::array<std::uint8_t, 3>{5, 8, 16}[random() % 3]
                                 : (flags == dataAccess || kind == SymbolKind::immediateKind) ? (random() % 2 ? 8 : 16)
                                                                                              : 16;
-      const auto instruction = static_cast<std::uint16_t>(random() % 8);
+      return Recording{value, size, flags, kind, static_cast<std::uint16_t>(random() % 8)};
+    };
+    // Pass 2 either repeats pass 1 for a while (as in "Disassemble all",
+    // where it replays the entries pass 1 met) and then departs from it, or
+    // differs from the start.
+    const std::size_t repeated = seed % 3 == 0 ? random() % 2001 : 0;
+    for (int i = 0; i < 3000; ++i) {
       const bool secondPass = i > 2000;
-      fixture.Record(value, size, flags, kind, instruction, secondPass);
-      oracle.Record(value, size, flags, kind, instruction, secondPass);
+      const std::size_t inSecondPass = static_cast<std::size_t>(i - 2001);
+      const Recording r = secondPass && inSecondPass < repeated ? firstPass[inSecondPass] : randomRecording();
+      if (!secondPass) firstPass.push_back(r);
+      fixture.Record(r.value, r.size, r.flags, r.kind, r.instruction, secondPass);
+      oracle.Record(r.value, r.size, r.flags, r.kind, r.instruction, secondPass);
       const SymbolEntry* current = fixture.state.symbols.currentSymbol;
-      ASSERT_EQ(current->value, value);
+      ASSERT_EQ(current->value, r.value);
     }
     EXPECT_EQ(fixture.state.symbolCount, oracle.count()) << seed;
     for (const SymbolKind kind : kinds) {
