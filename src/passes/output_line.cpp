@@ -14,9 +14,15 @@ namespace {
 constexpr std::size_t kListingColumns = 4 + 1 + 2 * kMaxLineBytes + 2;
 constexpr std::size_t kComposeRoom = kListingColumns + 1 + 4 * (kTextCapacity + 1) + FieldText::kCapacity;
 
-// A field goes in as one block of fixed length; only its size counts.
+// A field goes in as one block of fixed length, a short one (the most) as a
+// short block; only its size counts.
 char* PutField(char* out, const FieldText& field) {
-  std::memcpy(out, field.data(), FieldText::kCapacity);
+  constexpr std::size_t kShortField = 16;
+  if (field.size() <= kShortField) {
+    std::memcpy(out, field.data(), kShortField);
+  } else {
+    std::memcpy(out, field.data(), FieldText::kCapacity);
+  }
   return out + field.size();
 }
 
