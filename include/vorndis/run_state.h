@@ -33,7 +33,7 @@ struct SymbolTable {
   // jump targets, the jumping instruction.
   AddressEntryIndex addressEntries;
   // Entries live here until the run ends; the lists only link them.
-  std::deque<SymbolEntry> pool;
+  SymbolPool pool;
   std::unique_ptr<SymbolEntry> scratchSymbol;
   SymbolEntry* currentSymbol = nullptr;
   SymbolEntry* labelCursor = nullptr;

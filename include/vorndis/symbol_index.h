@@ -7,7 +7,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -47,7 +46,28 @@ class ValueSet {
   std::array<std::uint64_t, 16> summary_{};  // bit w: words_[w] is not empty
 };
 
-using SymbolPool = std::deque<SymbolEntry>;
+// The symbol entries of a run, numbered in the order they were made, in
+// chunks that never move: an entry keeps its place until the run ends, and
+// its number finds it with a shift and a mask.
+class SymbolPool {
+ public:
+  SymbolEntry& emplace_back() {
+    if ((size_ & kChunkMask) == 0) chunks_.push_back(std::make_unique<SymbolEntry[]>(kChunkSize));
+    return chunks_.back()[size_++ & kChunkMask];
+  }
+  SymbolEntry& operator[](std::size_t number) { return chunks_[number >> kChunkShift][number & kChunkMask]; }
+  const SymbolEntry& operator[](std::size_t number) const {
+    return chunks_[number >> kChunkShift][number & kChunkMask];
+  }
+  std::size_t size() const { return size_; }
+
+ private:
+  static constexpr int kChunkShift = 10;
+  static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkShift;
+  static constexpr std::size_t kChunkMask = kChunkSize - 1;
+  std::vector<std::unique_ptr<SymbolEntry[]>> chunks_;
+  std::size_t size_ = 0;
+};
 
 // The entries of one value stand together in a list; the index keeps the last
 // of them (the first follows from the entry before the run), by value, in an

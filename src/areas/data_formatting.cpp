@@ -1,6 +1,8 @@
 // The lines of data areas: a string (".ASCII"), a list of bytes (".8") or a
 // run of equal bytes (".FILL.8"), of one to eight bytes each, never past the
 // end of the area.
+#include <cstring>
+
 #include "areas/areas.h"
 #include "control/hex_text.h"
 #include "passes/passes.h"
@@ -13,14 +15,31 @@ bool IsPrintable(int b) { return b >= 0x20 && b <= 0x7E; }
 bool IsStringCharacter(int b) { return IsPrintable(b) && b != '"' && b != '<'; }
 bool IsQuotedListItem(int b) { return IsPrintable(b) && b != '"'; }
 
-// A byte or a count (below 256) as 16'<digits> without leading zero, after
-// `lead`, whose length is part of its type.
-template <std::size_t N>
-void AppendNumber(FieldText& items, const char (&lead)[N], int value) {
-  items += std::string_view(lead, N - 1);
-  if (value >= 16) items += kHexDigits[(value >> 4) & 0xF];
-  items += kHexDigits[value & 0xF];
-}
+// The items of a data line, built in place. Eight items of at most six
+// characters never reach the field's capacity, so nothing is ever cut.
+class Items {
+ public:
+  void Put(char c) { text_[size_++] = c; }
+  template <std::size_t N>
+  void Put(const char (&literal)[N]) {
+    std::memcpy(text_ + size_, literal, N - 1);
+    size_ += N - 1;
+  }
+  // A byte or a count (below 256) as 16'<digits> without leading zero.
+  void PutNumber(int value) {
+    Put("16'");
+    if (value >= 16) Put(kHexDigits[(value >> 4) & 0xF]);
+    Put(kHexDigits[value & 0xF]);
+  }
+  void Clear() { size_ = 0; }
+  void MoveTo(FieldText& field) const { field.assign_block(text_, size_); }
+
+ private:
+  static constexpr std::size_t kRoom = 64;
+  static_assert(kMaxLineBytes * 6 <= kTextCapacity && kTextCapacity <= kRoom);
+  char text_[kRoom];
+  std::size_t size_ = 0;
+};
 
 // The first byte is always read; the others only while they lie in the area.
 bool ReadNextByteOfLine(RunState& state, int& count) {
@@ -30,48 +49,48 @@ bool ReadNextByteOfLine(RunState& state, int& count) {
   return true;
 }
 
-void FormatString(RunState& state, int first) {
-  FieldText& items = state.fields.operand1;
+void FormatString(RunState& state, int first, Items& items) {
   state.fields.mnemonic = ".ASCII";
-  items.assign(1, '"');
-  items += static_cast<char>(first);
+  items.Put('"');
+  items.Put(static_cast<char>(first));
   int count = 1;
   while (ReadNextByteOfLine(state, count)) {
     const int b = state.byteValue;
     if (!IsStringCharacter(b)) {
       // The string ends with this byte, escaped.
-      AppendNumber(items, "<16'", b);
-      items += ">\"";
+      items.Put('<');
+      items.PutNumber(b);
+      items.Put(">\"");
       return;
     }
-    items += static_cast<char>(b);
+    items.Put(static_cast<char>(b));
   }
-  items += '"';
+  items.Put('"');
 }
 
-void FormatByteList(RunState& state, int first) {
-  FieldText& items = state.fields.operand1;
+void FormatByteList(RunState& state, int first, Items& items) {
   state.fields.mnemonic = ".8";
-  items.clear();
-  AppendNumber(items, "16'", first);
+  items.PutNumber(first);
   int count = 1;
   bool allEqual = true;
   while (ReadNextByteOfLine(state, count)) {
     const int b = state.byteValue;
+    items.Put(',');
     if (IsQuotedListItem(b)) {
-      items += ",\"";
-      items += static_cast<char>(b);
-      items += '"';
+      items.Put('"');
+      items.Put(static_cast<char>(b));
+      items.Put('"');
     } else {
-      AppendNumber(items, ",16'", b);
+      items.PutNumber(b);
     }
     allEqual = allEqual && b == first;
   }
   if (allEqual) {
     state.fields.mnemonic = ".FILL.8";
-    items.clear();
-    AppendNumber(items, "16'", count);
-    AppendNumber(items, ",16'", first);
+    items.Clear();
+    items.PutNumber(count);
+    items.Put(',');
+    items.PutNumber(first);
   }
 }
 
@@ -80,11 +99,13 @@ void FormatByteList(RunState& state, int first) {
 void FormatData(RunState& state) {
   ReadByte(state);
   const int first = state.byteValue;
+  Items items;
   if (IsStringCharacter(first)) {
-    FormatString(state, first);
+    FormatString(state, first, items);
   } else {
-    FormatByteList(state, first);
+    FormatByteList(state, first, items);
   }
+  items.MoveTo(state.fields.operand1);
 }
 
 }  // namespace vorndis

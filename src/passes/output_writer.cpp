@@ -9,42 +9,25 @@ namespace {
 
 constexpr std::size_t kFlushThreshold = 1 << 16;
 
-void FlushWhenFull(RunState& state) {
+}  // namespace
+
+void FlushOutputWhenFull(RunState& state) {
   if (state.outputPending.size() >= kFlushThreshold) FlushOutput(state);
 }
 
-}  // namespace
-
 void WriteOutput(RunState& state, std::string_view text) {
   state.outputPending.append(text);
-  FlushWhenFull(state);
+  FlushOutputWhenFull(state);
 }
 
 void WriteFieldsLine(RunState& state) {
   AppendOutputLine(state, state.outputPending);
-  FlushWhenFull(state);
+  FlushOutputWhenFull(state);
 }
 
 void WriteOutputLine(RunState& state, std::string_view text) {
   state.outputPending.append(text);
   WriteOutput(state, kLineEnd);
-}
-
-void WriteOutputLine(RunState& state, std::initializer_list<std::string_view> parts) {
-  std::size_t length = kLineEnd.size();
-  for (const std::string_view part : parts) length += part.size();
-  char* out = state.outputPending.Reserve(length);
-  for (const std::string_view part : parts) {
-    if (part.size() <= 16) {
-      CopyShortText(out, part.data(), part.size());
-    } else {
-      std::memcpy(out, part.data(), part.size());
-    }
-    out += part.size();
-  }
-  std::memcpy(out, kLineEnd.data(), kLineEnd.size());
-  state.outputPending.Commit(length);
-  FlushWhenFull(state);
 }
 
 void FlushOutput(RunState& state) {

@@ -2,9 +2,10 @@
 // and the pass driver.
 #pragma once
 
-#include <initializer_list>
+#include <cstring>
 #include <string_view>
 
+#include "control/control.h"
 #include "vorndis/run_state.h"
 
 namespace vorndis {
@@ -33,9 +34,52 @@ void RewindSource(RunState& state);
 // Output writer: text reaches the output file in large blocks.
 void WriteOutput(RunState& state, std::string_view text);
 void WriteOutputLine(RunState& state, std::string_view text);
-// One line joined from its parts.
-void WriteOutputLine(RunState& state, std::initializer_list<std::string_view> parts);
 void FlushOutput(RunState& state);
+void FlushOutputWhenFull(RunState& state);
+
+// The pieces of a line put straight into the output block: a fixed text as
+// its whole storage, a literal with its length known at compile time, any
+// other text by its view.
+namespace line_pieces {
+inline std::size_t Size(std::string_view text) { return text.size(); }
+template <std::size_t N>
+std::size_t Size(const FixedText<N>& text) { return text.size(); }
+template <std::size_t N>
+constexpr std::size_t Size(const char (&)[N]) { return N - 1; }
+
+inline char* Put(char* out, std::string_view text) {
+  if (text.size() <= 16) {
+    CopyShortText(out, text.data(), text.size());
+  } else {
+    std::memcpy(out, text.data(), text.size());
+  }
+  return out + text.size();
+}
+template <std::size_t N>
+char* Put(char* out, const FixedText<N>& text) {
+  static_assert(N <= kTextSlack, "the block must fit into the slack");
+  std::memcpy(out, text.data(), N);
+  return out + text.size();
+}
+template <std::size_t N>
+char* Put(char* out, const char (&literal)[N]) {
+  std::memcpy(out, literal, N - 1);
+  return out + (N - 1);
+}
+}  // namespace line_pieces
+
+// One line joined from two or more pieces, with its line end.
+template <typename First, typename... Rest>
+  requires(sizeof...(Rest) >= 1)
+void WriteOutputLine(RunState& state, const First& first, const Rest&... rest) {
+  const std::size_t length = line_pieces::Size(first) + (line_pieces::Size(rest) + ... + kLineEnd.size());
+  char* out = state.outputPending.Reserve(length + kTextSlack);
+  out = line_pieces::Put(out, first);
+  ((out = line_pieces::Put(out, rest)), ...);
+  std::memcpy(out, kLineEnd.data(), kLineEnd.size());
+  state.outputPending.Commit(length);
+  FlushOutputWhenFull(state);
+}
 // The line of the current fields, as AppendOutputLine joins it.
 void WriteFieldsLine(RunState& state);
 

@@ -12,7 +12,7 @@ namespace {
 
 void WriteLocation(RunState& state, std::uint16_t address) {
   char digits[4];
-  WriteOutputLine(state, {state.listingIndent, "\t.LOC\t16'", HexDigits(digits, address, -2)});
+  WriteOutputLine(state, state.listingIndent, "\t.LOC\t16'", HexDigits(digits, address, -2));
 }
 
 // Names `entry` as the current symbol.
@@ -25,7 +25,7 @@ void WriteEquates(RunState& state, SymbolKind kind) {
   for (SymbolEntry* entry = ListHead(state, kind).next; entry != nullptr; entry = entry->next) {
     if ((entry->state & usedInPass2) == 0) continue;
     NameEntry(state, *entry, kind);
-    WriteOutputLine(state, {state.listingIndent, state.symbolName, "\t=\t16'", state.hexText});
+    WriteOutputLine(state, state.listingIndent, state.symbolName, "\t=\t16'", state.hexText);
   }
 }
 
@@ -38,7 +38,7 @@ void WriteDataDefinitions(RunState& state) {
       WriteLocation(state, entry->value);
     }
     NameEntry(state, *entry, SymbolKind::addressKind);
-    WriteOutputLine(state, {state.listingIndent, state.symbolName, entry->size == 16 ? ":\t.BLK.16\t1" : ":\t.BLK.8\t1"});
+    WriteOutputLine(state, state.listingIndent, state.symbolName, entry->size == 16 ? ":\t.BLK.16\t1" : ":\t.BLK.8\t1");
     *expected = static_cast<std::uint16_t>(*expected + (entry->size == 16 ? 2 : 1));
   }
 }
@@ -54,7 +54,7 @@ void WriteUnlabelledTargets(RunState& state) {
     lastAddress = entry->value;
     WriteLocation(state, entry->value);
     NameEntry(state, *entry, SymbolKind::addressKind);
-    WriteOutputLine(state, {state.listingIndent, state.symbolName, ":"});
+    WriteOutputLine(state, state.listingIndent, state.symbolName, ":");
   }
 }
 

@@ -16,7 +16,7 @@ void WriteLabelAt(RunState& state) {
     if ((cursor->refFlags & jumpTarget) != 0) {
       table.currentSymbol = cursor;
       MakeSymbolName(state, SymbolKind::addressKind);
-      WriteOutputLine(state, {state.listingIndent, state.symbolName, ":"});
+      WriteOutputLine(state, state.listingIndent, state.symbolName, ":");
       table.labelledAddresses[address] = true;
       return;
     }
