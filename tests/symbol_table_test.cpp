@@ -137,9 +137,8 @@ TEST(SymbolTable, SameOrderAndFlagsAsAPlainListWalk) {
                                                                                              : 16;
       return Recording{value, size, flags, kind, static_cast<std::uint16_t>(random() % 8)};
     };
-    // Pass 2 either repeats pass 1 for a while (as in "Disassemble all",
-    // where it replays the entries pass 1 met) and then departs from it, or
-    // differs from the start.
+    // Pass 2 either repeats pass 1 for a while (as in "Disassemble all") and
+    // then departs from it, or differs from the start.
     const std::size_t repeated = seed % 3 == 0 ? random() % 2001 : 0;
     for (int i = 0; i < 3000; ++i) {
       const bool secondPass = i > 2000;

@@ -48,7 +48,7 @@ class OutputBuffer {
     capacity_ = capacity;
   }
 
-  static constexpr std::size_t kInitialCapacity = std::size_t{1} << 17;
+  static constexpr std::size_t kInitialCapacity = std::size_t{1} << 15;
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;

@@ -37,10 +37,6 @@ struct SymbolTable {
   std::unique_ptr<SymbolEntry> scratchSymbol;
   SymbolEntry* currentSymbol = nullptr;
   SymbolEntry* labelCursor = nullptr;
-  // In "Disassemble all" the entries that pass 1 met, in the order of its
-  // recordings, one sequence per kind, and how far pass 2 has taken each.
-  std::array<std::vector<SymbolEntry*>, kSymbolKindCount> recordings;
-  std::array<std::size_t, kSymbolKindCount> replayed{};
   // Addresses that got a label line in pass 2.
   std::vector<bool> labelledAddresses = std::vector<bool>(65536, false);
 };

@@ -71,46 +71,48 @@ class SymbolPool {
 
 // The entries of one value stand together in a list; the index keeps the last
 // of them (the first follows from the entry before the run), by value, in an
-// open-addressing table of entry numbers that grows with the values the list
-// holds: memory follows the symbols, not the range of values.
+// open-addressing table of entry numbers (the value is read back from the
+// entry) that grows with the values the list holds: memory follows the
+// symbols, not the range of values.
 class ListIndex {
  public:
   ValueSet values;
 
   // The last entry of the run of `value`, which the list holds.
-  SymbolEntry& RunLast(SymbolPool& pool, std::uint16_t value) const { return pool[slots_[Find(value)].number]; }
+  SymbolEntry& RunLast(SymbolPool& pool, std::uint16_t value) const { return pool[slots_[Find(pool, value)] - 1]; }
 
   // Makes entry `number` of the pool the last of the run of `value`.
-  void SetRunLast(std::uint16_t value, std::size_t number) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    Slot& slot = slots_[Find(value)];
-    if (slot.value < 0) ++count_;
-    slot = Slot{static_cast<std::int32_t>(value), static_cast<std::uint32_t>(number)};
+  void SetRunLast(const SymbolPool& pool, std::uint16_t value, std::size_t number) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow(pool);
+    std::uint32_t& slot = slots_[Find(pool, value)];
+    if (slot == 0) ++count_;
+    slot = static_cast<std::uint32_t>(number + 1);
   }
 
  private:
-  struct Slot {
-    std::int32_t value = -1;  // -1: free
-    std::uint32_t number = 0;
-  };
+  static std::size_t Home(std::uint16_t value, std::size_t mask) { return (value * 0x9E3779B1U >> 12) & mask; }
 
   // The slot of `value`, or the free slot where it would go.
-  std::size_t Find(std::uint16_t value) const {
+  std::size_t Find(const SymbolPool& pool, std::uint16_t value) const {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t i = (value * 0x9E3779B1U >> 12) & mask;
-    while (slots_[i].value >= 0 && slots_[i].value != value) i = (i + 1) & mask;
+    std::size_t i = Home(value, mask);
+    while (slots_[i] != 0 && pool[slots_[i] - 1].value != value) i = (i + 1) & mask;
     return i;
   }
 
-  void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 4096 : old.size() * 2, Slot{});
-    for (const Slot& slot : old) {
-      if (slot.value >= 0) slots_[Find(static_cast<std::uint16_t>(slot.value))] = slot;
+  void Grow(const SymbolPool& pool) {
+    std::vector<std::uint32_t> old = std::move(slots_);
+    slots_.assign(old.empty() ? 4096 : old.size() * 2, 0);
+    const std::size_t mask = slots_.size() - 1;
+    for (const std::uint32_t slot : old) {
+      if (slot == 0) continue;
+      std::size_t i = Home(pool[slot - 1].value, mask);
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = slot;
     }
   }
 
-  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> slots_;  // entry number + 1; 0 is a free slot
   std::size_t count_ = 0;
 };
 

@@ -7,7 +7,8 @@
 namespace vorndis {
 namespace {
 
-constexpr std::size_t kFlushThreshold = 1 << 16;
+// Written in blocks of 16 KB: a few pages of buffer, used again and again.
+constexpr std::size_t kFlushThreshold = 1 << 14;
 
 }  // namespace
 

@@ -5,7 +5,8 @@
 namespace vorndis {
 namespace {
 
-constexpr std::size_t kReadBlock = 1 << 16;
+// Small blocks: every page of the buffer costs a fault when first touched.
+constexpr std::size_t kReadBlock = 1 << 14;
 
 }  // namespace
 

@@ -59,44 +59,19 @@ bool FindOrCreate(RunState& state, int kindIndex, std::uint16_t value, std::uint
   SymbolEntry& before = smaller < 0 ? head : index.RunLast(table.pool, static_cast<std::uint16_t>(smaller));
   if (!valueKnown) {
     LinkAfter(before, *entry);
-    index.SetRunLast(value, number);
+    index.SetRunLast(table.pool, value, number);
     index.values.Insert(value);
   } else if (smaller < 0) {
     // The run of equal values begins the list: the new entry goes second.
     SymbolEntry& runFirst = *head.next;
     LinkAfter(runFirst, *entry);
-    if (&index.RunLast(table.pool, value) == &runFirst) index.SetRunLast(value, number);
+    if (&index.RunLast(table.pool, value) == &runFirst) index.SetRunLast(table.pool, value, number);
   } else {
     // In front of the run of equal values.
     LinkAfter(before, *entry);
   }
   return true;
 }
-
-// In "Disassemble all" pass 2 decodes exactly what pass 1 decoded, so its
-// recordings of a kind meet the entries of pass 1 in the same order: pass 2
-// takes each from there instead of looking it up again. A recording that
-// does not match its entry ends the replay, and lookups take over.
-bool Replay(RunState& state, int kindIndex, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags) {
-  SymbolTable& table = state.symbols;
-  const auto kind = static_cast<std::size_t>(kindIndex);
-  std::vector<SymbolEntry*>& recorded = table.recordings[kind];
-  std::size_t& position = table.replayed[kind];
-  if (position >= recorded.size()) return false;
-  SymbolEntry& entry = *recorded[position];
-  const bool matches = kindIndex == static_cast<int>(SymbolKind::addressKind)
-                           ? AddressKey(entry) == AddressKey(value, size, refFlags, state.instructionAddress)
-                           : entry.value == value;
-  if (!matches) {
-    position = recorded.size();
-    return false;
-  }
-  ++position;
-  table.currentSymbol = &entry;
-  return true;
-}
-
-bool Replays(const RunState& state) { return state.disassembleAll && !state.onePass; }
 
 void WarnNewSymbol(RunState& state, std::uint16_t value) {
   std::string line(kLineEnd);
@@ -111,8 +86,6 @@ void WarnNewSymbol(RunState& state, std::uint16_t value) {
 void InitSymbolTable(RunState& state) {
   state.symbolCount = 0;
   for (SymbolEntry& head : state.symbols.heads) head = SymbolEntry{};
-  for (std::vector<SymbolEntry*>& recorded : state.symbols.recordings) recorded.clear();
-  state.symbols.replayed = {};
 }
 
 void CreateScratchSymbol(RunState& state) { state.symbols.scratchSymbol = std::make_unique<SymbolEntry>(); }
@@ -130,13 +103,9 @@ const NameText& RecordSymbol(RunState& state, std::uint16_t value, std::uint8_t 
     scratch = SymbolEntry{nullptr, value, size, refFlags, 0, state.instructionAddress};
     state.symbols.currentSymbol = &scratch;
   } else {
-    const bool replayed = state.secondPass && Replays(state) && Replay(state, kindIndex, value, size, refFlags);
-    if (!replayed && FindOrCreate(state, kindIndex, value, size, refFlags)) {
+    if (FindOrCreate(state, kindIndex, value, size, refFlags)) {
       ++state.symbolCount;
       if (state.secondPass) WarnNewSymbol(state, value);
-    }
-    if (!state.secondPass && Replays(state)) {
-      state.symbols.recordings[static_cast<std::size_t>(kindIndex)].push_back(state.symbols.currentSymbol);
     }
     if (state.secondPass) {
       SymbolEntry& entry = *state.symbols.currentSymbol;
