@@ -45,7 +45,7 @@ char* PutListingColumns(const RunState& state, char* out) {
 
 // Writes the line, cut to the line capacity, at `line` (which has
 // kComposeRoom characters of room) and returns its length.
-std::size_t ComposeLine(const RunState& state, char* line) {
+inline std::size_t ComposeLine(const RunState& state, char* line) {
   const LineFields& fields = state.fields;
   char* out = line;
   if (state.listing) out = PutListingColumns(state, out);

@@ -43,7 +43,7 @@ void DecodeLine(RunState& state) {
   if (!state.secondPass) {
     DecodeInstruction(state);
   } else if (state.disassembleAll) {
-    WriteLabelAt(state);
+    if (!state.onePass) WriteLabelAt(state);  // one-pass mode writes no labels
     DecodeInstruction(state);
   } else {
     DecodeAreaLine(state);

@@ -20,12 +20,15 @@ inline void ReadByte(RunState& state) {
     state.byteValue = 0;
     return;
   }
-  const std::uint8_t b = state.readBuffer[state.readPos++];
+  // The byte is kept last: a store of a byte may alias every other field.
+  const std::uint8_t b = state.readBuffer[state.readPos];
+  const int count = state.byteCount + 1;
+  ++state.readPos;
   state.byteValue = b;
-  ++state.byteCount;
-  if (state.byteCount <= kMaxLineBytes) state.instructionBytes[static_cast<std::size_t>(state.byteCount)] = b;
+  state.byteCount = count;
   ++state.currentAddress;
   ++state.bytesRead;
+  if (count <= kMaxLineBytes) state.instructionBytes[static_cast<std::size_t>(count)] = b;
 }
 
 void ReadWord(RunState& state);

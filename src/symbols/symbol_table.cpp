@@ -94,24 +94,37 @@ SymbolEntry& ListHead(RunState& state, SymbolKind kind) {
   return state.symbols.heads[static_cast<std::size_t>(KindIndex(state, kind))];
 }
 
+namespace {
+
+// One-pass mode keeps no list: every recording fills the scratch entry.
+void RecordInScratch(RunState& state, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags) {
+  if (!state.symbols.scratchSymbol) CreateScratchSymbol(state);
+  SymbolEntry& scratch = *state.symbols.scratchSymbol;
+  scratch = SymbolEntry{nullptr, value, size, refFlags, 0, state.instructionAddress};
+  state.symbols.currentSymbol = &scratch;
+}
+
+void RecordInList(RunState& state, int kindIndex, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags) {
+  if (FindOrCreate(state, kindIndex, value, size, refFlags)) {
+    ++state.symbolCount;
+    if (state.secondPass) WarnNewSymbol(state, value);
+  }
+  if (state.secondPass) {
+    SymbolEntry& entry = *state.symbols.currentSymbol;
+    if ((entry.refFlags & jumpTarget) != 0) entry.state |= jumpUsedInPass2;
+    entry.state |= usedInPass2;
+  }
+}
+
+}  // namespace
+
 const NameText& RecordSymbol(RunState& state, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags,
                                 SymbolKind kind) {
   const int kindIndex = KindIndex(state, kind);
   if (state.onePass) {
-    if (!state.symbols.scratchSymbol) CreateScratchSymbol(state);
-    SymbolEntry& scratch = *state.symbols.scratchSymbol;
-    scratch = SymbolEntry{nullptr, value, size, refFlags, 0, state.instructionAddress};
-    state.symbols.currentSymbol = &scratch;
+    RecordInScratch(state, value, size, refFlags);
   } else {
-    if (FindOrCreate(state, kindIndex, value, size, refFlags)) {
-      ++state.symbolCount;
-      if (state.secondPass) WarnNewSymbol(state, value);
-    }
-    if (state.secondPass) {
-      SymbolEntry& entry = *state.symbols.currentSymbol;
-      if ((entry.refFlags & jumpTarget) != 0) entry.state |= jumpUsedInPass2;
-      entry.state |= usedInPass2;
-    }
+    RecordInList(state, kindIndex, value, size, refFlags);
   }
   // Pass 1 writes no line, so its recordings need no name.
   if (state.onePass || state.secondPass) MakeSymbolName(state, kind);
