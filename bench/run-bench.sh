@@ -13,4 +13,4 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVORNDIS_TESTS=OFF >/dev/n
 cmake --build build-bench -j "$(nproc)" >/dev/null
 
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
-python3 bench/bench.py build-bench/vorndis build-bench/images "$@"
+python3 bench/bench.py build-bench/vorndis build-bench/run_timed build-bench/images "$@"

@@ -37,7 +37,7 @@ class Items {
  private:
   static constexpr std::size_t kRoom = 64;
   static_assert(kMaxLineBytes * 6 <= kTextCapacity && kTextCapacity <= kRoom);
-  char text_[kRoom];
+  char text_[kRoom]{};
   std::size_t size_ = 0;
 };
 
