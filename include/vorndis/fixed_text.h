@@ -69,6 +69,13 @@ class FixedText {
   static constexpr std::size_t kCapacity = Capacity;
 
   FixedText() = default;
+  // A copy takes the text's capacity, not the slack behind it.
+  FixedText(const FixedText& other) : size_(other.size_) { std::memcpy(data_.data(), other.data_.data(), Capacity); }
+  FixedText& operator=(const FixedText& other) {
+    if (this != &other) std::memcpy(data_.data(), other.data_.data(), Capacity);
+    size_ = other.size_;
+    return *this;
+  }
   FixedText(std::string_view text) { assign(text); }  // NOLINT: texts convert freely
   FixedText(const char* text) { assign(text); }       // NOLINT
   FixedText& operator=(std::string_view text) {

@@ -76,6 +76,11 @@ void AppendOutputLine(RunState& state, OutputBuffer& text) {
   text.Commit(length + kLineEnd.size());
 }
 
+void WriteFieldsLine(RunState& state) {
+  AppendOutputLine(state, state.outputPending);
+  if (state.outputPending.size() >= kOutputFlushThreshold) FlushOutput(state);
+}
+
 void BuildOutputLine(RunState& state) {
   char line[kComposeRoom];
   state.lineBuffer.assign(line, ComposeLine(state, line));

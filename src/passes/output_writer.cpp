@@ -5,24 +5,13 @@
 #include "passes/passes.h"
 
 namespace vorndis {
-namespace {
-
-// Written in blocks of 16 KB: a few pages of buffer, used again and again.
-constexpr std::size_t kFlushThreshold = 1 << 14;
-
-}  // namespace
 
 void FlushOutputWhenFull(RunState& state) {
-  if (state.outputPending.size() >= kFlushThreshold) FlushOutput(state);
+  if (state.outputPending.size() >= kOutputFlushThreshold) FlushOutput(state);
 }
 
 void WriteOutput(RunState& state, std::string_view text) {
   state.outputPending.append(text);
-  FlushOutputWhenFull(state);
-}
-
-void WriteFieldsLine(RunState& state) {
-  AppendOutputLine(state, state.outputPending);
   FlushOutputWhenFull(state);
 }
 

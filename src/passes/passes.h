@@ -37,6 +37,9 @@ void RewindSource(RunState& state);
 // Output writer: text reaches the output file in large blocks.
 void WriteOutput(RunState& state, std::string_view text);
 void WriteOutputLine(RunState& state, std::string_view text);
+// The output is written in blocks of 16 KB: a few pages of buffer, used
+// again and again.
+inline constexpr std::size_t kOutputFlushThreshold = 1 << 14;
 void FlushOutput(RunState& state);
 void FlushOutputWhenFull(RunState& state);
 
