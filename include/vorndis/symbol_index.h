@@ -100,17 +100,9 @@ class ListIndex {
     return i;
   }
 
-  void Grow(const SymbolPool& pool) {
-    std::vector<std::uint32_t> old = std::move(slots_);
-    slots_.assign(old.empty() ? 4096 : old.size() * 2, 0);
-    const std::size_t mask = slots_.size() - 1;
-    for (const std::uint32_t slot : old) {
-      if (slot == 0) continue;
-      std::size_t i = Home(pool[slot - 1].value, mask);
-      while (slots_[i] != 0) i = (i + 1) & mask;
-      slots_[i] = slot;
-    }
-  }
+  // Twice the slots (or the first ones), the entries placed again.
+  void Grow(const SymbolPool& pool);
+
 
   std::vector<std::uint32_t> slots_;  // entry number + 1; 0 is a free slot
   std::size_t count_ = 0;
@@ -162,13 +154,9 @@ class AddressEntryIndex {
     slots_[i] = slot;
   }
 
-  void Grow(const Pool& pool) {
-    std::vector<std::uint32_t> old = std::move(slots_);
-    slots_.assign(old.empty() ? 4096 : old.size() * 2, 0);
-    for (const std::uint32_t slot : old) {
-      if (slot != 0) Place(AddressKey(pool[slot - 1]), slot);
-    }
-  }
+  // Twice the slots (or the first ones), the entries placed again.
+  void Grow(const Pool& pool);
+
 
   std::vector<std::uint32_t> slots_;  // entry number + 1; 0 is a free slot
   std::size_t count_ = 0;

@@ -33,6 +33,33 @@ void LinkAfter(SymbolEntry& before, SymbolEntry& entry) {
   before.next = &entry;
 }
 
+// A new entry for the recording, linked in its place. Kept apart from the
+// search, which most recordings end in: the search stays small.
+[[gnu::noinline]] void CreateEntry(RunState& state, int kindIndex, std::uint16_t value, std::uint8_t size,
+                                   std::uint8_t refFlags, bool valueKnown, std::uint64_t key) {
+  SymbolTable& table = state.symbols;
+  ListIndex& index = table.index[static_cast<std::size_t>(kindIndex)];
+  SymbolEntry* entry = NewSymbolEntry(state, value, size, refFlags);
+  const std::size_t number = table.pool.size() - 1;
+  if (kindIndex == static_cast<int>(SymbolKind::addressKind)) table.addressEntries.Insert(table.pool, key, number);
+  SymbolEntry& head = table.heads[static_cast<std::size_t>(kindIndex)];
+  const int smaller = index.values.Predecessor(value);
+  SymbolEntry& before = smaller < 0 ? head : index.RunLast(table.pool, static_cast<std::uint16_t>(smaller));
+  if (!valueKnown) {
+    LinkAfter(before, *entry);
+    index.SetRunLast(table.pool, value, number);
+    index.values.Insert(value);
+  } else if (smaller < 0) {
+    // The run of equal values begins the list: the new entry goes second.
+    SymbolEntry& runFirst = *head.next;
+    LinkAfter(runFirst, *entry);
+    if (&index.RunLast(table.pool, value) == &runFirst) index.SetRunLast(table.pool, value, number);
+  } else {
+    // In front of the run of equal values.
+    LinkAfter(before, *entry);
+  }
+}
+
 // Finds the entry for the recording or creates it in its place; true when
 // it was created.
 bool FindOrCreate(RunState& state, int kindIndex, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags) {
@@ -51,29 +78,11 @@ bool FindOrCreate(RunState& state, int kindIndex, std::uint16_t value, std::uint
       return false;
     }
   }
-  SymbolEntry* entry = NewSymbolEntry(state, value, size, refFlags);
-  const std::size_t number = table.pool.size() - 1;
-  if (isAddress) table.addressEntries.Insert(table.pool, key, number);
-  SymbolEntry& head = table.heads[static_cast<std::size_t>(kindIndex)];
-  const int smaller = index.values.Predecessor(value);
-  SymbolEntry& before = smaller < 0 ? head : index.RunLast(table.pool, static_cast<std::uint16_t>(smaller));
-  if (!valueKnown) {
-    LinkAfter(before, *entry);
-    index.SetRunLast(table.pool, value, number);
-    index.values.Insert(value);
-  } else if (smaller < 0) {
-    // The run of equal values begins the list: the new entry goes second.
-    SymbolEntry& runFirst = *head.next;
-    LinkAfter(runFirst, *entry);
-    if (&index.RunLast(table.pool, value) == &runFirst) index.SetRunLast(table.pool, value, number);
-  } else {
-    // In front of the run of equal values.
-    LinkAfter(before, *entry);
-  }
+  CreateEntry(state, kindIndex, value, size, refFlags, valueKnown, key);
   return true;
 }
 
-void WarnNewSymbol(RunState& state, std::uint16_t value) {
+[[gnu::noinline]] void WarnNewSymbol(RunState& state, std::uint16_t value) {
   std::string line(kLineEnd);
   line += "New symbol in 2nd pass: 16'";
   AppendHexByte(line, static_cast<std::uint8_t>(value >> 8));
