@@ -79,7 +79,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("vorndis", type=pathlib.Path)
     parser.add_argument("timer", type=pathlib.Path, help="the run_timed program")
-    parser.add_argument("work", type=pathlib.Path)
+    parser.add_argument("--work", type=pathlib.Path, default=pathlib.Path("build-bench/images"),
+                        help="where the images and outputs go (a RAM file system such as /dev/shm "
+                             "leaves the disk file system out of the figures)")
     parser.add_argument("--example", type=pathlib.Path, default=pathlib.Path("examples/DEMO.BIN"))
     parser.add_argument("--repeats", type=int, default=7)
     args = parser.parse_args()
