@@ -1,6 +1,10 @@
 // Hexadecimal text and the layout of output lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
 #include "control/hex_text.h"
 #include "passes/passes.h"
 #include "vorndis/memory_platform.h"
@@ -24,6 +28,51 @@ TEST(HexText, Forms) {
   std::string text;
   AppendHexByte(text, 0x0A);
   EXPECT_EQ(text, "0A");
+}
+
+// Every value in every form against digits printed by the C library.
+TEST(HexText, DigitsOfEveryValue) {
+  for (std::uint32_t value = 0; value <= 0xFFFF; ++value) {
+    for (const int form : {2, 1, -2, -1}) {
+      char expected[8];
+      const unsigned shown = (form == 1 || form == -1) ? value & 0xFF : value;
+      std::snprintf(expected, sizeof expected, form > 0 ? (form == 2 ? "%04X" : "%02X") : "%X", shown);
+      char buffer[4];
+      ASSERT_EQ(HexDigits(buffer, static_cast<std::uint16_t>(value), form), expected) << value << " " << form;
+    }
+  }
+}
+
+// Appending texts of every length up to 20, of each kind, to texts of every
+// length up to the capacity gives what a std::string cut to the capacity
+// gives; the block copies write only behind the text.
+TEST(FixedTextCopies, AppendsOfEveryLength) {
+  const std::string source = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (std::size_t before = 0; before <= FieldText::kCapacity; ++before) {
+    for (std::size_t length = 0; length <= NameText::kCapacity; ++length) {
+      const std::string prefix(before, '.');
+      const std::string piece = source.substr(0, length);
+      std::string expected = prefix + piece;
+      expected.resize(std::min(expected.size(), FieldText::kCapacity));
+
+      FieldText byView(prefix);
+      byView += std::string_view(piece);
+      EXPECT_EQ(byView.view(), expected) << before << " " << length;
+
+      FieldText byBlock(prefix);
+      byBlock += NameText(piece);
+      EXPECT_EQ(byBlock.view(), expected) << before << " " << length;
+
+      if (length <= 8) {
+        FieldText byShortText(prefix);
+        byShortText += ShortText(piece.c_str());
+        EXPECT_EQ(byShortText.view(), expected) << before << " " << length;
+      }
+      FieldText copy;
+      copy = byBlock;
+      EXPECT_EQ(copy.view(), expected);
+    }
+  }
 }
 
 struct LineCase {

@@ -19,24 +19,26 @@ namespace vorndis {
 
 inline constexpr std::size_t kTextSlack = 64;
 
+// Copies `count` characters, at least one Word and at most two, as two
+// overlapping moves of a Word: the first and the last sizeof(Word).
+template <typename Word>
+void CopyOverlapping(char* to, const char* from, std::size_t count) {
+  Word head{};
+  Word tail{};
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + count - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + count - sizeof tail, &tail, sizeof tail);
+}
+
 // Copies a short text of `count` characters (at most 16) from `from` to
 // `to`, reading nothing past the text: overlapping moves of 8, 4 or 1
 // characters instead of a call.
 inline void CopyShortText(char* to, const char* from, std::size_t count) {
   if (count >= 8) {
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + count - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + count - 8, &tail, 8);
+    CopyOverlapping<std::uint64_t>(to, from, count);
   } else if (count >= 4) {
-    std::uint32_t head = 0;
-    std::uint32_t tail = 0;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + count - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + count - 4, &tail, 4);
+    CopyOverlapping<std::uint32_t>(to, from, count);
   } else if (count != 0) {
     to[0] = from[0];
     to[count / 2] = from[count / 2];
