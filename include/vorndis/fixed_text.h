@@ -46,6 +46,15 @@ inline void CopyShortText(char* to, const char* from, std::size_t count) {
   }
 }
 
+// Copies a text of any length: short ones as above, long ones by memcpy.
+inline void CopyText(char* to, const char* from, std::size_t count) {
+  if (count <= 16) {
+    CopyShortText(to, from, count);
+  } else {
+    std::memcpy(to, from, count);
+  }
+}
+
 // A constant text of at most 8 characters, padded so that it is copied as
 // one block: the entries of the name tables.
 struct ShortText {
@@ -111,11 +120,7 @@ class FixedText {
     char* end = data_.data() + size_;
     if (text.size() <= Capacity - size_) [[likely]] {
       // A literal's length is known here once this is inlined: the copy is a move or two.
-      if (text.size() <= 16) {
-        CopyShortText(end, text.data(), text.size());
-      } else {
-        std::memcpy(end, text.data(), text.size());
-      }
+      CopyText(end, text.data(), text.size());
       size_ += text.size();
     } else {
       std::memcpy(end, text.data(), Capacity - size_);

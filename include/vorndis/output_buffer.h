@@ -15,11 +15,7 @@ class OutputBuffer {
  public:
   void append(std::string_view text) {
     if (size_ + text.size() > capacity_) Grow(size_ + text.size());
-    if (text.size() <= 16) {
-      CopyShortText(data_.get() + size_, text.data(), text.size());
-    } else {
-      std::memcpy(data_.get() + size_, text.data(), text.size());
-    }
+    CopyText(data_.get() + size_, text.data(), text.size());
     size_ += text.size();
   }
   void push_back(char c) {

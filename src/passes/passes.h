@@ -54,11 +54,7 @@ template <std::size_t N>
 constexpr std::size_t Size(const char (&)[N]) { return N - 1; }
 
 inline char* Put(char* out, std::string_view text) {
-  if (text.size() <= 16) {
-    CopyShortText(out, text.data(), text.size());
-  } else {
-    std::memcpy(out, text.data(), text.size());
-  }
+  CopyText(out, text.data(), text.size());
   return out + text.size();
 }
 template <std::size_t N>
