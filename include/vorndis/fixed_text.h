@@ -101,12 +101,6 @@ class FixedText {
     assign(text);
     return *this;
   }
-  template <std::size_t Other>
-  FixedText& operator=(const FixedText<Other>& text) {
-    size_ = 0;
-    append(text);
-    return *this;
-  }
 
   void assign(std::string_view text) {
     size_ = 0;
