@@ -16,7 +16,7 @@ build_and_test() {
   local dir=$1
   shift
   echo "=== $dir: configure, build, test"
-  cmake -S . -B "$dir" "$@"
+  cmake -S . -B "$dir" -DVORNDIS_WERROR=ON "$@"
   cmake --build "$dir" -j "$(nproc)"
   ctest --test-dir "$dir" --output-on-failure -j2
 }
