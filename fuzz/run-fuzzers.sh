@@ -10,7 +10,7 @@
 #
 # FUZZ_SECONDS  seconds per target (default 20)
 # FUZZ_WORKERS  parallel fuzzing processes per target (default 1)
-# FUZZ_TARGETS  the targets to run (default: whole_run decoder area)
+# FUZZ_TARGETS  the targets to run (default: every fuzz/NAME_fuzzer.cpp)
 # FUZZ_CORPUS   where the grown corpus is kept between runs (default: a fresh
 #               temporary directory, so the checked-in seeds never change)
 set -euo pipefail
@@ -18,7 +18,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-fuzz}")
 seconds=${FUZZ_SECONDS:-20}
 workers=${FUZZ_WORKERS:-1}
-targets=${FUZZ_TARGETS:-whole_run decoder area}
+default_targets=$(cd "$root/fuzz" && ls ./*_fuzzer.cpp | sed 's|^\./||; s|_fuzzer\.cpp$||' | tr '\n' ' ')
+targets=${FUZZ_TARGETS:-$default_targets}
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)"
@@ -34,6 +35,7 @@ max_len() {
     decoder) echo 64 ;;       # short byte strings: a few instructions
     whole_run) echo 4096 ;;
     area) echo 16384 ;;       # room for images that wrap past 16'FFFF
+    *) echo 4096 ;;
   esac
 }
 
@@ -44,6 +46,8 @@ for target in $targets; do
            -print_final_stats=1 -artifact_prefix="$build/findings/$target-")
   [ "$workers" -gt 1 ] && options+=(-fork="$workers")
   [ -f "$root/fuzz/$target.dict" ] && options+=(-dict="$root/fuzz/$target.dict")
-  "$build/${target}_fuzzer" "${options[@]}" "$corpus/$target" "$root/fuzz/corpus/$target"
+  seeds=()
+  [ -d "$root/fuzz/corpus/$target" ] && seeds=("$root/fuzz/corpus/$target")
+  "$build/${target}_fuzzer" "${options[@]}" "$corpus/$target" "${seeds[@]}"
 done
 echo "No findings."
