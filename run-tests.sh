@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds vorndis and runs every test twice: in a debug build (build/) and in a
-# build with the address and undefined-behaviour sanitizers (build-asan/).
+# Builds vorndis and runs every test: in a debug build (build/), in a build
+# with the address and undefined-behaviour sanitizers (build-asan/), in the
+# optimised, statically linked build that is installed and packaged
+# (build-release/), and once more compiled with clang (build-clang/).
+# Warnings are errors in all of them.
 # As root it installs the Debian packages it needs; otherwise it names them.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -25,6 +28,8 @@ install_packages "${PACKAGES[@]}"
 export UBSAN_OPTIONS=print_stacktrace=1
 build_and_test build -DCMAKE_BUILD_TYPE=Debug
 build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DVORNDIS_SANITIZE=ON
+build_and_test build-release -DCMAKE_BUILD_TYPE=Release
+build_and_test build-clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++
 
 # The fuzz targets, about a minute in all; any finding fails.
 echo "=== fuzz targets"
@@ -32,7 +37,7 @@ fuzz/run-fuzzers.sh build-fuzz
 
 # --- documentation and package: the manual page, the .deb, the installed program ---
 # groff (Debian package groff-base) formats the manual page; any warning fails.
-# The Debian package is built by CPack in build-pkg/ and unpacked into a
+# The Debian package is built by CPack in build-release/ and unpacked into a
 # temporary root, and the program it installs must write every example of
 # README.md; `cmake --install` into a temporary prefix must give the same files.
 check_manual_page() {
@@ -50,18 +55,16 @@ check_installed() {
 }
 
 check_package() {
-  echo "=== build-pkg: the Debian package and the installed program"
-  cmake -S . -B build-pkg -DCMAKE_BUILD_TYPE=Release -DVORNDIS_TESTS=OFF
-  cmake --build build-pkg -j "$(nproc)"
-  rm -f build-pkg/vorndis_*.deb
-  (cd build-pkg && cpack -G DEB)
+  echo "=== build-release: the Debian package and the installed program"
+  rm -f build-release/vorndis_*.deb
+  (cd build-release && cpack -G DEB)
   local deb staging
-  deb=$(ls build-pkg/vorndis_*.deb)
+  deb=$(ls build-release/vorndis_*.deb)
   dpkg-deb --info "$deb"
   staging=$(mktemp -d)
   dpkg-deb -x "$deb" "$staging/deb"
   check_installed "$staging/deb"
-  cmake --install build-pkg --prefix "$staging/prefix/usr"
+  cmake --install build-release --prefix "$staging/prefix/usr"
   check_installed "$staging/prefix"
   rm -rf "$staging"
 }

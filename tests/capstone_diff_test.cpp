@@ -443,7 +443,10 @@ struct Case {
 
 std::string DataItems(const std::vector<std::uint8_t>& bytes, int count) {
   std::string items;
-  for (int i = 0; i < count; ++i) items += (i == 0 ? "" : ",") + Value(bytes[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) items += ',';
+    items += Value(bytes[static_cast<std::size_t>(i)]);
+  }
   return items;
 }
 

@@ -23,8 +23,9 @@ TEST(Failures, ExitStatusesAndReports) {
        {"TEST/C:0,Y"}, 3, "Lines: 2\r\nError: I\r\n"},
       {"output close fails", [](MemoryFileSystem::Faults& f, MemoryConsole&) { f.failOutputClose = true; },
        {"TEST/C:0,Y"}, 3, "Lines: 2\r\nError: O\r\n"},
-      {"output write fails", [](MemoryFileSystem::Faults& f, MemoryConsole&) { f.outputLimit = 10; },
-       {"TEST/C:0,Y"}, 3, "\r\nError: cannot write TEST.ASM\r\n"},
+      // The small output is written only by the close: its failure is a failed close.
+      {"last write of the output fails", [](MemoryFileSystem::Faults& f, MemoryConsole&) { f.outputLimit = 10; },
+       {"TEST/C:0,Y"}, 3, "Lines: 2\r\nError: O\r\n"},
   };
   for (const FaultCase& c : cases) {
     MemoryConsole console;
@@ -57,7 +58,17 @@ TEST(Failures, ConsoleThatCannotBeWrittenGivesStatusThree) {
     files.AddImage("TEST.BIN", std::vector<std::uint8_t>(300, 0x12));
     console.FailWritesAfter(limit);
     EXPECT_EQ(vorndis::Run({"TEST/C:0,N,N"}, console, files), kIoFailureStatus) << limit;
+    // The console is the broken stream: the report goes to the error stream.
+    EXPECT_EQ(console.Failures(), "Error: cannot write the console\n") << limit;
   }
+}
+
+TEST(Failures, FatalCodeStaysWhenItsMessageCannotBeShown) {
+  MemoryConsole console;
+  MemoryFileSystem files;
+  console.FailWritesAfter(0);
+  EXPECT_EQ(vorndis::Run({"NOSUCH/C:0,N,N"}, console, files), 4);
+  EXPECT_EQ(console.Failures(), "FATAL: Cannot open NOSUCH.BIN\n");
 }
 
 TEST(Failures, FailedWriteReportsNoSuccess) {

@@ -15,8 +15,11 @@ class MemoryConsole : public Console {
   explicit MemoryConsole(std::vector<std::string> inputLines = {}) : input_(std::move(inputLines)) {}
   void Write(std::string_view text) override;
   bool ReadLine(std::string& line) override;
+  void ReportFailure(std::string_view line) noexcept override { failures_.append(line).push_back('\n'); }
 
   const std::string& Output() const { return output_; }
+  // What went to the error stream because the console could not be written.
+  const std::string& Failures() const { return failures_; }
   // Makes every write fail once `limit` characters have been written.
   void FailWritesAfter(std::size_t limit) { writeLimit_ = limit; }
 
@@ -24,6 +27,7 @@ class MemoryConsole : public Console {
   std::vector<std::string> input_;
   std::size_t next_ = 0;
   std::string output_;
+  std::string failures_;
   std::size_t writeLimit_ = SIZE_MAX;
 };
 
@@ -48,6 +52,7 @@ class MemoryFileSystem : public FileSystem {
 
  private:
   std::map<std::string, std::vector<std::uint8_t>> images_;
+  std::vector<std::string> openedImages_;  // an output of one of these names is refused
   std::map<std::string, std::string> outputs_;
   Faults faults_;
 };

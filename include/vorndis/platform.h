@@ -20,16 +20,24 @@ class IoError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A typed line is kept up to this many characters; the rest of it is read
+// and dropped, so that an endless line cannot take all memory.
+inline constexpr std::size_t kConsoleLineCapacity = 255;
+
 class Console {
  public:
   virtual ~Console() = default;
   // Writes the text as it stands; line ends are part of the text.
   virtual void Write(std::string_view text) = 0;
-  // Reads one line without its line end (LF or CR LF). Returns false at the
-  // end of the input, leaving the line empty.
+  // Reads one line without its line end (LF or CR LF), at most
+  // kConsoleLineCapacity characters of it. Returns false at the end of the
+  // input, leaving the line empty.
   virtual bool ReadLine(std::string& line) = 0;
   // Everything written reaches the console; throws IoError when it cannot.
   virtual void Flush() {}
+  // The last resort for a report when the console itself cannot be written
+  // (a closed pipe, a full device): the error stream. Never throws.
+  virtual void ReportFailure(std::string_view /*line*/) noexcept {}
 };
 
 // The image, read from its first byte to its end.

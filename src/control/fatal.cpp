@@ -35,8 +35,16 @@ bool CloseFiles(RunState& state) {
     }
   }
   if (state.outputOpen && state.outputFile) {
-    FlushOutput(state);
-    const bool ok = state.outputFile->Close();
+    // The output is buffered: its last bytes are written by the close, and a
+    // failure to write them is a failed close.
+    bool flushed = true;
+    try {
+      FlushOutput(state);
+    } catch (const IoError&) {
+      state.outputPending.clear();
+      flushed = false;
+    }
+    const bool ok = state.outputFile->Close() && flushed;
     state.outputFile.reset();
     if (!ok) {
       WriteConsoleLine(state, "Error: O");

@@ -19,14 +19,21 @@ void AbandonFiles(RunState& state) {
   state.outputFile.reset();
 }
 
-int ReportIoFailure(RunState& state, const std::string& report) {
-  AbandonFiles(state);
+// The report goes to the console; when the console itself cannot be written
+// (standard output is a closed pipe or a full device), to the error stream.
+void Report(RunState& state, const std::string& report) {
   try {
     WriteConsoleLine(state, "");
     WriteConsoleLine(state, report);
+    state.console.Flush();
   } catch (const IoError&) {
-    // The console itself failed: the status is all that is left.
+    state.console.ReportFailure(report);
   }
+}
+
+int ReportIoFailure(RunState& state, const std::string& report) {
+  AbandonFiles(state);
+  Report(state, report);
   return kIoFailureStatus;
 }
 
@@ -39,12 +46,18 @@ int RunSteps(RunState& state, const std::vector<std::string>& arguments) {
   return closed ? 0 : kIoFailureStatus;
 }
 
+// The status stays the fatal code even when its message cannot be shown.
 int ReportFatal(RunState& state, const FatalError& fatal) {
-  WriteConsole(state, kLineEnd);
-  WriteConsole(state, "FATAL: ");
-  WriteConsoleLine(state, fatal.message);
-  CloseFiles(state);
-  state.console.Flush();
+  const std::string report = "FATAL: " + fatal.message;
+  try {
+    WriteConsole(state, kLineEnd);
+    WriteConsoleLine(state, report);
+    CloseFiles(state);
+    state.console.Flush();
+  } catch (const IoError&) {
+    state.console.ReportFailure(report);
+    AbandonFiles(state);
+  }
   return fatal.code;
 }
 

@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
   // Past a file-size limit a write then fails with EFBIG and is reported like
   // any other write failure, instead of the signal ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A closed pipe on the console or the output is a write failure like any
+  // other, reported and ending the run with its status.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   vorndis::StdioConsole console;
   vorndis::PosixFileSystem files;

@@ -61,11 +61,13 @@ bool MemoryConsole::ReadLine(std::string& line) {
 std::unique_ptr<ImageFile> MemoryFileSystem::OpenImage(const std::string& name) {
   const auto found = images_.find(name);
   if (found == images_.end()) return nullptr;
+  openedImages_.push_back(name);
   return std::make_unique<MemoryImage>(found->second, faults_);
 }
 
 std::unique_ptr<OutputFile> MemoryFileSystem::CreateOutput(const std::string& name) {
   if (faults_.failCreate) return nullptr;
+  if (std::find(openedImages_.begin(), openedImages_.end(), name) != openedImages_.end()) return nullptr;
   std::string& text = outputs_[name];
   text.clear();
   return std::make_unique<MemoryOutput>(name, text, faults_);

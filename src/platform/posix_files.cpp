@@ -63,11 +63,37 @@ std::vector<std::string> SplitParts(const std::string& name) {
 
 std::string Describe(const std::string& path) { return path + ": " + std::strerror(errno); }
 
+// Opened without blocking, so that a FIFO or a device named as the image is
+// refused at once instead of waiting for a writer; only a regular file is an
+// image.
 int OpenRegularFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+FileIdentity IdentityOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
+
+// Opens the output without emptying it: only once it is known not to be an
+// image of this run is a regular file emptied. A device or FIFO is written as
+// it is. -1 on failure, the descriptor closed.
+int OpenOutputKeepingImages(const std::string& path, const std::vector<FileIdentity>& images) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat info {};
+  bool usable = ::fstat(fd, &info) == 0;
+  if (usable && S_ISREG(info.st_mode)) {
+    for (const FileIdentity& image : images) usable = usable && !(image == IdentityOf(info));
+    usable = usable && ::ftruncate(fd, 0) == 0;
+  }
+  if (!usable) {
     ::close(fd);
     return -1;
   }
@@ -152,12 +178,14 @@ std::unique_ptr<ImageFile> PosixFileSystem::OpenImage(const std::string& name) {
   const std::string path = ResolveCaseInsensitive(name, false);
   const int fd = OpenRegularFile(path);
   if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0) openedImages_.push_back(IdentityOf(info));
   return std::make_unique<PosixImage>(path, fd);
 }
 
 std::unique_ptr<OutputFile> PosixFileSystem::CreateOutput(const std::string& name) {
   const std::string path = ResolveCaseInsensitive(name, true);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = OpenOutputKeepingImages(path, openedImages_);
   if (fd < 0) return nullptr;
   return std::make_unique<PosixOutput>(path, fd);
 }

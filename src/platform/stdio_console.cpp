@@ -17,11 +17,23 @@ void StdioConsole::Flush() {
 bool StdioConsole::ReadLine(std::string& line) {
   Flush();  // the prompt stands on the console before the answer is read
   line.clear();
+  // One character more than is kept, so that the CR of a CR LF line of
+  // exactly the capacity is still seen as its line end.
+  constexpr std::size_t kKept = kConsoleLineCapacity + 1;
   int c = 0;
-  while ((c = std::fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+  while ((c = getc_unlocked(stdin)) != EOF && c != '\n') {
+    if (line.size() < kKept) line.push_back(static_cast<char>(c));
+  }
   if (c == EOF && std::ferror(stdin)) throw IoError("Error: cannot read the console");
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > kConsoleLineCapacity) line.resize(kConsoleLineCapacity);
   return c != EOF || !line.empty();
+}
+
+void StdioConsole::ReportFailure(std::string_view line) noexcept {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace vorndis
