@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(cmake g++ make)
+PACKAGES=(cmake g++ make libcli11-dev)
 
 source tools/install-packages.sh
 

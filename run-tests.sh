@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 # cmake g++ libgtest-dev make build and run the tests; libcapstone-dev serves
 # the comparison with the capstone decoder, clang and libclang-rt-14-dev the
 # fuzz targets, groff-base the check of the manual page.
-PACKAGES=(cmake g++ libgtest-dev make libcapstone-dev clang libclang-rt-14-dev groff-base)
+PACKAGES=(cmake g++ libgtest-dev make libcli11-dev libcapstone-dev clang libclang-rt-14-dev groff-base)
 
 source tools/install-packages.sh
 

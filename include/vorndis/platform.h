@@ -33,6 +33,9 @@ class Console {
   // kConsoleLineCapacity characters of it. Returns false at the end of the
   // input, leaving the line empty.
   virtual bool ReadLine(std::string& line) = 0;
+  // A warning, written as it stands like any other text unless the console
+  // keeps warnings apart from the rest of its record.
+  virtual void WriteWarning(std::string_view text) { Write(text); }
   // Everything written reaches the console; throws IoError when it cannot.
   virtual void Flush() {}
   // The last resort for a report when the console itself cannot be written

@@ -77,6 +77,9 @@ struct RunState {
   bool disassembleAll = true;
   bool secondPass = false;
   std::string processorName;
+  // The area search saves as many places as it needs instead of stopping
+  // with "Analyze stack overflow" after 60.
+  bool unboundedAreaSearch = false;
 
   // Source reader.
   std::vector<std::uint8_t> readBuffer;

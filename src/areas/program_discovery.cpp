@@ -1,8 +1,8 @@
 // Program-area discovery: from the start address along the jumps and calls
 // that pass 1 recorded, one area per newly reached target, each ended by the
 // first flow break that closes it.
-#include <array>
 #include <string_view>
+#include <vector>
 
 #include "areas/area_events.h"
 #include "areas/area_list.h"
@@ -25,7 +25,8 @@ struct Discovery {
   GrowingAreaList& areas;
   std::uint32_t imageSize = 0;
   std::uint32_t position = 0;
-  std::array<StackEntry, kAnalyzeStackSize + 1> analyzeStack{};  // entries 1 to 60
+  // Entries 1 to depth; at most 60 unless the run lifts the limit.
+  std::vector<StackEntry> analyzeStack = std::vector<StackEntry>(kAnalyzeStackSize + 1);
   int depth = 0;
 };
 
@@ -49,7 +50,10 @@ void TakeUpJump(Discovery& search, const AreaEvent& jump) {
   WriteConsole(state, "J");
   search.position = jump.refPosition;
   search.areas.SetEnd(*state.currentArea, search.position);
-  if (++search.depth > kAnalyzeStackSize) Fatal(state, 6);
+  if (++search.depth > kAnalyzeStackSize) {
+    if (!state.unboundedAreaSearch) Fatal(state, 6);
+    search.analyzeStack.resize(static_cast<std::size_t>(search.depth) + 1);
+  }
   WriteConsole(state, "s");
   search.analyzeStack[static_cast<std::size_t>(search.depth)] = StackEntry{state.currentArea, search.position};
   search.position = jump.valuePosition;

@@ -24,6 +24,8 @@ void ParseCommandLine(RunState& state, const std::vector<std::string>& arguments
 
 void PrepareRun(RunState& state);
 void WriteTitle(RunState& state);
+// The header lines of the output: title, processor, base and start address.
+void WriteHeader(RunState& state);
 void ReadAnswer(RunState& state);
 std::uint16_t ParseNumber(RunState& state);
 
@@ -31,5 +33,7 @@ std::uint16_t ParseNumber(RunState& state);
 inline constexpr std::string_view kLineEnd = "\r\n";
 void WriteConsole(RunState& state, std::string_view text);
 void WriteConsoleLine(RunState& state, std::string_view text);
+// A warning line, on the console among the rest of the record.
+void WriteConsoleWarning(RunState& state, std::string_view text);
 
 }  // namespace vorndis

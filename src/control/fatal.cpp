@@ -56,6 +56,12 @@ bool CloseFiles(RunState& state) {
 
 void WriteConsole(RunState& state, std::string_view text) { state.console.Write(text); }
 
+void WriteConsoleWarning(RunState& state, std::string_view text) {
+  std::string line(text);
+  line += kLineEnd;
+  state.console.WriteWarning(line);
+}
+
 void WriteConsoleLine(RunState& state, std::string_view text) {
   std::string line(text);
   line += kLineEnd;

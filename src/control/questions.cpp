@@ -21,6 +21,8 @@ bool AskYesNo(RunState& state, std::string_view prompt) {
   return AnswerIsYes(state.lineBuffer);
 }
 
+}  // namespace
+
 void WriteHeader(RunState& state) {
   const std::string& indent = state.listingIndent;
   WriteOutputLine(state, indent + "\t.TITLE\t" + state.fileName);
@@ -30,8 +32,6 @@ void WriteHeader(RunState& state) {
   WriteOutputLine(state, indent + "\t.LOC\t16'" + FormatHex(state.startAddress, -2));
   WriteOutputLine(state, "");
 }
-
-}  // namespace
 
 void ReadAnswer(RunState& state) {
   state.currentAnswer.clear();

@@ -87,7 +87,7 @@ bool FindOrCreate(RunState& state, int kindIndex, std::uint16_t value, std::uint
   line += "New symbol in 2nd pass: 16'";
   AppendHexByte(line, static_cast<std::uint8_t>(value >> 8));
   AppendHexByte(line, static_cast<std::uint8_t>(value & 0xFF));
-  WriteConsoleLine(state, line);
+  WriteConsoleWarning(state, line);
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#include "frontend/dis_command.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "frontend/engine_adapters.h"
+#include "frontend/engine_run.h"
+#include "frontend/image_input.h"
+#include "frontend/vorn_errors.h"
+
+namespace vorndis {
+namespace {
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The .TITLE line names the output file as vorndis does; on standard output,
+// the image's base name without its extension, upper-cased, with .ASM or
+// .LST.
+std::string TitleName(const DisOptions& options) {
+  if (!options.output.empty()) return options.output;
+  std::string stem = options.image == "-" ? "STDIN" : BaseName(options.image);
+  const std::size_t dot = stem.find('.');
+  if (dot != std::string::npos && dot > 0) stem.resize(dot);
+  std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::toupper(c); });
+  return stem + (options.listing ? ".LST" : ".ASM");
+}
+
+EngineSettings SettingsFor(const DisOptions& options, const LoadedImage& image) {
+  EngineSettings settings;
+  settings.startAddress = static_cast<std::uint16_t>(image.loadAddress);
+  settings.mode = options.mode;
+  settings.listing = options.listing;
+  settings.title = TitleName(options);
+  settings.outputName = options.output.empty() ? "standard output" : options.output;
+  return settings;
+}
+
+void Disassemble(const DisOptions& options, FrontEndPlatform& platform) {
+  const LoadedImage image = LoadImage(options, platform);
+  RecordConsole console(platform, options.verbose);
+  const EngineSettings settings = SettingsFor(options, image);
+  if (options.output.empty()) {
+    LineEndOutput output(platform.StandardOutput(), options.crlf);
+    RunEngine(image.bytes, settings, console, output);
+    return;
+  }
+  if (options.image != "-" && platform.SameFile(options.output, options.image)) {
+    throw FileFault(options.output, "is the image itself; name another output");
+  }
+  const std::unique_ptr<ReplacingOutput> target = platform.CreateReplacing(options.output);
+  LineEndOutput output(*target, options.crlf);
+  RunEngine(image.bytes, settings, console, output);
+  target->Commit();
+}
+
+}  // namespace
+
+int RunDisCommand(const DisOptions& options, FrontEndPlatform& platform) {
+  return ReportFailures(platform, options.output.empty() ? "standard output" : options.output, options.image,
+                        [&] { Disassemble(options, platform); });
+}
+
+}  // namespace vorndis

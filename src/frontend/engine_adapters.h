@@ -1,0 +1,64 @@
+// The classic engine's console, image and output, as the front end gives
+// them: the record of the run on standard error when asked for, warnings
+// always, the image from memory, the output with LF or CR LF line ends.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "vorndis/front_end_platform.h"
+#include "vorndis/platform.h"
+
+namespace vorndis {
+
+// The engine writes CR LF; on a Unix stream a line ends with LF alone.
+void AppendWithLineFeeds(std::string& out, std::string_view text);
+
+class RecordConsole : public Console {
+ public:
+  RecordConsole(FrontEndPlatform& platform, bool verbose) : platform_(platform), verbose_(verbose) {}
+  void Write(std::string_view text) override;
+  void WriteWarning(std::string_view text) override;
+  // There are no questions: every answer comes from the options.
+  bool ReadLine(std::string& line) override {
+    line.clear();
+    return false;
+  }
+
+ private:
+  FrontEndPlatform& platform_;
+  bool verbose_;
+};
+
+// The image's bytes, held by the caller for the whole run.
+class SpanImage : public ImageFile {
+ public:
+  explicit SpanImage(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::size_t Read(std::uint8_t* buffer, std::size_t capacity) override;
+  bool Reopen() override {
+    position_ = 0;
+    return true;
+  }
+  bool Close() override { return true; }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t position_ = 0;
+};
+
+// Passes the engine's output on, with LF line ends unless CR LF is kept.
+class LineEndOutput : public OutputFile {
+ public:
+  LineEndOutput(OutputFile& target, bool keepCrLf) : target_(target), keepCrLf_(keepCrLf) {}
+  void Write(std::string_view text) override;
+  bool Close() override { return target_.Close(); }
+
+ private:
+  OutputFile& target_;
+  bool keepCrLf_;
+  std::string converted_;
+};
+
+}  // namespace vorndis

@@ -1,0 +1,72 @@
+#include "frontend/engine_run.h"
+
+#include "control/control.h"
+#include "frontend/engine_adapters.h"
+#include "passes/passes.h"
+#include "symbols/symbols.h"
+
+namespace vorndis {
+namespace {
+
+// Hands the engine an output it may close and release; the caller keeps
+// the real one.
+class BorrowedOutput : public OutputFile {
+ public:
+  explicit BorrowedOutput(OutputFile& target) : target_(target) {}
+  void Write(std::string_view text) override { target_.Write(text); }
+  bool Close() override { return target_.Close(); }
+
+ private:
+  OutputFile& target_;
+};
+
+// The answers vorndis would have asked for, and the same console lines.
+void ChooseMode(RunState& state, DisMode mode) {
+  state.onePass = mode == DisMode::onePass;
+  state.disassembleAll = mode != DisMode::areas;
+  state.unboundedAreaSearch = true;
+  if (state.onePass) {
+    WriteConsoleLine(state, "Disassemble in one pass. No symbol list. No addresses.");
+    CreateScratchSymbol(state);
+  } else {
+    WriteConsoleLine(state, state.disassembleAll ? "Disassemble all." : "Program area must be in the beginning.");
+  }
+}
+
+void Prepare(RunState& state, const EngineSettings& settings) {
+  state.fileName = settings.title.substr(0, kTextCapacity);
+  state.listing = settings.listing;
+  state.listingIndent = settings.listing ? "\t\t\t" : "";
+  WriteTitle(state);
+  InitSymbolTable(state);
+  state.secondPass = true;
+  state.startAddress = settings.startAddress;
+  ChooseMode(state, settings.mode);
+  WriteHeader(state);
+}
+
+}  // namespace
+
+void RunEngine(std::span<const std::uint8_t> image, const EngineSettings& settings, Console& console,
+               OutputFile& output) {
+  struct NoFiles : FileSystem {
+    std::unique_ptr<ImageFile> OpenImage(const std::string&) override { return nullptr; }
+    std::unique_ptr<OutputFile> CreateOutput(const std::string&) override { return nullptr; }
+  } noFiles;
+  RunState state(console, noFiles);
+  state.sourceFile = std::make_unique<SpanImage>(image);
+  state.sourceOpen = true;
+  state.outputFile = std::make_unique<BorrowedOutput>(output);
+  state.outputOpen = true;
+  try {
+    Prepare(state, settings);
+    RunPasses(state);
+    FlushOutput(state);  // a failed write is reported with its cause, not as a failed close
+  } catch (const FatalError& fatal) {
+    state.outputPending.clear();
+    throw EngineFailure(fatal.message);
+  }
+  if (!CloseFiles(state)) throw IoError(settings.outputName + ": cannot be closed");
+}
+
+}  // namespace vorndis

@@ -1,0 +1,34 @@
+// The classic engine run on an image held in memory: the settings that
+// the console questions give in vorndis come from the caller.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "frontend/vorn_command_line.h"
+#include "vorndis/platform.h"
+
+namespace vorndis {
+
+struct EngineSettings {
+  std::uint16_t startAddress = 0;
+  DisMode mode = DisMode::all;
+  bool listing = false;
+  std::string title;       // the name on the .TITLE line
+  std::string outputName;  // for reports
+};
+
+// A fatal error of the engine: its message as vorndis shows it after
+// "FATAL: ".
+class EngineFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writes the whole output into `output` and closes it. Throws
+// EngineFailure, or IoError when the output cannot be written or closed.
+void RunEngine(std::span<const std::uint8_t> image, const EngineSettings& settings, Console& console,
+               OutputFile& output);
+
+}  // namespace vorndis

@@ -1,0 +1,76 @@
+#include "frontend/image_input.h"
+
+#include <string_view>
+
+namespace vorndis {
+namespace {
+
+std::string Hex(std::uint32_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text = "16'";
+  for (int shift = 12; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
+  return text;
+}
+
+ImageFormat ChosenFormat(ImageFormatChoice choice, std::string_view data) {
+  switch (choice) {
+    case ImageFormatChoice::raw: return ImageFormat::raw;
+    case ImageFormatChoice::intelHex: return ImageFormat::intelHex;
+    case ImageFormatChoice::sRecords: return ImageFormat::sRecords;
+    case ImageFormatChoice::automatic: break;
+  }
+  return DetectFormat(data);
+}
+
+LoadedImage RawImage(std::vector<std::uint8_t> bytes, std::uint32_t address) {
+  LoadedImage image;
+  image.loadAddress = address;
+  image.fromRecord.assign(bytes.size(), true);
+  image.bytes = std::move(bytes);
+  return image;
+}
+
+LoadedImage ReadRecords(ImageFormat format, std::string_view text, const DisOptions& options) {
+  try {
+    return format == ImageFormat::intelHex ? ReadIntelHex(text, options.fill) : ReadSRecords(text, options.fill);
+  } catch (const RecordError& error) {
+    throw FileFault(options.image, error.what());
+  }
+}
+
+// Only BEGIN to END stays; they must lie inside the image.
+void CutRange(LoadedImage& image, const AddressRange& range) {
+  const std::uint32_t last = image.loadAddress + static_cast<std::uint32_t>(image.bytes.size()) - 1;
+  if (image.bytes.empty() || range.begin < image.loadAddress || range.end > last) {
+    throw UsageFault("--range " + Hex(range.begin) + "-" + Hex(range.end) + " is outside the image (" +
+                     Hex(image.loadAddress) + "-" + Hex(last) + ")");
+  }
+  const std::size_t from = range.begin - image.loadAddress;
+  const std::size_t to = range.end - image.loadAddress + 1;
+  image.bytes = std::vector<std::uint8_t>(image.bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                                          image.bytes.begin() + static_cast<std::ptrdiff_t>(to));
+  image.fromRecord = std::vector<bool>(image.fromRecord.begin() + static_cast<std::ptrdiff_t>(from),
+                                       image.fromRecord.begin() + static_cast<std::ptrdiff_t>(to));
+  image.loadAddress = range.begin;
+}
+
+}  // namespace
+
+LoadedImage LoadImage(const DisOptions& options, FrontEndPlatform& platform) {
+  std::vector<std::uint8_t> bytes = platform.ReadWhole(options.image);
+  const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const ImageFormat format = ChosenFormat(options.format, data);
+  LoadedImage image;
+  if (format == ImageFormat::raw) {
+    image = RawImage(std::move(bytes), options.address.value_or(0));
+  } else {
+    if (options.address) {
+      throw UsageFault("--address cannot be used with records: they carry the addresses");
+    }
+    image = ReadRecords(format, data, options);
+  }
+  if (options.range) CutRange(image, *options.range);
+  return image;
+}
+
+}  // namespace vorndis

@@ -1,0 +1,51 @@
+// vorn's command line: the subcommands and their options, parsed by CLI11
+// into plain records.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/address_text.h"
+
+namespace vorndis {
+
+enum class DisMode { onePass, all, areas };
+enum class ImageFormatChoice { automatic, raw, intelHex, sRecords };
+
+struct DisOptions {
+  std::string image;  // "-": standard input
+  ImageFormatChoice format = ImageFormatChoice::automatic;
+  std::optional<std::uint32_t> address;
+  std::optional<AddressRange> range;
+  std::uint8_t fill = 0xFF;
+  DisMode mode = DisMode::all;
+  std::string output;  // empty: standard output
+  bool listing = false;
+  bool crlf = false;
+  bool verbose = false;
+};
+
+enum class Subcommand { dis };
+
+struct VornCommand {
+  Subcommand subcommand = Subcommand::dis;
+  DisOptions dis;
+};
+
+// The outcome of parsing: a command to run, or the status to end with and
+// what to print (help, version, a usage error).
+struct ParsedCommandLine {
+  std::optional<VornCommand> command;
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+inline constexpr int kVornFailure = 1;
+inline constexpr int kVornUsageError = 2;
+
+ParsedCommandLine ParseVornCommandLine(const std::vector<std::string>& arguments);
+
+}  // namespace vorndis

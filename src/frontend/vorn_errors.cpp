@@ -1,0 +1,34 @@
+#include "frontend/vorn_errors.h"
+
+#include <new>
+
+#include "frontend/engine_run.h"
+#include "frontend/image_input.h"
+#include "frontend/vorn_command_line.h"
+
+namespace vorndis {
+
+void ReportError(FrontEndPlatform& platform, const std::string& text) { platform.WriteError("vorn: " + text + "\n"); }
+
+int ReportFailures(FrontEndPlatform& platform, const std::string& output, const std::string& image,
+                   const std::function<void()>& work) {
+  try {
+    work();
+    return 0;
+  } catch (const UsageFault& fault) {
+    ReportError(platform, fault.what());
+    return kVornUsageError;
+  } catch (const FileFault& fault) {
+    ReportError(platform, fault.what());
+  } catch (const IoError& failure) {
+    // The writers name the file in their message already.
+    ReportError(platform, failure.what());
+  } catch (const EngineFailure& failure) {
+    ReportError(platform, image + ": " + failure.what());
+  } catch (const std::bad_alloc&) {
+    ReportError(platform, output + ": out of memory");
+  }
+  return kVornFailure;
+}
+
+}  // namespace vorndis
