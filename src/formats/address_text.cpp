@@ -33,8 +33,8 @@ int DigitValue(char c, Base base) {
   return c >= '0' && c <= '9' ? c - '0' : -1;
 }
 
-bool AllHexDigits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return records::HexDigitValue(c) >= 0; });
+bool AllDigits(std::string_view text, Base base) {
+  return std::all_of(text.begin(), text.end(), [&](char c) { return DigitValue(c, base) >= 0; });
 }
 
 std::string NotADigit(char c, Base base) {
@@ -51,7 +51,8 @@ TextReading<std::uint32_t> ParseAddress(std::string_view text, std::uint32_t hig
   if (text.empty()) return Problem("an empty address");
   const Digits digits = SplitBaseMark(text);
   if (digits.text.empty()) return Problem("no digits after the base mark");
-  if (digits.base == Base::decimal && AllHexDigits(text)) {
+  // Hexadecimal digits without a mark are a likely slip; say which forms would do.
+  if (digits.base == Base::decimal && !AllDigits(text, Base::decimal) && AllDigits(text, Base::hexadecimal)) {
     const std::string d(text);
     return Problem("hexadecimal digits need a base mark: 0x" + d + ", $" + d + ", " + d + "h or 16'" + d);
   }
