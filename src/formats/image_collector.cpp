@@ -6,8 +6,6 @@
 
 namespace vorndis::records {
 
-ImageCollector::ImageCollector() : bytes_(kAddressCount), lineOf_(kAddressCount, 0) {}
-
 void ImageCollector::Add(std::size_t line, std::uint64_t address, std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return;
   const std::uint64_t last = address + bytes.size() - 1;
@@ -21,12 +19,16 @@ void ImageCollector::Add(std::size_t line, std::uint64_t address, std::span<cons
   }
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto at = static_cast<std::size_t>(address + i);
-    if (lineOf_[at] != 0 && bytes_[at] != bytes[i]) {
-      throw RecordError(line, "the byte at " + HexNumber(at) + " is " + HexNumber(bytes[i]) +
-                                  ", line " + std::to_string(lineOf_[at]) + " gave " + HexNumber(bytes_[at]));
+    std::unique_ptr<Page>& page = pages_[at / kPageSize];
+    if (!page) page = std::make_unique<Page>();
+    std::uint8_t& byte = page->bytes[at % kPageSize];
+    std::size_t& lineOf = page->lineOf[at % kPageSize];
+    if (lineOf != 0 && byte != bytes[i]) {
+      throw RecordError(line, "the byte at " + HexNumber(at) + " is " + HexNumber(bytes[i]) + ", line " +
+                                  std::to_string(lineOf) + " gave " + HexNumber(byte));
     }
-    if (lineOf_[at] == 0) lineOf_[at] = line;
-    bytes_[at] = bytes[i];
+    if (lineOf == 0) lineOf = line;
+    byte = bytes[i];
   }
   if (!any_ || address < lowest_) lowest_ = static_cast<std::uint32_t>(address);
   if (!any_ || last > highest_) highest_ = static_cast<std::uint32_t>(last);
@@ -42,8 +44,9 @@ LoadedImage ImageCollector::Finish(std::uint8_t fill, std::optional<std::uint32_
   image.bytes.reserve(size);
   image.fromRecord.reserve(size);
   for (std::size_t at = lowest_; at <= highest_; ++at) {
-    const bool given = lineOf_[at] != 0;
-    image.bytes.push_back(given ? bytes_[at] : fill);
+    const Page* page = pages_[at / kPageSize].get();
+    const bool given = page != nullptr && page->lineOf[at % kPageSize] != 0;
+    image.bytes.push_back(given ? page->bytes[at % kPageSize] : fill);
     image.fromRecord.push_back(given);
   }
   return image;

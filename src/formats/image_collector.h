@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -13,8 +15,6 @@ namespace vorndis::records {
 
 class ImageCollector {
  public:
-  ImageCollector();
-
   // The bytes of the data record on `line`, the first at `address`. Throws
   // RecordError when a byte lies above 16'FFFF or differs from the byte an
   // earlier record gave at its address.
@@ -25,9 +25,14 @@ class ImageCollector {
   LoadedImage Finish(std::uint8_t fill, std::optional<std::uint32_t> startAddress) const;
 
  private:
-  static constexpr std::size_t kAddressCount = kHighestImageAddress + 1;
-  std::vector<std::uint8_t> bytes_;
-  std::vector<std::size_t> lineOf_;  // the line that gave the byte; 0: none did
+  // The addresses in pages of 256, a page made only when a record reaches it:
+  // most files cover a small part of the 64 KB.
+  static constexpr std::size_t kPageSize = 256;
+  struct Page {
+    std::array<std::uint8_t, kPageSize> bytes{};
+    std::array<std::size_t, kPageSize> lineOf{};  // the line that gave the byte; 0: none did
+  };
+  std::array<std::unique_ptr<Page>, (kHighestImageAddress + 1) / kPageSize> pages_;
   std::uint32_t lowest_ = kHighestImageAddress;
   std::uint32_t highest_ = 0;
   bool any_ = false;
