@@ -31,6 +31,12 @@ TEST(SRecords, EveryAddressWidthAndTermination) {
   EXPECT_EQ(ReadSRecords(kData + "S1051008aabb7d\n" + "S604000002F9\n" + kEnd).bytes.size(), 10U);
 }
 
+TEST(SRecords, ACountRecordMayEndTheFile) {
+  const LoadedImage image = ReadSRecords(kHeader + kData + "S5030001FB\n");
+  EXPECT_EQ(image.bytes.size(), 4U);
+  EXPECT_FALSE(image.startAddress.has_value());
+}
+
 TEST(SRecords, AgreeingOverlapsAreOne) {
   const LoadedImage image = ReadSRecords("S10510030405DE\n" + kData + kEnd);
   EXPECT_EQ(image.bytes, (std::vector<std::uint8_t>{1, 2, 3, 4, 5}));
@@ -57,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{"", "the file is empty"},
         BadFile{kHeader + kEnd, "no data record gives a byte"},
-        BadFile{kHeader + kData, "the file ends without its termination record"},
+        BadFile{kHeader + kData, "the file ends without a termination or count record"},
+        BadFile{kData + "S5030001FB\n" + kData, "the file ends without a termination or count record"},
         BadFile{kData + kEnd + "\n" + kData, "line 4: text after the termination record"},
         BadFile{kData + "107100001020304DE\n", "line 2: the line does not begin with 'S'"},
         BadFile{"S407100001020304DE\n", "line 1: 'S' is not followed by a record type (0 to 3 or 5 to 9)"},

@@ -8,8 +8,9 @@
 //   record: no leading or trailing white space, no comments. Hexadecimal
 //   digits may be of either case.
 // - The file must end with its end record (Intel HEX type 01, S-record S7,
-//   S8 or S9), so that a cut-off file is never taken for a whole one; after
-//   it only empty lines may follow.
+//   S8 or S9; for S-records a count record S5 or S6 as the last record will
+//   do too), so that a cut-off file is never taken for a whole one; after
+//   an end record only empty lines may follow.
 // - Every record's length and checksum are verified. Every byte address, and
 //   a start address, is at most 16'FFFF; a record never wraps around.
 // - Records may come in any order. Records that overlap must agree on the
@@ -75,7 +76,9 @@ LoadedImage ReadIntelHex(std::string_view text, std::uint8_t fill = 0xFF);
 
 // S0 header (its text is ignored), S1, S2 and S3 data, S5 and S6 record count
 // (must equal the number of data records before it), S7, S8 and S9
-// termination with the start address.
+// termination with the start address. A file that ends with a count record
+// instead (as converters write raw bytes without a start address) has no
+// start address.
 LoadedImage ReadSRecords(std::string_view text, std::uint8_t fill = 0xFF);
 
 // The writers put 16 data bytes in a record, upper-case digits, LF line ends,

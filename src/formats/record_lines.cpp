@@ -32,20 +32,20 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-void ForEachRecord(std::string_view text, std::string_view endName,
+void ForEachRecord(std::string_view text, std::string_view endName, std::string_view missingEnd,
                    const std::function<AfterRecord(std::size_t line, std::string_view record)>& record) {
   if (text.empty()) throw RecordError(0, "the file is empty");
-  bool ended = false;
+  AfterRecord last = AfterRecord::goOn;
   std::size_t number = 0;
   while (!text.empty()) {
     ++number;
     const std::string_view line = TakeLine(text);
     if (line.empty()) continue;
     if (line.find('\r') != std::string_view::npos) throw RecordError(number, "a CR that does not end the line");
-    if (ended) throw RecordError(number, "text after the " + std::string(endName) + " record");
-    ended = record(number, line) == AfterRecord::endReached;
+    if (last == AfterRecord::endReached) throw RecordError(number, "text after the " + std::string(endName) + " record");
+    last = record(number, line);
   }
-  if (!ended) throw RecordError(0, "the file ends without its " + std::string(endName) + " record");
+  if (last == AfterRecord::goOn) throw RecordError(0, std::string(missingEnd));
 }
 
 std::vector<std::uint8_t> RecordBytes(std::size_t line, std::string_view record, std::size_t first) {

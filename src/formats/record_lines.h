@@ -11,7 +11,11 @@
 
 namespace vorndis::records {
 
-enum class AfterRecord { goOn, endReached };
+enum class AfterRecord {
+  goOn,
+  mayEnd,  // the file may end after this record, or go on
+  endReached,
+};
 
 // Removes the next line from `text` and returns it without its LF or CR LF.
 std::string_view TakeLine(std::string_view& text);
@@ -21,9 +25,10 @@ int HexDigitValue(char c);
 
 // Calls `record` with the number and text (without its line end) of every
 // non-empty line, until it answers endReached. Throws RecordError for an
-// empty text, a CR inside a line, a non-empty line after the end record, and
-// a text that ends before it (`endName` names the end record in that fault).
-void ForEachRecord(std::string_view text, std::string_view endName,
+// empty text, a CR inside a line, a non-empty line after the end record
+// (`endName` names it), and a text whose last record answered goOn
+// (`missingEnd` is the cause then).
+void ForEachRecord(std::string_view text, std::string_view endName, std::string_view missingEnd,
                    const std::function<AfterRecord(std::size_t line, std::string_view record)>& record);
 
 // The bytes of the digit pairs of `record` from `first` on, or a RecordError

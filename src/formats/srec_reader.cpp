@@ -66,7 +66,8 @@ struct SRecordReading {
                                              " data records, the file has " + std::to_string(dataRecords) +
                                              " before it");
         }
-        return AfterRecord::goOn;
+        // Files converted from raw bytes often end here, having no start address.
+        return AfterRecord::mayEnd;
       case SRecordRole::termination:
         start = records::CheckedStartAddress(record.line, record.address);
         return AfterRecord::endReached;
@@ -98,7 +99,7 @@ std::vector<std::uint8_t> CheckedBytes(std::size_t line, std::string_view text, 
 
 LoadedImage ReadSRecords(std::string_view text, std::uint8_t fill) {
   SRecordReading reading;
-  records::ForEachRecord(text, "termination", [&](std::size_t line, std::string_view record) {
+  records::ForEachRecord(text, "termination", "the file ends without a termination or count record", [&](std::size_t line, std::string_view record) {
     const SRecordType type = TypeOf(line, record);
     const std::vector<std::uint8_t> bytes = CheckedBytes(line, record, type);
     const std::span<const std::uint8_t> all(bytes);
