@@ -48,6 +48,15 @@ WHOLE_RUNS = [
     ("wrap", ["TEST/L/C:16'FFFF,N,N"], [], "registers"),
 ]
 
+# Record files for the records target, from the tests of the readers.
+RECORD_FILES = {
+    "ihex_gap": ":0410000001020304E2\n:02100800AABB81\n:00000001FF\n",
+    "ihex_extended": ":020000040000FA\r\n:020000020100FB\r\n:01001000559A\r\n:040000050000E00017\r\n"
+                     ":00000001FF\r\n",
+    "srec_s1": "S00600004844521B\nS107100001020304DE\nS1051008AABB7D\nS5030002FA\nS903E0001C\n",
+    "srec_wide": "S2050010105585\r\nS3060000FFFF11EA\r\nS604000002F9\r\nS80400E0001B\r\n",
+}
+
 
 def write(target, name, data):
     directory = HERE / "corpus" / target
@@ -63,6 +72,8 @@ def main():
     for name, words, typed, image in WHOLE_RUNS:
         header = "\n".join(["\x01".join(words)] + typed).encode()
         write("whole_run", name, b"\0\0\0" + header + b"\0" + IMAGES[image])
+    for name, text in RECORD_FILES.items():
+        write("records", name, text.encode())
 
 
 if __name__ == "__main__":

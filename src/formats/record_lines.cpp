@@ -1,0 +1,89 @@
+#include "formats/record_lines.h"
+
+#include "formats/formats.h"
+
+namespace vorndis::records {
+
+namespace {
+
+constexpr char kDigits[] = "0123456789ABCDEF";
+
+// A character as a message shows it: printable ones quoted, others by code.
+std::string Shown(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  if (code >= 0x20 && code < 0x7F) return std::string("'") + c + "'";
+  return "character " + HexNumber(code);
+}
+
+}  // namespace
+
+std::string_view TakeLine(std::string_view& text) {
+  const std::size_t end = text.find('\n');
+  std::string_view line = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+void ForEachRecord(std::string_view text, std::string_view endName, std::string_view missingEnd,
+                   const std::function<AfterRecord(std::size_t line, std::string_view record)>& record) {
+  if (text.empty()) throw RecordError(0, "the file is empty");
+  AfterRecord last = AfterRecord::goOn;
+  std::size_t number = 0;
+  while (!text.empty()) {
+    ++number;
+    const std::string_view line = TakeLine(text);
+    if (line.empty()) continue;
+    if (line.find('\r') != std::string_view::npos) throw RecordError(number, "a CR that does not end the line");
+    if (last == AfterRecord::endReached) throw RecordError(number, "text after the " + std::string(endName) + " record");
+    last = record(number, line);
+  }
+  if (last == AfterRecord::goOn) throw RecordError(0, std::string(missingEnd));
+}
+
+std::vector<std::uint8_t> RecordBytes(std::size_t line, std::string_view record, std::size_t first) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve((record.size() - first) / 2);
+  for (std::size_t i = first; i < record.size(); i += 2) {
+    const int high = HexDigitValue(record[i]);
+    if (high < 0) throw RecordError(line, Shown(record[i]) + " at column " + std::to_string(i + 1) + " is not a hexadecimal digit");
+    if (i + 1 == record.size()) throw RecordError(line, "an odd number of hexadecimal digits");
+    const int low = HexDigitValue(record[i + 1]);
+    if (low < 0) throw RecordError(line, Shown(record[i + 1]) + " at column " + std::to_string(i + 2) + " is not a hexadecimal digit");
+    bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
+  }
+  return bytes;
+}
+
+void ThrowChecksumFault(std::size_t line, std::uint8_t given, std::uint8_t computed) {
+  throw RecordError(line, "checksum is " + HexNumber(given) + ", the record's bytes give " + HexNumber(computed));
+}
+
+void ThrowLengthFault(std::size_t line, std::size_t lengthByte, std::size_t bytesGiven) {
+  throw RecordError(line, "the length byte says " + std::to_string(lengthByte) + " bytes, the record has " +
+                              std::to_string(bytesGiven));
+}
+
+std::string HexNumber(std::uint64_t value) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), kDigits[value & 0xF]);
+    value >>= 4;
+  } while (value != 0);
+  if (digits.size() == 1) digits.insert(digits.begin(), '0');
+  return "16'" + digits;
+}
+
+void AppendHexByte(std::string& text, std::uint8_t byte) {
+  text += kDigits[byte >> 4];
+  text += kDigits[byte & 0xF];
+}
+
+}  // namespace vorndis::records
