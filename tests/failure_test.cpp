@@ -59,7 +59,7 @@ TEST(Failures, ConsoleThatCannotBeWrittenGivesStatusThree) {
     console.FailWritesAfter(limit);
     EXPECT_EQ(vorndis::Run({"TEST/C:0,N,N"}, console, files), kIoFailureStatus) << limit;
     // The console is the broken stream: the report goes to the error stream.
-    EXPECT_EQ(console.Failures(), "Error: cannot write the console\n") << limit;
+    EXPECT_EQ(console.ErrorLines(), "Error: cannot write the console\n") << limit;
   }
 }
 
@@ -68,7 +68,7 @@ TEST(Failures, FatalCodeStaysWhenItsMessageCannotBeShown) {
   MemoryFileSystem files;
   console.FailWritesAfter(0);
   EXPECT_EQ(vorndis::Run({"NOSUCH/C:0,N,N"}, console, files), 4);
-  EXPECT_EQ(console.Failures(), "FATAL: Cannot open NOSUCH.BIN\n");
+  EXPECT_EQ(console.ErrorLines(), "FATAL: Cannot open NOSUCH.BIN\n");
 }
 
 TEST(Failures, FailedWriteReportsNoSuccess) {

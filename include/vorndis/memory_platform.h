@@ -15,11 +15,11 @@ class MemoryConsole : public Console {
   explicit MemoryConsole(std::vector<std::string> inputLines = {}) : input_(std::move(inputLines)) {}
   void Write(std::string_view text) override;
   bool ReadLine(std::string& line) override;
-  void ReportFailure(std::string_view line) noexcept override { failures_.append(line).push_back('\n'); }
+  void WriteErrorLine(std::string_view line) noexcept override { failures_.append(line).push_back('\n'); }
 
   const std::string& Output() const { return output_; }
-  // What went to the error stream because the console could not be written.
-  const std::string& Failures() const { return failures_; }
+  // What went to the error stream: warnings, and reports the console could not take.
+  const std::string& ErrorLines() const { return failures_; }
   // Makes every write fail once `limit` characters have been written.
   void FailWritesAfter(std::size_t limit) { writeLimit_ = limit; }
 

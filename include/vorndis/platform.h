@@ -38,9 +38,11 @@ class Console {
   virtual void WriteWarning(std::string_view text) { Write(text); }
   // Everything written reaches the console; throws IoError when it cannot.
   virtual void Flush() {}
-  // The last resort for a report when the console itself cannot be written
-  // (a closed pipe, a full device): the error stream. Never throws.
-  virtual void ReportFailure(std::string_view /*line*/) noexcept {}
+  // A line on the error stream, apart from the console's record: warnings
+  // about the command line, and the last resort for a report when the
+  // console itself cannot be written (a closed pipe, a full device). Never
+  // throws.
+  virtual void WriteErrorLine(std::string_view /*line*/) noexcept {}
 };
 
 // The image, read from its first byte to its end.

@@ -15,7 +15,7 @@ class StdioConsole : public Console {
   void Write(std::string_view text) override;
   bool ReadLine(std::string& line) override;
   void Flush() override;
-  void ReportFailure(std::string_view line) noexcept override;
+  void WriteErrorLine(std::string_view line) noexcept override;
 };
 
 // What makes two names the same file: its device and inode.

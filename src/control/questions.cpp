@@ -21,6 +21,36 @@ bool AskYesNo(RunState& state, std::string_view prompt) {
   return AnswerIsYes(state.lineBuffer);
 }
 
+// The hexadecimal digits of a number typed in another notation ($E000,
+// 0xE000, E000h, E000), or nothing.
+std::string_view HexDigitsMeant(std::string_view text) {
+  if (text.starts_with("16'")) text.remove_prefix(3);
+  if (text.starts_with("$")) text.remove_prefix(1);
+  if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
+  if (text.ends_with("h") || text.ends_with("H")) text.remove_suffix(1);
+  if (text.empty() || text.size() > 4) return {};
+  for (const char raw : text) {
+    const char c = UpperCase(raw);
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return {};
+  }
+  return text;
+}
+
+// The answer did not convert to its end: the address taken is probably not
+// the one meant. Said on the error stream, so that the console and the
+// output stay as they are.
+void WarnUnreadNumber(RunState& state, std::string_view answer, std::uint16_t value) {
+  std::string line = "vorndis: warning: the start address \"" + std::string(answer) + "\" was read as 16'" +
+                     FormatHex(value, -2);
+  const std::string_view digits = HexDigitsMeant(answer);
+  if (!digits.empty()) {
+    std::string meant(digits);
+    for (char& c : meant) c = UpperCase(c);
+    line += "; for a hexadecimal address write 16'" + meant;
+  }
+  state.console.WriteErrorLine(line);
+}
+
 }  // namespace
 
 void WriteHeader(RunState& state) {
@@ -52,13 +82,15 @@ void ReadAnswer(RunState& state) {
 
 std::uint16_t ParseNumber(RunState& state) {
   ReadAnswer(state);
-  std::string_view text = std::string_view(state.lineBuffer).substr(0, kTextCapacity);
+  const std::string_view answer = std::string_view(state.lineBuffer).substr(0, kTextCapacity);
+  std::string_view text = answer;
   unsigned base = 10;
   if (text.substr(0, 3) == "16'") {
     base = 16;
     text.remove_prefix(3);
   }
   std::uint16_t value = 0;
+  std::size_t used = 0;
   for (const char raw : text) {
     const char c = UpperCase(raw);
     unsigned digit = 0;
@@ -70,7 +102,9 @@ std::uint16_t ParseNumber(RunState& state) {
       break;
     }
     value = static_cast<std::uint16_t>(value * base + digit);
+    ++used;
   }
+  if (used < text.size()) WarnUnreadNumber(state, answer, value);
   return value;
 }
 

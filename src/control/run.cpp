@@ -3,6 +3,7 @@
 #include <new>
 
 #include "control/control.h"
+#include "control/information.h"
 #include "passes/passes.h"
 #include "vorndis/run.h"
 
@@ -27,7 +28,7 @@ void Report(RunState& state, const std::string& report) {
     WriteConsoleLine(state, report);
     state.console.Flush();
   } catch (const IoError&) {
-    state.console.ReportFailure(report);
+    state.console.WriteErrorLine(report);
   }
 }
 
@@ -38,6 +39,11 @@ int ReportIoFailure(RunState& state, const std::string& report) {
 }
 
 int RunSteps(RunState& state, const std::vector<std::string>& arguments) {
+  if (const auto information = InformationRequested(arguments)) {
+    for (const std::string& line : *information) WriteConsoleLine(state, line);
+    state.console.Flush();
+    return 0;
+  }
   ParseCommandLine(state, arguments);
   PrepareRun(state);
   RunPasses(state);
@@ -55,7 +61,7 @@ int ReportFatal(RunState& state, const FatalError& fatal) {
     CloseFiles(state);
     state.console.Flush();
   } catch (const IoError&) {
-    state.console.ReportFailure(report);
+    state.console.WriteErrorLine(report);
     AbandonFiles(state);
   }
   return fatal.code;

@@ -29,38 +29,54 @@ const std::map<std::string, ImageFormatChoice> kFormats{{"auto", ImageFormatChoi
                                                          {"ihex", ImageFormatChoice::intelHex},
                                                          {"srec", ImageFormatChoice::sRecords}};
 
+template <typename Value>
+std::vector<std::string> NamesOf(const std::map<std::string, Value>& names) {
+  std::vector<std::string> keys;
+  for (const auto& [name, value] : names) keys.push_back(name);
+  return keys;
+}
+
 // The texts as typed; converted once CLI11 has checked them.
 struct DisTexts {
+  std::string format = "auto";
+  std::string mode = "all";
   std::string address;
   std::string range;
   std::string fill;
 };
 
 void AddDisOptions(CLI::App& dis, DisOptions& options, DisTexts& texts) {
-  const auto address = ValidatorOf("ADDR", [](const std::string& t) { return ParseAddress(t); });
-  const auto range = ValidatorOf("BEGIN-END", [](const std::string& t) { return ParseAddressRange(t); });
-  const auto byte = ValidatorOf("BYTE", [](const std::string& t) { return ParseAddress(t, 0xFF); });
+  const auto address = ValidatorOf("", [](const std::string& t) { return ParseAddress(t); });
+  const auto range = ValidatorOf("", [](const std::string& t) { return ParseAddressRange(t); });
+  const auto byte = ValidatorOf("", [](const std::string& t) { return ParseAddress(t, 0xFF); });
   dis.add_option("IMAGE", options.image, "the image: a raw memory image, Intel HEX or S-records; - reads standard input")
-      ->required();
-  dis.add_option("--format", options.format, "raw, ihex, srec or auto (records by their look, else raw)")
-      ->transform(CLI::CheckedTransformer(kFormats, CLI::ignore_case))
-      ->default_str("auto");
+      ->required()
+      ->type_name("");
+  dis.add_option("--format", texts.format, "raw, ihex, srec or auto (records by their look, else raw)")
+      ->check(CLI::IsMember(NamesOf(kFormats)).description(""))
+      ->type_name("FORMAT")
+      ->capture_default_str();
   dis.add_option("-a,--address", texts.address,
                  "address of the image's first byte: 0xE000, $E000, E000h, 16'E000 or decimal (raw images; "
                  "default 0)")
-      ->check(address);
-  dis.add_option("--range", texts.range, "disassemble only BEGIN-END (END included)")->check(range);
-  dis.add_option("--fill", texts.fill, "the byte that fills gaps between records (default FF)")->check(byte);
-  dis.add_option("-m,--mode", options.mode, "one-pass, all or areas")
-      ->transform(CLI::CheckedTransformer(kModes, CLI::ignore_case))
-      ->default_str("all");
-  dis.add_option("-o,--output", options.output, "write FILE (whole or not at all) instead of standard output");
+      ->check(address)
+      ->type_name("ADDR");
+  dis.add_option("--range", texts.range, "disassemble only BEGIN-END (END included)")->check(range)->type_name("BEGIN-END");
+  dis.add_option("--fill", texts.fill, "the byte that fills gaps between records (default FF)")->check(byte)->type_name("BYTE");
+  dis.add_option("-m,--mode", texts.mode, "one-pass, all or areas")
+      ->check(CLI::IsMember(NamesOf(kModes)).description(""))
+      ->type_name("MODE")
+      ->capture_default_str();
+  dis.add_option("-o,--output", options.output, "write FILE (whole or not at all) instead of standard output")
+      ->type_name("FILE");
   dis.add_flag("-l,--listing", options.listing, "a listing: address and bytes in front of every line");
   dis.add_flag("--crlf", options.crlf, "end lines with CR LF, as vorndis does");
   dis.add_flag("-v,--verbose", options.verbose, "the record of the run (passes, progress, areas) on standard error");
 }
 
 void ConvertDisTexts(DisOptions& options, const DisTexts& texts) {
+  options.format = kFormats.at(texts.format);
+  options.mode = kModes.at(texts.mode);
   if (!texts.address.empty()) options.address = *ParseAddress(texts.address).value;
   if (!texts.range.empty()) options.range = *ParseAddressRange(texts.range).value;
   if (!texts.fill.empty()) options.fill = static_cast<std::uint8_t>(*ParseAddress(texts.fill, 0xFF).value);

@@ -30,7 +30,7 @@ bool StdioConsole::ReadLine(std::string& line) {
   return c != EOF || !line.empty();
 }
 
-void StdioConsole::ReportFailure(std::string_view line) noexcept {
+void StdioConsole::WriteErrorLine(std::string_view line) noexcept {
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);
