@@ -24,7 +24,8 @@ void CheckImage(const LoadedImage& image) {
   if (image.bytes.empty() || image.bytes.size() != image.fromRecord.size()) Finding("an image whose mask does not fit");
   if (image.loadAddress + image.bytes.size() - 1 > vorndis::kHighestImageAddress) Finding("an image past 16'FFFF");
   if (!image.fromRecord.front() || !image.fromRecord.back()) Finding("an image that begins or ends with fill");
-  if (image.startAddress && *image.startAddress > vorndis::kHighestImageAddress) Finding("a start address past 16'FFFF");
+  if (image.startAddress && *image.startAddress > vorndis::kHighestImageAddress)
+    Finding("a start address past 16'FFFF");
 }
 
 void CheckWrittenBack(const LoadedImage& image) {
@@ -34,7 +35,8 @@ void CheckWrittenBack(const LoadedImage& image) {
                                    : vorndis::WriteSRecords(image.loadAddress, image.bytes, image.startAddress);
     if (vorndis::DetectFormat(text) != format) Finding("a written file detected as another format");
     const LoadedImage again = intel ? vorndis::ReadIntelHex(text, 0) : vorndis::ReadSRecords(text, 0);
-    if (again.loadAddress != image.loadAddress || again.bytes != image.bytes) Finding("a written image read back otherwise");
+    if (again.loadAddress != image.loadAddress || again.bytes != image.bytes)
+      Finding("a written image read back otherwise");
     if (std::find(again.fromRecord.begin(), again.fromRecord.end(), false) != again.fromRecord.end()) {
       Finding("a written image read back with fill");
     }

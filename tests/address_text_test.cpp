@@ -1,9 +1,9 @@
 // Addresses and ranges as typed on a command line.
+#include "formats/address_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "formats/address_text.h"
 
 namespace vorndis {
 namespace {
@@ -51,11 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"65536", "above the highest address 16'FFFF"},
                       Refused{"99999999999999999999999", "above the highest address 16'FFFF"},
                       Refused{"0xE000 ", "' ' is not a hexadecimal digit"},
-                      Refused{" 57344", "' ' is not a decimal digit"},
-                      Refused{"57344x", "'x' is not a decimal digit"}, Refused{"-1", "'-' is not a decimal digit"},
-                      Refused{"0xE000h", "'h' is not a hexadecimal digit"},
-                      Refused{"$E0G0", "'G' is not a hexadecimal digit"},
-                      Refused{"8'17", "''' is not a decimal digit"},
+                      Refused{" 57344", "' ' is not a decimal digit"}, Refused{"57344x", "'x' is not a decimal digit"},
+                      Refused{"-1", "'-' is not a decimal digit"}, Refused{"0xE000h", "'h' is not a hexadecimal digit"},
+                      Refused{"$E0G0", "'G' is not a hexadecimal digit"}, Refused{"8'17", "''' is not a decimal digit"},
                       Refused{"1.5", "'.' is not a decimal digit"}));
 
 TEST(Address, TheCallerChoosesTheHighest) {

@@ -76,26 +76,21 @@ TEST_P(FormatDetection, JudgesTheFirstLineOfAText) { EXPECT_EQ(DetectFormat(GetP
 
 INSTANTIATE_TEST_SUITE_P(
     Data, FormatDetection,
-    ::testing::Values(
-        Detection{":00000001FF\n", ImageFormat::intelHex},
-        Detection{"\r\n\n:10e00000000102030405060708090a0b0c0d0e0f98", ImageFormat::intelHex},
-        // A later bad line is for the reader to name.
-        Detection{":00000001FF\nnot a record\n", ImageFormat::intelHex},
-        Detection{"S0030000FC\n", ImageFormat::sRecords},
-        Detection{"S903E0001C\r\n", ImageFormat::sRecords},
-        Detection{"", ImageFormat::raw},
-        Detection{"\n\n", ImageFormat::raw},
-        // Binary images that begin like records.
-        Detection{std::string(":00000001FF\n\0\x86", 14), ImageFormat::raw},
-        Detection{":0000\x8E\x10\x00", ImageFormat::raw},
-        Detection{"S1\xBD\xF8\x00", ImageFormat::raw},
-        // Texts whose first line is no record.
-        Detection{"; a comment\n:00000001FF\n", ImageFormat::raw},
-        Detection{":000001F\n", ImageFormat::raw},
-        Detection{":00000001FF \n", ImageFormat::raw},
-        Detection{"S0030\n", ImageFormat::raw},
-        Detection{"SA030000FC\n", ImageFormat::raw},
-        Detection{"Some text\n", ImageFormat::raw}));
+    ::testing::Values(Detection{":00000001FF\n", ImageFormat::intelHex},
+                      Detection{"\r\n\n:10e00000000102030405060708090a0b0c0d0e0f98", ImageFormat::intelHex},
+                      // A later bad line is for the reader to name.
+                      Detection{":00000001FF\nnot a record\n", ImageFormat::intelHex},
+                      Detection{"S0030000FC\n", ImageFormat::sRecords},
+                      Detection{"S903E0001C\r\n", ImageFormat::sRecords}, Detection{"", ImageFormat::raw},
+                      Detection{"\n\n", ImageFormat::raw},
+                      // Binary images that begin like records.
+                      Detection{std::string(":00000001FF\n\0\x86", 14), ImageFormat::raw},
+                      Detection{":0000\x8E\x10\x00", ImageFormat::raw}, Detection{"S1\xBD\xF8\x00", ImageFormat::raw},
+                      // Texts whose first line is no record.
+                      Detection{"; a comment\n:00000001FF\n", ImageFormat::raw},
+                      Detection{":000001F\n", ImageFormat::raw}, Detection{":00000001FF \n", ImageFormat::raw},
+                      Detection{"S0030\n", ImageFormat::raw}, Detection{"SA030000FC\n", ImageFormat::raw},
+                      Detection{"Some text\n", ImageFormat::raw}));
 
 }  // namespace
 }  // namespace vorndis

@@ -61,8 +61,7 @@ TEST_P(SRecordFault, IsAnErrorNamingTheLineAndCause) {
 INSTANTIATE_TEST_SUITE_P(
     Files, SRecordFault,
     ::testing::Values(
-        BadFile{"", "the file is empty"},
-        BadFile{kHeader + kEnd, "no data record gives a byte"},
+        BadFile{"", "the file is empty"}, BadFile{kHeader + kEnd, "no data record gives a byte"},
         BadFile{kHeader + kData, "the file ends without a termination or count record"},
         BadFile{kData + "S5030001FB\n" + kData, "the file ends without a termination or count record"},
         BadFile{kData + kEnd + "\n" + kData, "line 4: text after the termination record"},
@@ -74,9 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"S10710000102030\n", "line 1: an odd number of hexadecimal digits"},
         BadFile{"S1071000010203x4DE\n", "line 1: 'x' at column 15 is not a hexadecimal digit"},
         BadFile{"S2041000EB\n", "line 1: a record too short for its count, address and checksum"},
-        BadFile{kData + "S5030003F9\n" + kEnd, "line 2: the count record says 3 data records, the file has 1 before it"},
+        BadFile{kData + "S5030003F9\n" + kEnd,
+                "line 2: the count record says 3 data records, the file has 1 before it"},
         BadFile{kData + "S904000001FA\n", "line 2: an S9 record carries no data, this one 1 bytes"},
-        BadFile{"S20501000055A4\n" + kEnd, "line 1: the record's address 16'10000 is above the highest address 16'FFFF"},
+        BadFile{"S20501000055A4\n" + kEnd,
+                "line 1: the record's address 16'10000 is above the highest address 16'FFFF"},
         BadFile{"S3070000FFFF1122C7\n" + kEnd, "line 1: the record runs to 16'10000, past the highest address 16'FFFF"},
         BadFile{kData + "S70500010000F9\n", "line 2: the start address 16'10000 is above the highest address 16'FFFF"},
         BadFile{kData + "S10510020305E0\n" + kEnd, "line 2: the byte at 16'1003 is 16'05, line 1 gave 16'04"}));

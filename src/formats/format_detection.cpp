@@ -22,7 +22,8 @@ bool IsText(std::string_view data) {
 }
 
 bool AreRecordDigits(std::string_view digits, std::size_t fewest) {
-  return digits.size() >= fewest && digits.size() % 2 == 0 && std::all_of(digits.begin(), digits.end(), [](char c) { return records::HexDigitValue(c) >= 0; });
+  return digits.size() >= fewest && digits.size() % 2 == 0 &&
+         std::all_of(digits.begin(), digits.end(), [](char c) { return records::HexDigitValue(c) >= 0; });
 }
 
 std::string_view FirstNonEmptyLine(std::string_view data) {

@@ -54,8 +54,8 @@ LoadedImage ImageCollector::Finish(std::uint8_t fill, std::optional<std::uint32_
 
 std::uint32_t CheckedStartAddress(std::size_t line, std::uint64_t address) {
   if (address > kHighestImageAddress) {
-    throw RecordError(line, "the start address " + HexNumber(address) +
-                                " is above the highest address " + HexNumber(kHighestImageAddress));
+    throw RecordError(line, "the start address " + HexNumber(address) + " is above the highest address " +
+                                HexNumber(kHighestImageAddress));
   }
   return static_cast<std::uint32_t>(address);
 }

@@ -1,8 +1,8 @@
 // Gathers the data records of a file, in any order, into one loaded image.
 #pragma once
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>

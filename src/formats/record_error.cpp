@@ -1,6 +1,6 @@
-#include "formats/formats.h"
-
 #include <string>
+
+#include "formats/formats.h"
 
 namespace vorndis {
 

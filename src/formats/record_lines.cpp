@@ -42,7 +42,8 @@ void ForEachRecord(std::string_view text, std::string_view endName, std::string_
     const std::string_view line = TakeLine(text);
     if (line.empty()) continue;
     if (line.find('\r') != std::string_view::npos) throw RecordError(number, "a CR that does not end the line");
-    if (last == AfterRecord::endReached) throw RecordError(number, "text after the " + std::string(endName) + " record");
+    if (last == AfterRecord::endReached)
+      throw RecordError(number, "text after the " + std::string(endName) + " record");
     last = record(number, line);
   }
   if (last == AfterRecord::goOn) throw RecordError(0, std::string(missingEnd));
@@ -53,10 +54,13 @@ std::vector<std::uint8_t> RecordBytes(std::size_t line, std::string_view record,
   bytes.reserve((record.size() - first) / 2);
   for (std::size_t i = first; i < record.size(); i += 2) {
     const int high = HexDigitValue(record[i]);
-    if (high < 0) throw RecordError(line, Shown(record[i]) + " at column " + std::to_string(i + 1) + " is not a hexadecimal digit");
+    if (high < 0)
+      throw RecordError(line, Shown(record[i]) + " at column " + std::to_string(i + 1) + " is not a hexadecimal digit");
     if (i + 1 == record.size()) throw RecordError(line, "an odd number of hexadecimal digits");
     const int low = HexDigitValue(record[i + 1]);
-    if (low < 0) throw RecordError(line, Shown(record[i + 1]) + " at column " + std::to_string(i + 2) + " is not a hexadecimal digit");
+    if (low < 0)
+      throw RecordError(line,
+                        Shown(record[i + 1]) + " at column " + std::to_string(i + 2) + " is not a hexadecimal digit");
     bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
   }
   return bytes;

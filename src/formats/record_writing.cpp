@@ -23,7 +23,8 @@ void RecordBuilder::AppendLine(std::string& text, std::string_view prefix, std::
 std::uint64_t LastAddress(std::uint32_t start, std::size_t size) {
   constexpr std::uint64_t kHighestWritable = 0xFFFFFFFF;
   const std::uint64_t last = std::uint64_t{start} + size - (size == 0 ? 0 : 1);
-  if (last > kHighestWritable) throw std::length_error("the bytes run past the highest address " + HexNumber(kHighestWritable));
+  if (last > kHighestWritable)
+    throw std::length_error("the bytes run past the highest address " + HexNumber(kHighestWritable));
   return last;
 }
 

@@ -28,11 +28,16 @@ struct SRecordType {
 
 // Indexed by the type digit; S4 is reserved and has no entry.
 constexpr std::optional<SRecordType> kSRecordTypes[10] = {
-    SRecordType{SRecordRole::header, 2},      SRecordType{SRecordRole::data, 2},
-    SRecordType{SRecordRole::data, 3},        SRecordType{SRecordRole::data, 4},
-    std::nullopt,                             SRecordType{SRecordRole::count, 2},
-    SRecordType{SRecordRole::count, 3},       SRecordType{SRecordRole::termination, 4},
-    SRecordType{SRecordRole::termination, 3}, SRecordType{SRecordRole::termination, 2},
+    SRecordType{SRecordRole::header, 2},
+    SRecordType{SRecordRole::data, 2},
+    SRecordType{SRecordRole::data, 3},
+    SRecordType{SRecordRole::data, 4},
+    std::nullopt,
+    SRecordType{SRecordRole::count, 2},
+    SRecordType{SRecordRole::count, 3},
+    SRecordType{SRecordRole::termination, 4},
+    SRecordType{SRecordRole::termination, 3},
+    SRecordType{SRecordRole::termination, 2},
 };
 
 struct SRecord {
@@ -87,7 +92,8 @@ SRecordType TypeOf(std::size_t line, std::string_view text) {
 // The count, address, data and checksum bytes of one line, verified.
 std::vector<std::uint8_t> CheckedBytes(std::size_t line, std::string_view text, const SRecordType& type) {
   std::vector<std::uint8_t> bytes = records::RecordBytes(line, text, 2);
-  if (bytes.size() < type.addressBytes + 2) throw RecordError(line, "a record too short for its count, address and checksum");
+  if (bytes.size() < type.addressBytes + 2)
+    throw RecordError(line, "a record too short for its count, address and checksum");
   if (bytes.size() != bytes[0] + std::size_t{1}) records::ThrowLengthFault(line, bytes[0], bytes.size() - 1);
   const auto sum = std::accumulate(bytes.begin(), bytes.end() - 1, 0U);
   const auto computed = static_cast<std::uint8_t>(~sum);
@@ -99,16 +105,18 @@ std::vector<std::uint8_t> CheckedBytes(std::size_t line, std::string_view text, 
 
 LoadedImage ReadSRecords(std::string_view text, std::uint8_t fill) {
   SRecordReading reading;
-  records::ForEachRecord(text, "termination", "the file ends without a termination or count record", [&](std::size_t line, std::string_view record) {
-    const SRecordType type = TypeOf(line, record);
-    const std::vector<std::uint8_t> bytes = CheckedBytes(line, record, type);
-    const std::span<const std::uint8_t> all(bytes);
-    const std::span<const std::uint8_t> address = all.subspan(1, type.addressBytes);
-    const std::uint32_t value = std::accumulate(address.begin(), address.end(), 0U,
-                                                [](std::uint32_t sum, std::uint8_t b) { return sum << 8 | b; });
-    const std::size_t dataSize = bytes.size() - 2 - type.addressBytes;
-    return reading.Take(SRecord{line, record[1], type, value, all.subspan(1 + type.addressBytes, dataSize)});
-  });
+  records::ForEachRecord(
+      text, "termination", "the file ends without a termination or count record",
+      [&](std::size_t line, std::string_view record) {
+        const SRecordType type = TypeOf(line, record);
+        const std::vector<std::uint8_t> bytes = CheckedBytes(line, record, type);
+        const std::span<const std::uint8_t> all(bytes);
+        const std::span<const std::uint8_t> address = all.subspan(1, type.addressBytes);
+        const std::uint32_t value = std::accumulate(address.begin(), address.end(), 0U,
+                                                    [](std::uint32_t sum, std::uint8_t b) { return sum << 8 | b; });
+        const std::size_t dataSize = bytes.size() - 2 - type.addressBytes;
+        return reading.Take(SRecord{line, record[1], type, value, all.subspan(1 + type.addressBytes, dataSize)});
+      });
   return reading.image.Finish(fill, reading.start);
 }
 
