@@ -34,12 +34,13 @@ class ProgramRunner : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(file), {});
   }
 
-  // Runs a shell command in the directory; `{}` in it stands for the
-  // executable. Leaves what it printed in console_; returns its exit status,
-  // or -1 when a signal ended it.
+  // Runs a shell command in the directory; `{}` in it stands for vorndis,
+  // `{vorn}` for vorn. Leaves what it printed in console_; returns its exit
+  // status, or -1 when a signal ended it.
   int RunShell(const std::string& command) {
     std::string line = command;
-    line.replace(line.find("{}"), 2, "'" VORNDIS_EXECUTABLE "'");
+    for (std::size_t at; (at = line.find("{vorn}")) != std::string::npos;) line.replace(at, 6, "'" VORN_EXECUTABLE "'");
+    if (const std::size_t at = line.find("{}"); at != std::string::npos) line.replace(at, 2, "'" VORNDIS_EXECUTABLE "'");
     console_.clear();
     FILE* pipe = ::popen(("cd '" + directory_.string() + "' && " + line).c_str(), "r");
     if (pipe == nullptr) return -1;

@@ -99,6 +99,13 @@ ParsedCommandLine ParseVornCommandLine(const std::vector<std::string>& arguments
   AddDisOptions(*dis, command.dis, texts);
 
   ParsedCommandLine result;
+  const std::vector<std::string> subcommands{"dis"};
+  if (!arguments.empty() && !arguments.front().starts_with("-") &&
+      std::find(subcommands.begin(), subcommands.end(), arguments.front()) == subcommands.end()) {
+    result.status = kVornUsageError;
+    result.err = "vorn: unknown subcommand " + arguments.front() + "\nRun with --help for more information.\n";
+    return result;
+  }
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
   try {
     app.parse(reversed);

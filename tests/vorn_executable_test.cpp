@@ -1,0 +1,83 @@
+// The real vorn on real files: outputs replaced whole, never over the image,
+// a failed write leaving the old file and no temporary one, the streams.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+
+namespace vorndis {
+namespace {
+
+namespace fs = std::filesystem;
+
+class VornExecutable : public testing::ProgramRunner {
+ protected:
+  void SetUp() override {
+    ProgramRunner::SetUp();
+    WriteFile("monitor.rom", kImage);
+  }
+  bool OnlyFiles(std::vector<std::string> names) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(directory_)) found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    std::sort(names.begin(), names.end());
+    return found == names;
+  }
+  const std::vector<std::uint8_t> kImage{0x86, 0x41, 0xBD, 0xE0, 0x00, 0x39};
+};
+
+TEST_F(VornExecutable, WritesAnyPathToStandardOutputOrAFile) {
+  EXPECT_EQ(RunShell("{vorn} dis -a 0xE000 monitor.rom"), 0);
+  EXPECT_TRUE(ConsoleHas("\t.TITLE\tMONITOR.ASM\n\t.PROC\tM6809\n")) << console_;
+  EXPECT_TRUE(ConsoleHas("\tCALL\t16^A_E000\n")) << console_;
+  EXPECT_EQ(RunShell("umask 022 && {vorn} dis -a 0xE000 -o out.asm monitor.rom"), 0);
+  EXPECT_NE(ReadFile("out.asm").find("\n\t.TITLE\tout.asm\n"), std::string::npos) << ReadFile("out.asm");
+  EXPECT_EQ(fs::status(directory_ / "out.asm").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_TRUE(OnlyFiles({"monitor.rom", "out.asm"}));
+}
+
+TEST_F(VornExecutable, ImageIsNeverTheOutput) {
+  fs::create_symlink("monitor.rom", directory_ / "link.asm");
+  fs::create_hard_link(directory_ / "monitor.rom", directory_ / "hard.asm");
+  for (const char* output : {"monitor.rom", "link.asm", "hard.asm"}) {
+    EXPECT_EQ(RunShell(std::string("{vorn} dis -o ") + output + " monitor.rom 2>&1"), 1) << output;
+    EXPECT_TRUE(ConsoleHas(std::string("vorn: ") + output + ": is the image itself")) << console_;
+    EXPECT_EQ(ReadFile("monitor.rom"), std::string(kImage.begin(), kImage.end()));
+  }
+  EXPECT_TRUE(fs::is_symlink(directory_ / "link.asm"));
+}
+
+TEST_F(VornExecutable, FailedWriteLeavesTheOldFileAndNoTemporaryOne) {
+  WriteFile("big.rom", std::vector<std::uint8_t>(60000, 0x12));
+  WriteFile("out.asm", {'o', 'l', 'd'});
+  // A file-size limit of 8 blocks stops the output on its way.
+  EXPECT_EQ(RunShell("(ulimit -f 8 && exec {vorn} dis -o out.asm big.rom) 2>&1"), 1);
+  EXPECT_TRUE(ConsoleHas("vorn: out.asm: File too large\n")) << console_;
+  EXPECT_EQ(ReadFile("out.asm"), "old");
+  EXPECT_TRUE(OnlyFiles({"monitor.rom", "big.rom", "out.asm"}));
+}
+
+TEST_F(VornExecutable, DeviceOutputIsWrittenAsItIs) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  EXPECT_EQ(RunShell("{vorn} dis -o /dev/null monitor.rom"), 0);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(RunShell("{vorn} dis -o /dev/full monitor.rom 2>&1"), 1);
+  EXPECT_TRUE(ConsoleHas("vorn: /dev/full: No space left on device\n")) << console_;
+  EXPECT_EQ(RunShell("{vorn} dis monitor.rom 2>&1 >/dev/full"), 1);
+  EXPECT_TRUE(ConsoleHas("vorn: standard output: No space left on device\n")) << console_;
+}
+
+TEST_F(VornExecutable, ClosedPipeIsAWriteFailure) {
+  WriteFile("big.rom", std::vector<std::uint8_t>(60000, 0x12));
+  // The reader is gone before vorn writes: the status, not a signal.
+  EXPECT_EQ(RunShell("exec 3>&1; ( {vorn} dis big.rom 2>/dev/null; echo \"status $?\" >&3 ) | true"), 0);
+  EXPECT_TRUE(ConsoleHas("status 1\n")) << console_;
+}
+
+}  // namespace
+}  // namespace vorndis
