@@ -41,16 +41,21 @@ fuzz/run-fuzzers.sh build-fuzz
 # temporary root, and the program it installs must write every example of
 # README.md; `cmake --install` into a temporary prefix must give the same files.
 check_manual_page() {
-  echo "=== docs/vorndis.1: groff -ww -z -man"
-  local warnings
-  warnings=$(groff -ww -z -man docs/vorndis.1 2>&1)
-  [ -z "$warnings" ] || { echo "$warnings" >&2; echo "docs/vorndis.1 has formatting warnings." >&2; exit 1; }
+  local page warnings
+  for page in docs/vorndis.1 docs/vorn.1; do
+    echo "=== $page: groff -ww -z -man"
+    warnings=$(groff -ww -z -man "$page" 2>&1)
+    [ -z "$warnings" ] || { echo "$warnings" >&2; echo "$page has formatting warnings." >&2; exit 1; }
+  done
 }
 
 check_installed() {
   local root=$1
-  [ -x "$root/usr/bin/vorndis" ] || { echo "no usr/bin/vorndis in $root" >&2; exit 1; }
-  cmp docs/vorndis.1 "$root/usr/share/man/man1/vorndis.1"
+  local program
+  for program in vorndis vorn; do
+    [ -x "$root/usr/bin/$program" ] || { echo "no usr/bin/$program in $root" >&2; exit 1; }
+    cmp "docs/$program.1" "$root/usr/share/man/man1/$program.1"
+  done
   docs/readme-examples.sh --check "$root/usr/bin/vorndis"
 }
 

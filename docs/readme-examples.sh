@@ -49,7 +49,7 @@ die() {
 quote_word() {
   case $1 in
     *"'"*) printf '"%s"' "$1" ;;
-    *'\'* | *' '*) printf "'%s'" "$1" ;;
+    *'\'* | *' '* | *'$'*) printf "'%s'" "$1" ;;
     *) printf '%s' "$1" ;;
   esac
 }
@@ -501,6 +501,63 @@ prefix 10 and a byte that its page does not define|10 20
 EOF
 )" described
 }
+
+# ---------------------------------------------------------------------------
+# vorn, the front end, found beside vorndis
+
+vorn=$(dirname "$vorndis")/vorn
+
+# Runs vorn in a new directory holding the example as demo.rom and as the
+# Intel HEX file demo.hex; standard output in $run_dir/out, standard error
+# in $run_dir/err, the status in $status.
+run_vorn() {
+  fresh_dir
+  cp "$demo_image" "$run_dir/demo.rom"
+  cp "$repo/examples/DEMO.HEX" "$run_dir/demo.hex"
+  status=0
+  (cd "$run_dir" && "$vorn" "$@" </dev/null >out 2>err) || status=$?
+}
+
+# The command as typed, with "| head -n LINES" when LINES is not 0, and what
+# the shell shows: standard error first (it is not buffered), then the
+# output, then the status when it is not 0.
+vorn_block() {
+  local lines=$1 text=vorn word
+  shift
+  for word in "$@"; do
+    text+=" $(quote_word "$word")"
+  done
+  echo '```text'
+  if [ "$lines" -ne 0 ]; then
+    echo "\$ $text | head -n $lines"
+    expand <"$run_dir/out" | head -n "$lines"
+  elif [ "$status" -ne 0 ]; then
+    echo "\$ $text; echo \"exit status \$?\""
+    cat "$run_dir/err"
+    expand <"$run_dir/out"
+    echo "exit status $status"
+  else
+    echo "\$ $text"
+    cat "$run_dir/err"
+    expand <"$run_dir/out"
+  fi
+  echo '```'
+}
+
+vorn_section() {
+  local lines=$1
+  shift
+  run_vorn "$@"
+  vorn_block "$lines" "$@"
+}
+
+section_vorn_dis_plain() { vorn_section 16 dis -a 0x1000 demo.rom; }
+section_vorn_dis_listing() { vorn_section 12 dis -m areas -l -a '$1000' demo.rom; }
+section_vorn_dis_records() { vorn_section 9 dis demo.hex; }
+section_vorn_dis_range() { vorn_section 0 dis -m one-pass --range 0x1000-0x1009 demo.hex; }
+section_vorn_dis_bad_address() { vorn_section 0 dis -a E000 demo.rom; }
+section_vorn_dis_missing() { vorn_section 0 dis -a 0x1000 monitor.rom; }
+section_vorn_dis_help() { vorn_section 0 dis --help; }
 
 # ---------------------------------------------------------------------------
 # The README: each generated part replaced by what its section writes now.

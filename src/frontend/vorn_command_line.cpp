@@ -117,7 +117,9 @@ ParsedCommandLine ParseVornCommandLine(const std::vector<std::string>& arguments
     std::ostringstream err;
     const int status = app.exit(error, out, err);
     result.out = out.str();
-    result.err = err.str();
+    // CLI11's message names the option; the program's name goes in front, as
+    // in every other report.
+    result.err = err.str().empty() ? "" : "vorn: " + err.str();
     result.status = status == 0 ? 0 : kVornUsageError;
   }
   return result;
