@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "decoder/decoder.h"
-#include "passes/passes.h"
 #include "symbols/symbols.h"
 #include "vorndis/memory_platform.h"
 

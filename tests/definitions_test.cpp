@@ -5,8 +5,8 @@
 #include <regex>
 #include <set>
 
+#include "passes/output_writer.h"
 #include "run_support.h"
-#include "passes/passes.h"
 #include "symbols/symbols.h"
 
 namespace vorndis {

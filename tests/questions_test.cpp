@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "control/control.h"
+#include "control/run_steps.h"
 #include "run_support.h"
 
 namespace vorndis {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <random>
 
+#include "control/fatal.h"
 #include "run_support.h"
-#include "control/control.h"
 #include "symbols/symbols.h"
 
 namespace vorndis {

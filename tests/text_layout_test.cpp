@@ -6,7 +6,7 @@
 #include <string>
 
 #include "control/hex_text.h"
-#include "passes/passes.h"
+#include "passes/output_line.h"
 #include "vorndis/memory_platform.h"
 
 namespace vorndis {

@@ -145,6 +145,14 @@ class FixedText {
     std::memcpy(data_.data(), block, Size);
     size_ = count < Capacity ? count : Capacity;
   }
+  // The first `count` characters of a block appended, copied as the whole
+  // block into the slack.
+  template <std::size_t Size>
+  void append_block(const char (&block)[Size], std::size_t count) {
+    static_assert(Size <= kTextSlack, "the block must fit into the slack");
+    std::memcpy(data_.data() + size_, block, Size);
+    size_ += count < Capacity - size_ ? count : Capacity - size_;
+  }
   void push_back(char c) {
     if (size_ < Capacity) data_[size_++] = c;
   }

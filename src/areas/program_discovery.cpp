@@ -7,7 +7,8 @@
 #include "areas/area_events.h"
 #include "areas/area_list.h"
 #include "areas/areas.h"
-#include "control/control.h"
+#include "control/console.h"
+#include "control/fatal.h"
 
 namespace vorndis {
 namespace {

@@ -2,9 +2,10 @@
 // the answers given in advance.
 #include <string_view>
 
-#include "control/control.h"
+#include "control/console.h"
+#include "control/fatal.h"
+#include "control/run_steps.h"
 #include "control/text.h"
-#include "passes/passes.h"
 
 namespace vorndis {
 namespace {

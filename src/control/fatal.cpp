@@ -1,8 +1,10 @@
 // Fatal errors and the closing of the two files.
 #include <string>
 
-#include "control/control.h"
-#include "passes/passes.h"
+#include "control/console.h"
+#include "control/fatal.h"
+#include "control/run_steps.h"
+#include "passes/output_writer.h"
 
 namespace vorndis {
 namespace {

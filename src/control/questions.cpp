@@ -1,9 +1,10 @@
 // The title, the console questions with the stored answers, the start
 // address and the output header.
-#include "control/control.h"
+#include "control/console.h"
 #include "control/hex_text.h"
+#include "control/run_steps.h"
 #include "control/text.h"
-#include "passes/passes.h"
+#include "passes/output_writer.h"
 #include "symbols/symbols.h"
 
 namespace vorndis {

@@ -2,8 +2,10 @@
 #include <memory>
 #include <new>
 
-#include "control/control.h"
-#include "passes/passes.h"
+#include "control/console.h"
+#include "control/fatal.h"
+#include "control/run_steps.h"
+#include "passes/pass_driver.h"
 #include "vorndis/run.h"
 
 namespace vorndis {

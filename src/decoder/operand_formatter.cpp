@@ -5,7 +5,7 @@
 
 #include "control/hex_text.h"
 #include "decoder/decoder.h"
-#include "passes/passes.h"
+#include "passes/source_reader.h"
 #include "symbols/symbols.h"
 
 namespace vorndis {

@@ -2,7 +2,7 @@
 #include "decoder/decoder.h"
 #include "decoder/names.h"
 #include "decoder/opcode_tables.h"
-#include "passes/passes.h"
+#include "passes/source_reader.h"
 #include "symbols/symbols.h"
 
 namespace vorndis {

@@ -3,9 +3,13 @@
 #include <string>
 
 #include "areas/areas.h"
-#include "control/control.h"
+#include "control/console.h"
+#include "control/fatal.h"
 #include "decoder/decoder.h"
-#include "passes/passes.h"
+#include "passes/output_line.h"
+#include "passes/output_writer.h"
+#include "passes/pass_driver.h"
+#include "passes/source_reader.h"
 #include "symbols/symbols.h"
 
 namespace vorndis {

@@ -5,7 +5,8 @@
 // the address entries find that place in logarithmic time.
 #include <string>
 
-#include "control/control.h"
+#include "control/console.h"
+#include "control/fatal.h"
 #include "control/hex_text.h"
 #include "symbols/symbols.h"
 
