@@ -50,7 +50,7 @@ void TakeUpJump(Discovery& search, const AreaEvent& jump) {
   WriteConsole(state, "J");
   search.position = jump.refPosition;
   search.areas.SetEnd(*state.currentArea, search.position);
-  if (++search.depth > kAnalyzeStackSize) Fatal(state, 6);
+  if (++search.depth > kAnalyzeStackSize) Fatal(state, FatalCode::analyzeStackOverflow);
   WriteConsole(state, "s");
   search.analyzeStack[static_cast<std::size_t>(search.depth)] = StackEntry{state.currentArea, search.position};
   search.position = jump.valuePosition;

@@ -49,7 +49,7 @@ void BuildCommandText(RunState& state, const std::vector<std::string>& arguments
   AppendCut(state.lineBuffer, text, kLineBufferCapacity);
   AppendCut(state.lineBuffer, std::string_view(&kCarriageReturn, 1), kLineBufferCapacity);
   state.commandLength = static_cast<int>(state.lineBuffer.size());
-  if (state.commandLength <= 2) Fatal(state, 9);
+  if (state.commandLength <= 2) Fatal(state, FatalCode::commandLineEmpty);
 }
 
 bool IsNameCharacter(char c) {
@@ -69,7 +69,7 @@ void OpenImage(RunState& state) {
   AppendCut(state.fileName, ".BIN", kTextCapacity);
   state.imageName = state.fileName;
   state.sourceFile = state.files.OpenImage(state.fileName);
-  if (!state.sourceFile) Fatal(state, 4);
+  if (!state.sourceFile) Fatal(state, FatalCode::cannotOpenImage);
   state.sourceOpen = true;
 }
 
@@ -104,7 +104,7 @@ void CreateOutput(RunState& state) {
     AppendCut(state.fileName, "ASM", kTextCapacity);
   }
   state.outputFile = state.files.CreateOutput(state.fileName);
-  if (!state.outputFile) Fatal(state, 5);
+  if (!state.outputFile) Fatal(state, FatalCode::cannotCreateOutput);
   state.outputOpen = true;
 }
 

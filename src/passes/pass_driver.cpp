@@ -30,10 +30,10 @@ void ClearLine(RunState& state) {
 // Pass 2 of area detection: the line belongs to the area that holds its
 // position; the driver moves at most one area per line.
 void DecodeAreaLine(RunState& state) {
-  if (state.currentArea == nullptr) Fatal(state, 2);
+  if (state.currentArea == nullptr) Fatal(state, FatalCode::areaTreeTruncated);
   if (state.instructionPosition >= state.currentArea->end) {
     state.currentArea = state.currentArea->next;
-    if (state.currentArea == nullptr) Fatal(state, 2);
+    if (state.currentArea == nullptr) Fatal(state, FatalCode::areaTreeTruncated);
   }
   if (state.currentArea->isProgram) {
     WriteLabelAt(state);

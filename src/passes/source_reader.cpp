@@ -27,7 +27,7 @@ void ReadWord(RunState& state) {
 }
 
 void RewindSource(RunState& state) {
-  if (!state.sourceFile || !state.sourceFile->Reopen()) Fatal(state, 7);
+  if (!state.sourceFile || !state.sourceFile->Reopen()) Fatal(state, FatalCode::cannotResetSource);
   state.readPos = 0;
   state.readLength = 0;
   state.bytesRead = 0;

@@ -35,7 +35,7 @@ void MakeSymbolName(RunState& state, SymbolKind kind) {
       break;
     case SymbolKind::offsetKind: prefix = &kOffsetPrefix; break;
     case SymbolKind::immediateKind: prefix = &kImmediatePrefix; break;
-    default: Fatal(state, 1);
+    default: Fatal(state, FatalCode::unknownSymbolTable);
   }
   if (state.onePass) prefix = &kNumberPrefix;
   char digits[4];

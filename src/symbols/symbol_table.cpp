@@ -15,7 +15,7 @@ namespace {
 
 int KindIndex(RunState& state, SymbolKind kind) {
   const auto index = static_cast<int>(kind);
-  if (index < 0 || index >= kSymbolKindCount) Fatal(state, 1);
+  if (index < 0 || index >= kSymbolKindCount) Fatal(state, FatalCode::unknownSymbolTable);
   return index;
 }
 
