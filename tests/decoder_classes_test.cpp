@@ -98,6 +98,7 @@ int Classify(int page, std::uint8_t opcode) {
 }
 
 TEST(OpcodeClasses, FirstMatchingEntryDecides) {
+  // clang-format off
   const std::vector<ClassCase> cases = {
       {0, 0x8F, 25}, {0, 0x87, 25}, {0, 0xC7, 25}, {0, 0xCF, 25},  // stores with an immediate operand
       {0, 0x97, 29}, {0, 0xA7, 29}, {0, 0xB7, 29},
@@ -109,6 +110,7 @@ TEST(OpcodeClasses, FirstMatchingEntryDecides) {
       {0x10, 0x20, 1}, {0x10, 0x21, 1}, {0x10, 0x8F, 6}, {0x10, 0xCF, 8}, {0x10, 0x9F, 7}, {0x10, 0xDF, 10},
       {0x10, 0x00, 11}, {0x11, 0x3F, 1}, {0x11, 0xBC, 3}, {0x11, 0x8F, 4},
   };
+  // clang-format on
   for (const ClassCase& c : cases) {
     EXPECT_EQ(Classify(c.page, c.opcode), c.expectedClass) << "page " << c.page << " opcode " << int{c.opcode};
   }

@@ -13,12 +13,14 @@ namespace vorndis {
 
 // Mnemonic numbers: the opcode for 0x00-0x0F and 0x34-0x3D, opcode + 16 for
 // NOP, SYNC, DAA, SEX, EXG and TFR, 16 + low nibble from 0x80 up.
+// clang-format off
 inline constexpr std::array<ShortText, 64> mnemonicNames{
     "NEG", "TRAP", "", "NOT", "SR", "", "RRC", "ASR", "ASL", "RLC", "DEC", "", "INC", "TEST", "JUMP", "CLR",
     "SUB", "COMP", "SUBC", "", "AND", "TEST", "MOVE", "", "XOR", "ADDC", "OR", "ADD", "", "CALL", "", "",
     "", "", "NOP", "WAIT", "", "", "", "", "", "DAA", "", "", "", "CONV", "EX", "MOVE",
     "", "", "", "", "PUSHS", "POPS", "PUSHU", "POPU", "", "RET", "", "RETI", "ANDWAIT", "MUL", "", "",
 };
+// clang-format on
 
 // The mnemonics the decoder chooses by name; the others follow from the
 // opcode (the functions below).
@@ -62,11 +64,13 @@ static_assert(mnemonicNames[Index(Row1Mnemonic(0x12))] == "NOP" && mnemonicNames
 static_assert(mnemonicNames[Index(Row3Mnemonic(0x34))] == "PUSHS" && mnemonicNames[Index(Row3Mnemonic(0x3D))] == "MUL");
 
 // Register numbers 0-15 and the branch conditions 32-47 (the short-branch opcodes).
+// clang-format off
 inline constexpr std::array<ShortText, 48> registerNames{
     "A", "B", "F", "AB", "B,AB", "US", "", "", "", "", "", "IX", "IY", "", "SS", "US",
     "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
     "", "NV", "HI", "LS", "CC", "CS", "NE", "EQ", "VC", "VS", "PL", "MI", "GE", "LT", "GT", "LE",
 };
+// clang-format on
 
 // The registers the decoder names; the conditions are chosen by the branch
 // opcode (SetCondition).
@@ -101,6 +105,7 @@ struct StackRegisterBit {
   std::uint8_t bit;
   std::string_view name;
 };
+// clang-format off
 inline constexpr std::array<StackRegisterBit, 8> stackRegisterBits{{
     {0x80, "PC"}, {0x40, ""}, {0x20, "IY"}, {0x10, "IX"}, {0x08, "P"}, {0x04, "B"}, {0x02, "A"}, {0x01, "F"},
 }};
@@ -114,6 +119,7 @@ struct FlagMaskMnemonic {
   std::uint8_t andMask;
   std::string_view andName;
 };
+// clang-format on
 inline constexpr std::array<FlagMaskMnemonic, 9> flagMaskMnemonics{{
     {0x01, "SETC", 0xFE, "CLRC"},
     {0x02, "SETV", 0xFD, "CLRV"},

@@ -69,6 +69,7 @@ inline char* PutField(char* out, const FieldText& field) {
 }  // namespace line_pieces
 
 // One line joined from two or more pieces, with its line end.
+// clang-format off: clang-format 14 would join the requires clause to the declaration.
 template <typename First, typename... Rest>
   requires(sizeof...(Rest) >= 1)
 void WriteOutputLine(RunState& state, const First& first, const Rest&... rest) {
@@ -80,5 +81,6 @@ void WriteOutputLine(RunState& state, const First& first, const Rest&... rest) {
   state.outputPending.Commit(length);
   FlushOutputWhenFull(state);
 }
+// clang-format on
 
 }  // namespace vorndis
