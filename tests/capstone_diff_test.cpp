@@ -46,7 +46,7 @@ struct VornLine {
   std::string condition;
   std::string operand1;
   std::string operand2;
-// clang-format off
+  // clang-format off
 };
 
 bool operator==(const VornLine& a, const VornLine& b) {
@@ -192,16 +192,14 @@ std::string Indexed(const m680x_op_idx& idx, const cs_insn& insn) {
       // Indirect 8-bit offsets keep their sign in the value: the low byte.
       if (indirect) return "{" + base + "+A8^" + Value(static_cast<std::uint8_t>(idx.offset)) + "}";
       return base + sign + "A8^" + Value(static_cast<unsigned>(magnitude));
-    case M680X_OFFSET_BITS_16:
-      return Braced(base + "+16^" + Value(static_cast<std::uint16_t>(idx.offset)), indirect);
+    case M680X_OFFSET_BITS_16: return Braced(base + "+16^" + Value(static_cast<std::uint16_t>(idx.offset)), indirect);
     default: return Braced(base, indirect);
   }
 }
 
 std::string Branch(const cs_m680x_op& op, const cs_insn& insn) {
   const bool longBranch = insn.size > 2;
-  return (longBranch ? "R16^" : "R8^") + Distance(op.rel.address, longBranch ? 4 : 2) + " ; " +
-         Value(op.rel.address);
+  return (longBranch ? "R16^" : "R8^") + Distance(op.rel.address, longBranch ? 4 : 2) + " ; " + Value(op.rel.address);
 }
 
 // A memory or immediate operand; `move16` for the "#I16^" of 16-bit loads.
@@ -501,8 +499,8 @@ constexpr Difference kDifferences[] = {
     // one ".8" line of two items and goes on behind them.
     {"undefined prefix pair",
      [](const Case& c) {
-       return (c.bytes[0] == 0x10 || c.bytes[0] == 0x11) && c.CapstoneIllegal() &&
-              !c.CapstoneDecodesWith(2, 0x84) && !c.CapstoneDecodesWith(2, 0x00);
+       return (c.bytes[0] == 0x10 || c.bytes[0] == 0x11) && c.CapstoneIllegal() && !c.CapstoneDecodesWith(2, 0x84) &&
+              !c.CapstoneDecodesWith(2, 0x00);
      },
      [](const Case& c, const VornLine& v) {
        return v == VornLine{2, ".8", "", DataItems(c.bytes, 2), ""};

@@ -22,7 +22,8 @@ std::vector<std::string> DefinitionLines(const std::string& output) {
   std::size_t start = 0;
   while (start + 1 < body.size() && !(body[start].empty() && body[start + 1].empty())) ++start;
   std::vector<std::string> lines;
-  for (std::size_t i = start; i < body.size() && body[i].find(".END") == std::string::npos; ++i) lines.push_back(body[i]);
+  for (std::size_t i = start; i < body.size() && body[i].find(".END") == std::string::npos; ++i)
+    lines.push_back(body[i]);
   return lines;
 }
 

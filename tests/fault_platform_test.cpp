@@ -18,7 +18,7 @@ namespace {
 
 struct Faults {
   bool reopenFails = false;
-  int readFailsInOpening = 0;  // 1: the first opening, 2: after the reopening; 0: never
+  int readFailsInOpening = 0;   // 1: the first opening, 2: after the reopening; 0: never
   std::size_t readFailsAt = 0;  // the position at which that reading fails
   bool createFails = false;
 };

@@ -28,9 +28,8 @@ struct Layer {
 // The classic layers, from the bottom up, and the front-end folders above run
 // control: they may include every classic layer and each other; no classic
 // layer includes them.
-const std::vector<std::string_view> kBelowFrontEnd = {"shared",      "services", "symbols",  "decoder",
-                                                      "areas",       "pass driver", "run control", "platform",
-                                                      "front end"};
+const std::vector<std::string_view> kBelowFrontEnd = {"shared",      "services",    "symbols",  "decoder",  "areas",
+                                                      "pass driver", "run control", "platform", "front end"};
 const std::vector<Layer> kLayers = {
     // The shared records and the platform interfaces, with the run entry point (vorndis/run.h).
     {"shared", {"vorndis/"}, {}},
@@ -70,8 +69,8 @@ bool MayInclude(std::string_view from, std::string_view to) {
   const Layer* source = LayerOf(from);
   const Layer* target = LayerOf(to);
   if (source == nullptr || target == nullptr) return false;
-  return source == target || std::find(source->mayInclude.begin(), source->mayInclude.end(), target->name) !=
-                                 source->mayInclude.end();
+  return source == target ||
+         std::find(source->mayInclude.begin(), source->mayInclude.end(), target->name) != source->mayInclude.end();
 }
 
 struct SourceFile {
@@ -119,8 +118,8 @@ TEST(Layers, EveryFileBelongsToALayer) {
 TEST(Layers, EveryProjectIncludeFollowsTheTable) {
   for (const SourceFile& source : ProjectFiles()) {
     for (const std::string& included : ProjectIncludes(source.file)) {
-      EXPECT_TRUE(IsProjectHeader(included)) << source.path << " includes \"" << included
-                                             << "\", which is no header of src/ or include/";
+      EXPECT_TRUE(IsProjectHeader(included))
+          << source.path << " includes \"" << included << "\", which is no header of src/ or include/";
       const Layer* from = LayerOf(source.path);
       const Layer* to = LayerOf(included);
       EXPECT_TRUE(MayInclude(source.path, included))

@@ -23,7 +23,10 @@ struct LineCase {
 TEST(OutputLine, FieldsAndListingColumns) {
   const LineCase cases[] = {
       {{"MOVE", "", "#I_12", "A"}, {0x86, 0x12}, 0x1000, "\tMOVE\t#I_12,A", "1000\t8612\t\t\tMOVE\t#I_12,A"},
-      {{"JUMP", "EQ", "R8^A_1034", ""}, {0x27, 0x32}, 0x1000, "\tJUMP,EQ\tR8^A_1034",
+      {{"JUMP", "EQ", "R8^A_1034", ""},
+       {0x27, 0x32},
+       0x1000,
+       "\tJUMP,EQ\tR8^A_1034",
        "1000\t2732\t\t\tJUMP,EQ\tR8^A_1034"},
       {{".8", "", "16'41\t; A", ""}, {0x41}, 0x2000, "\t.8\t16'41\t; A", "2000\t41\t\t\t.8\t16'41\t; A"},
       {{"RET", "", "", ""}, {0x39}, 0x00FF, "\tRET", "00FF\t39\t\t\tRET"},

@@ -187,7 +187,7 @@ class FixedText {
   char back() const { return data_[size_ - 1]; }
   char operator[](std::size_t i) const { return data_[i]; }
   std::string_view view() const { return {data_.data(), size_}; }
-  operator std::string_view() const { return view(); }  // NOLINT
+  operator std::string_view() const { return view(); }          // NOLINT
   operator std::string() const { return std::string(view()); }  // NOLINT
 
   friend bool operator==(const FixedText& a, std::string_view b) { return a.view() == b; }

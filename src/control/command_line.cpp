@@ -63,8 +63,8 @@ void OpenImage(RunState& state) {
   const int start = state.scanPos;
   while (IsNameCharacter(At(state, state.scanPos))) ++state.scanPos;
   AssignCut(state.fileName,
-            std::string_view(state.lineBuffer).substr(static_cast<std::size_t>(start - 1),
-                                                      static_cast<std::size_t>(state.scanPos - start)),
+            std::string_view(state.lineBuffer)
+                .substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(state.scanPos - start)),
             kTextCapacity);
   AppendCut(state.fileName, ".BIN", kTextCapacity);
   state.imageName = state.fileName;
@@ -81,9 +81,9 @@ void ScanOutputName(RunState& state, std::string_view extension) {
   }
   int start = state.scanPos;
   while (start >= 1 && At(state, start) != kBlank && At(state, start) != kTab) --start;
-  const std::string_view word = std::string_view(state.lineBuffer)
-                                    .substr(static_cast<std::size_t>(start),
-                                            static_cast<std::size_t>(state.scanPos - start));
+  const std::string_view word =
+      std::string_view(state.lineBuffer)
+          .substr(static_cast<std::size_t>(start), static_cast<std::size_t>(state.scanPos - start));
   AssignCut(state.fileName, word, kTextCapacity);
   if (word.empty() || word.back() != ':') AppendCut(state.fileName, extension, kTextCapacity);
 }

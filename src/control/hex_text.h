@@ -38,8 +38,8 @@ inline std::string_view HexDigits(char (&buffer)[4], std::uint16_t value, int fo
   }
   if constexpr (std::endian::native == std::endian::little) {
     // All digits in one word, the leading zeros shifted out: no loop, no branch.
-    std::uint32_t text = word ? kHexPairs[digits >> 8] | (std::uint32_t{kHexPairs[digits & 0xFF]} << 16)
-                              : kHexPairs[digits];
+    std::uint32_t text =
+        word ? kHexPairs[digits >> 8] | (std::uint32_t{kHexPairs[digits & 0xFF]} << 16) : kHexPairs[digits];
     text >>= 8 * skipped;
     std::memcpy(buffer, &text, sizeof text);
   } else {

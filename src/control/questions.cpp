@@ -39,7 +39,8 @@ void ReadAnswer(RunState& state) {
   if (state.answerIndex != 0) {
     const int n = state.answerIndex;
     ++state.answerIndex;
-    if (n >= 1 && n <= kAnswerSlots) AssignCut(state.currentAnswer, state.answers[static_cast<std::size_t>(n)], kTextCapacity);
+    if (n >= 1 && n <= kAnswerSlots)
+      AssignCut(state.currentAnswer, state.answers[static_cast<std::size_t>(n)], kTextCapacity);
   }
   if (state.currentAnswer.empty()) {
     std::string line;

@@ -11,43 +11,43 @@ namespace vorndis {
 
 // The opcode classes of page 0, in table order: class k is entry k of the table.
 enum class Page0Class : std::uint8_t {
-  directMemory = 1,          // NEG ... CLR, JMP on direct memory
-  page10Prefix,              // the prefix 0x10
-  page11Prefix,              // the prefix 0x11
-  nopSync,                   // NOP, SYNC
-  longBranchAlways,          // LBRA
-  longCall,                  // LBSR
-  decimalAdjust,             // DAA
-  orFlags,                   // ORCC
-  andFlags,                  // ANDCC
-  signExtend,                // SEX
-  exchangeTransfer,          // EXG, TFR
-  shortBranch,               // BRA ... BLE
-  loadAddressXY,             // LEAX, LEAY
-  loadAddressSU,             // LEAS, LEAU
-  stackRegisters,            // PSHS, PULS, PSHU, PULU
-  returns,                   // RTS, RTI
-  addBToX,                   // ABX
-  andFlagsAndWait,           // CWAI
-  multiply,                  // MUL
-  softwareInterrupt,         // SWI
-  accumulatorOperation,      // NEGA ... CLRB
-  indexedExtendedMemory,     // NEG ... CLR, JMP on indexed and extended memory
-  subtractD,                 // SUBD
-  compareX,                  // CMPX
-  immediateStoreUndefined,   // undefined: stores with an immediate operand
-  loadX,                     // LDX
-  storeX,                    // STX
-  shortCall,                 // BSR
-  storeA,                    // STA
-  accumulatorAColumn,        // SUBA ... ADDA, JSR
-  addD,                      // ADDD
-  loadDU,                    // LDD, LDU
-  undefinedCD,               // undefined: 0xCD
-  storeDU,                   // STD, STU
-  storeB,                    // STB
-  accumulatorBColumn,        // SUBB ... ADDB
-  undefined,                 // everything else
+  directMemory = 1,         // NEG ... CLR, JMP on direct memory
+  page10Prefix,             // the prefix 0x10
+  page11Prefix,             // the prefix 0x11
+  nopSync,                  // NOP, SYNC
+  longBranchAlways,         // LBRA
+  longCall,                 // LBSR
+  decimalAdjust,            // DAA
+  orFlags,                  // ORCC
+  andFlags,                 // ANDCC
+  signExtend,               // SEX
+  exchangeTransfer,         // EXG, TFR
+  shortBranch,              // BRA ... BLE
+  loadAddressXY,            // LEAX, LEAY
+  loadAddressSU,            // LEAS, LEAU
+  stackRegisters,           // PSHS, PULS, PSHU, PULU
+  returns,                  // RTS, RTI
+  addBToX,                  // ABX
+  andFlagsAndWait,          // CWAI
+  multiply,                 // MUL
+  softwareInterrupt,        // SWI
+  accumulatorOperation,     // NEGA ... CLRB
+  indexedExtendedMemory,    // NEG ... CLR, JMP on indexed and extended memory
+  subtractD,                // SUBD
+  compareX,                 // CMPX
+  immediateStoreUndefined,  // undefined: stores with an immediate operand
+  loadX,                    // LDX
+  storeX,                   // STX
+  shortCall,                // BSR
+  storeA,                   // STA
+  accumulatorAColumn,       // SUBA ... ADDA, JSR
+  addD,                     // ADDD
+  loadDU,                   // LDD, LDU
+  undefinedCD,              // undefined: 0xCD
+  storeDU,                  // STD, STU
+  storeB,                   // STB
+  accumulatorBColumn,       // SUBB ... ADDB
+  undefined,                // everything else
 };
 
 // The opcode classes of page 10, in table order.
@@ -178,7 +178,8 @@ template <typename Class, std::size_t N>
 constexpr std::array<Class, 256> ClassLookup(const OpcodeClassTable<Class, N>& table) {
   std::array<Class, 256> classes{};
   for (int opcode = 0; opcode < 256; ++opcode) {
-    classes[static_cast<std::size_t>(opcode)] = static_cast<Class>(ClassifyOpcode(table, static_cast<std::uint8_t>(opcode)));
+    classes[static_cast<std::size_t>(opcode)] =
+        static_cast<Class>(ClassifyOpcode(table, static_cast<std::uint8_t>(opcode)));
   }
   return classes;
 }
@@ -187,7 +188,8 @@ inline constexpr std::array<Page0Class, 256> page0ClassOf = ClassLookup(page0Cla
 inline constexpr std::array<Page10Class, 256> page10ClassOf = ClassLookup(page10Classes);
 inline constexpr std::array<Page11Class, 256> page11ClassOf = ClassLookup(page11Classes);
 
-static_assert(page0ClassOf[0x8F] == Page0Class::immediateStoreUndefined && page0ClassOf[0xCD] == Page0Class::undefinedCD);
+static_assert(page0ClassOf[0x8F] == Page0Class::immediateStoreUndefined &&
+              page0ClassOf[0xCD] == Page0Class::undefinedCD);
 static_assert(page11ClassOf[0x3F] == Page11Class::softwareInterrupt3 && page0ClassOf[0xFF] == Page0Class::storeDU);
 static_assert(page10ClassOf[0x20] == Page10Class::longConditionalBranch);
 static_assert(NibbleIn(memoryNibbles, 14) && !NibbleIn(accumulatorNibbles, 14));

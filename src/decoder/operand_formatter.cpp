@@ -66,8 +66,7 @@ void FormatProgramCounterRelative(RunState& state, int postByte, OperandMode mod
   }
   if (state.onePass) {
     int magnitude = 0;
-    const std::string_view sign =
-        SplitSign(static_cast<std::int16_t>(target - state.instructionAddress), magnitude);
+    const std::string_view sign = SplitSign(static_cast<std::int16_t>(target - state.instructionAddress), magnitude);
     base += "APC";
     base += sign;
     base += "16'";
@@ -89,7 +88,8 @@ void FormatConstantOffsetForm(RunState& state, int form, std::string_view base, 
   if (form == 0x08) {
     ReadByte(state);
     int magnitude = 0;
-    const std::string_view sign = SplitSign(state.byteValue >= 0x80 ? state.byteValue - 256 : state.byteValue, magnitude);
+    const std::string_view sign =
+        SplitSign(state.byteValue >= 0x80 ? state.byteValue - 256 : state.byteValue, magnitude);
     Join(state, out, base, sign, "A8^", RecordOffset(state, static_cast<std::uint16_t>(magnitude), 8));
   } else if (form == 0x18) {
     // No sign is split off: the offset is recorded as its 16-bit value.
@@ -176,8 +176,8 @@ void FormatOperand(RunState& state, OperandMode mode, bool jumpOperand, FieldTex
   switch (mode) {
     case OperandMode::immediate8:
       ReadByte(state);
-      Join(state, out, "#", RecordSymbol(state, static_cast<std::uint16_t>(state.byteValue), 8, kNoFlags,
-                                  SymbolKind::immediateKind));
+      Join(state, out, "#",
+           RecordSymbol(state, static_cast<std::uint16_t>(state.byteValue), 8, kNoFlags, SymbolKind::immediateKind));
       break;
     case OperandMode::immediate16: {
       ReadWord(state);
@@ -196,9 +196,7 @@ void FormatOperand(RunState& state, OperandMode mode, bool jumpOperand, FieldTex
       Join(state, out, "16^", RecordAddress(state, state.wordValue, mode, jumpOperand));
       break;
     case OperandMode::indexed8:
-    case OperandMode::indexed16:
-      FormatIndexed(state, mode, jumpOperand, out);
-      break;
+    case OperandMode::indexed16: FormatIndexed(state, mode, jumpOperand, out); break;
   }
 }
 

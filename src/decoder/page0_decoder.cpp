@@ -135,7 +135,9 @@ void DecodeInstruction(RunState& state) {
     case Page0Class::andFlagsAndWait:
       DecodeRegisterLoad(state, Row3Mnemonic(op), OperandMode::immediate8, Register::flags);
       break;
-    case Page0Class::multiply: DecodeRegisterPair(state, Row3Mnemonic(op), Register::a, Register::multiplyOperands); break;
+    case Page0Class::multiply:
+      DecodeRegisterPair(state, Row3Mnemonic(op), Register::a, Register::multiplyOperands);
+      break;
     case Page0Class::softwareInterrupt:
       SetMnemonic(state, Mnemonic::trap);
       fields.operand1 = "#1";

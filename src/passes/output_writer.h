@@ -33,9 +33,13 @@ void FlushOutputWhenFull(RunState& state);
 namespace line_pieces {
 inline std::size_t Size(std::string_view text) { return text.size(); }
 template <std::size_t N>
-std::size_t Size(const FixedText<N>& text) { return text.size(); }
+std::size_t Size(const FixedText<N>& text) {
+  return text.size();
+}
 template <std::size_t N>
-constexpr std::size_t Size(const char (&)[N]) { return N - 1; }
+constexpr std::size_t Size(const char (&)[N]) {
+  return N - 1;
+}
 
 inline char* Put(char* out, std::string_view text) {
   CopyText(out, text.data(), text.size());
@@ -71,8 +75,7 @@ inline char* PutField(char* out, const FieldText& field) {
 // One line joined from two or more pieces, with its line end.
 // clang-format off: clang-format 14 would join the requires clause to the declaration.
 template <typename First, typename... Rest>
-  requires(sizeof...(Rest) >= 1)
-void WriteOutputLine(RunState& state, const First& first, const Rest&... rest) {
+requires(sizeof...(Rest) >= 1) void WriteOutputLine(RunState& state, const First& first, const Rest&... rest) {
   const std::size_t length = line_pieces::Size(first) + (line_pieces::Size(rest) + ... + kLineEnd.size());
   char* out = state.outputPending.Reserve(length + kTextSlack);
   out = line_pieces::Put(out, first);

@@ -1,6 +1,6 @@
 // Reading the image byte by byte through a buffer, once per pass.
-#include "control/fatal.h"
 #include "passes/source_reader.h"
+#include "control/fatal.h"
 
 namespace vorndis {
 namespace {

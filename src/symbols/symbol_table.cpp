@@ -129,7 +129,7 @@ void RecordInList(RunState& state, int kindIndex, std::uint16_t value, std::uint
 }  // namespace
 
 const NameText& RecordSymbol(RunState& state, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags,
-                                SymbolKind kind) {
+                             SymbolKind kind) {
   const int kindIndex = KindIndex(state, kind);
   if (state.onePass) {
     RecordInScratch(state, value, size, refFlags);
