@@ -6,7 +6,6 @@
 namespace vorndis {
 namespace {
 
-using testing::BodyLines;
 using testing::RunInMemory;
 using testing::SplitLines;
 

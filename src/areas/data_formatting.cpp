@@ -36,7 +36,7 @@ class Items {
 
  private:
   static constexpr std::size_t kRoom = 64;
-  static_assert(kMaxLineBytes * 6 <= kTextCapacity && kTextCapacity <= kRoom);
+  static_assert(std::size_t{kMaxLineBytes} * 6 <= kTextCapacity && kTextCapacity <= kRoom);
   char text_[kRoom]{};
   std::size_t size_ = 0;
 };

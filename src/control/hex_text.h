@@ -32,7 +32,7 @@ inline std::string_view HexDigits(char (&buffer)[4], std::uint16_t value, int fo
   int count = word ? 4 : 2;
   int skipped = 0;
   if (form < 0) {
-    const int needed = (std::bit_width(digits) + 3) / 4;
+    const int needed = (static_cast<int>(std::bit_width(digits)) + 3) / 4;
     skipped = count - (needed == 0 ? 1 : needed);
     count -= skipped;
   }
