@@ -13,7 +13,8 @@ namespace {
 
 // Appending texts of every length up to 20, of each kind, to texts of every
 // length up to the capacity gives what a std::string cut to the capacity
-// gives; the block copies write only behind the text.
+// gives, and so does joining two blocks; the block copies write only behind
+// the text.
 TEST(FixedTextCopies, AppendsOfEveryLength) {
   const std::string source = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   for (std::size_t before = 0; before <= FieldText::kCapacity; ++before) {
@@ -31,11 +32,13 @@ TEST(FixedTextCopies, AppendsOfEveryLength) {
       byBlock += NameText(piece);
       EXPECT_EQ(byBlock.view(), expected) << before << " " << length;
 
-      char block[NameText::kCapacity + 4]{};
-      piece.copy(block, length);
-      FieldText byRawBlock(prefix);
-      byRawBlock.append_block(block, length);
-      EXPECT_EQ(byRawBlock.view(), expected) << before << " " << length;
+      char first[FieldText::kCapacity]{};
+      char second[NameText::kCapacity]{};
+      prefix.copy(first, before);
+      piece.copy(second, length);
+      FieldText joined;
+      joined.assign_joined(first, before, second, length);
+      EXPECT_EQ(joined.view(), expected) << before << " " << length;
 
       if (length <= 8) {
         FieldText byShortText(prefix);

@@ -145,13 +145,17 @@ class FixedText {
     std::memcpy(data_.data(), block, Size);
     size_ = count < Capacity ? count : Capacity;
   }
-  // The first `count` characters of a block appended, copied as the whole
-  // block into the slack.
-  template <std::size_t Size>
-  void append_block(const char (&block)[Size], std::size_t count) {
-    static_assert(Size <= kTextSlack, "the block must fit into the slack");
-    std::memcpy(data_.data() + size_, block, Size);
-    size_ += count < Capacity - size_ ? count : Capacity - size_;
+  // The first `firstCount` characters of one block followed by the first
+  // `secondCount` of another, each copied as its whole block; `firstCount`
+  // is at most the first block's size.
+  template <std::size_t FirstSize, std::size_t SecondSize>
+  void assign_joined(const char (&first)[FirstSize], std::size_t firstCount, const char (&second)[SecondSize],
+                     std::size_t secondCount) {
+    static_assert(FirstSize + SecondSize <= Capacity + kTextSlack, "the blocks must fit into the storage");
+    std::memcpy(data_.data(), first, FirstSize);
+    std::memcpy(data_.data() + firstCount, second, SecondSize);
+    const std::size_t count = firstCount + secondCount;
+    size_ = count < Capacity ? count : Capacity;
   }
   void push_back(char c) {
     if (size_ < Capacity) data_[size_++] = c;

@@ -11,6 +11,10 @@ namespace {
 constexpr int kJumpNibble = 14;  // JMP in the memory-operation classes
 constexpr int kCallNibble = 13;  // JSR in the class accumulatorAColumn
 
+// Rows 0x4n and 0x5n: A and B, by the low bit of the high nibble.
+constexpr Register RowAccumulator(int hi) { return static_cast<Register>(hi & 1); }
+static_assert(RowAccumulator(0x4) == Register::a && RowAccumulator(0x5) == Register::b);
+
 // The address just past the instruction: execution does not go on there.
 void RecordFlowBreak(RunState& state) {
   RecordSymbol(state, state.currentAddress, 16, flowBreak, SymbolKind::addressKind);
@@ -144,7 +148,7 @@ void DecodeInstruction(RunState& state) {
       break;
     case Page0Class::accumulatorOperation:
       if (NibbleIn(accumulatorNibbles, lo)) {
-        DecodeOneRegister(state, OperationMnemonic(lo), (hi & 1) == 0 ? Register::a : Register::b);
+        DecodeOneRegister(state, OperationMnemonic(lo), RowAccumulator(hi));
       } else {
         FormatUndefined(state, 1);
       }

@@ -41,8 +41,7 @@ void MakeSymbolName(RunState& state, SymbolKind kind) {
   char digits[4];
   const std::size_t count = HexDigits(digits, entry.value, word ? -2 : -1).size();
   state.hexText.assign_block(digits, count);
-  state.symbolName.assign_block(prefix->text, prefix->size);
-  state.symbolName.append_block(digits, count);
+  state.symbolName.assign_joined(prefix->text, prefix->size, digits, count);
 }
 
 }  // namespace vorndis
