@@ -10,8 +10,9 @@ cd "$(dirname "$0")"
 
 # cmake g++ libgtest-dev make build and run the tests; libcapstone-dev serves
 # the comparison with the capstone decoder, clang and libclang-rt-14-dev the
-# fuzz targets, groff-base the check of the manual page.
-PACKAGES=(cmake g++ libgtest-dev make libcli11-dev libcapstone-dev clang libclang-rt-14-dev groff-base)
+# fuzz targets, groff-base the check of the manual pages, clang-format and
+# clang-tidy the style and static checks, libcli11-dev vorn's command line.
+PACKAGES=(cmake g++ libgtest-dev make libcli11-dev libcapstone-dev clang libclang-rt-14-dev groff-base clang-format clang-tidy)
 
 source tools/install-packages.sh
 
@@ -26,7 +27,8 @@ build_and_test() {
 
 install_packages "${PACKAGES[@]}"
 export UBSAN_OPTIONS=print_stacktrace=1
-build_and_test build -DCMAKE_BUILD_TYPE=Debug
+build_and_test build -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+tools/check-style.sh build
 build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DVORNDIS_SANITIZE=ON
 build_and_test build-release -DCMAKE_BUILD_TYPE=Release
 build_and_test build-clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++

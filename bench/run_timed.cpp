@@ -20,7 +20,9 @@
 
 namespace {
 
-double Milliseconds(const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; }
+double Milliseconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+}
 
 [[noreturn]] void RunChild(char** argv) {
   const int null = open("/dev/null", O_RDWR);

@@ -13,7 +13,8 @@
 
 #include "decoder/decoder.h"
 #include "fuzz_support.h"
-#include "passes/passes.h"
+#include "passes/output_line.h"
+#include "passes/source_reader.h"
 #include "symbols/symbols.h"
 
 namespace {

@@ -49,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view rest(reinterpret_cast<const char*>(data + 3), size - 3);
   const std::size_t headerEnd = rest.find('\0');
   const std::string_view header = rest.substr(0, headerEnd);
-  const std::vector<std::uint8_t> image =
-      headerEnd == std::string_view::npos ? std::vector<std::uint8_t>()
-                                          : std::vector<std::uint8_t>(data + 3 + headerEnd + 1, data + size);
+  const std::vector<std::uint8_t> image = headerEnd == std::string_view::npos
+                                              ? std::vector<std::uint8_t>()
+                                              : std::vector<std::uint8_t>(data + 3 + headerEnd + 1, data + size);
 
   std::vector<std::string> typed = Split(header, '\n');
   const std::vector<std::string> words = Split(typed.front(), '\x01');

@@ -12,9 +12,9 @@
 #include <tuple>
 
 #include "areas/areas.h"
-#include "control/control.h"
+#include "control/fatal.h"
 #include "decoder/decoder.h"
-#include "passes/passes.h"
+#include "passes/source_reader.h"
 #include "symbols/symbols.h"
 #include "vorndis/memory_platform.h"
 

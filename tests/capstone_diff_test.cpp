@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "decoder/decoder.h"
-#include "passes/passes.h"
 #include "symbols/symbols.h"
 #include "vorndis/memory_platform.h"
 
@@ -47,6 +46,7 @@ struct VornLine {
   std::string condition;
   std::string operand1;
   std::string operand2;
+  // clang-format off
 };
 
 bool operator==(const VornLine& a, const VornLine& b) {
@@ -93,6 +93,7 @@ class Vorndis {
   MemoryFileSystem files_;
   RunState state_{console_, files_};
 };
+// clang-format on
 
 class Capstone {
  public:
@@ -191,16 +192,14 @@ std::string Indexed(const m680x_op_idx& idx, const cs_insn& insn) {
       // Indirect 8-bit offsets keep their sign in the value: the low byte.
       if (indirect) return "{" + base + "+A8^" + Value(static_cast<std::uint8_t>(idx.offset)) + "}";
       return base + sign + "A8^" + Value(static_cast<unsigned>(magnitude));
-    case M680X_OFFSET_BITS_16:
-      return Braced(base + "+16^" + Value(static_cast<std::uint16_t>(idx.offset)), indirect);
+    case M680X_OFFSET_BITS_16: return Braced(base + "+16^" + Value(static_cast<std::uint16_t>(idx.offset)), indirect);
     default: return Braced(base, indirect);
   }
 }
 
 std::string Branch(const cs_m680x_op& op, const cs_insn& insn) {
   const bool longBranch = insn.size > 2;
-  return (longBranch ? "R16^" : "R8^") + Distance(op.rel.address, longBranch ? 4 : 2) + " ; " +
-         Value(op.rel.address);
+  return (longBranch ? "R16^" : "R8^") + Distance(op.rel.address, longBranch ? 4 : 2) + " ; " + Value(op.rel.address);
 }
 
 // A memory or immediate operand; `move16` for the "#I16^" of 16-bit loads.
@@ -242,6 +241,7 @@ struct Mnemonic {
   std::string_view operand2 = {};  // kFixed
 };
 
+// clang-format off
 constexpr Mnemonic kMnemonics[] = {
     {"neg", "NEG", Shape::kMemory}, {"com", "NOT", Shape::kMemory}, {"lsr", "SR", Shape::kMemory},
     {"ror", "RRC", Shape::kMemory}, {"asr", "ASR", Shape::kMemory}, {"lsl", "ASL", Shape::kMemory},
@@ -315,6 +315,7 @@ constexpr Mnemonic kMnemonics[] = {
     {"swi", "TRAP", Shape::kFixed, {}, "#1"}, {"swi2", "TRAP", Shape::kFixed, {}, "#2"},
     {"swi3", "TRAP", Shape::kFixed, {}, "#3"},
 };
+// clang-format on
 
 // ORCC and ANDCC masks that VORN writes as one single-flag mnemonic.
 struct FlagMnemonic {
@@ -322,11 +323,13 @@ struct FlagMnemonic {
   std::string_view orName;
   std::string_view andName;  // for the complement of orMask
 };
+// clang-format off
 constexpr FlagMnemonic kFlagMnemonics[] = {
     {0x01, "SETC", "CLRC"}, {0x02, "SETV", "CLRV"}, {0x04, "SETZ", "CLRZ"},
     {0x08, "SETN", "CLRN"}, {0x10, "SETI", "CLRI"}, {0x20, "SETH", "CLRH"},
     {0x40, "SETF", "CLRF"}, {0x80, "SETE", "CLRE"}, {0x50, "IOFF", "ION"},
 };
+// clang-format on
 
 // The stack post-byte bits, bit 7 first, as capstone names the registers.
 constexpr std::array<m680x_reg, 8> kStackOrder{M680X_REG_PC, M680X_REG_U, M680X_REG_Y, M680X_REG_X,
@@ -456,6 +459,7 @@ std::size_t PostBytePosition(const Case& c) { return c.bytes[0] == 0x10 || c.byt
 // Post-bytes with bit 7 set whose form the 6809 does not define: forms
 // 0x07, 0x0A, 0x0E, 0x0F, 0x10, 0x12, 0x17, 0x1A, 0x1E with any base register,
 // and the extended indirect form 0x1F with base bits other than 00.
+// clang-format off
 bool IsUndefinedPostByte(std::uint8_t postByte) {
   if (postByte < 0x80) return false;
   if (postByte == 0xBF || postByte == 0xDF || postByte == 0xFF) return true;
@@ -474,6 +478,7 @@ struct Difference {
   // What vorndis writes there; empty texts are not compared.
   bool (*vorndisWrites)(const Case&, const VornLine&);
 };
+// clang-format on
 
 constexpr Difference kDifferences[] = {
     // An opcode that takes an indexed operand, with an undefined post-byte.
@@ -497,8 +502,8 @@ constexpr Difference kDifferences[] = {
     // one ".8" line of two items and goes on behind them.
     {"undefined prefix pair",
      [](const Case& c) {
-       return (c.bytes[0] == 0x10 || c.bytes[0] == 0x11) && c.CapstoneIllegal() &&
-              !c.CapstoneDecodesWith(2, 0x84) && !c.CapstoneDecodesWith(2, 0x00);
+       return (c.bytes[0] == 0x10 || c.bytes[0] == 0x11) && c.CapstoneIllegal() && !c.CapstoneDecodesWith(2, 0x84) &&
+              !c.CapstoneDecodesWith(2, 0x00);
      },
      [](const Case& c, const VornLine& v) {
        return v == VornLine{2, ".8", "", DataItems(c.bytes, 2), ""};

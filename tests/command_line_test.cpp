@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "control/control.h"
+#include "control/run_steps.h"
 #include "run_support.h"
 
 namespace vorndis {
@@ -47,7 +47,7 @@ TEST(CommandLine, ImageAndOutputNames) {
       {{"TEST", "PRN:/O"}, "PRN:", false},
       {{"TEST", "OUT.TXT/O"}, "OUT.TXT.ASM", false},
       {{"  test \t  out/o "}, "OUT.ASM", false},  // words split at any blank or control character
-      {{"TEST/O/L"}, "TEST.LST", true},            // "/L" wins over "/O"
+      {{"TEST/O/L"}, "TEST.LST", true},           // "/L" wins over "/O"
   };
   for (const NameCase& c : cases) {
     const ParsedLine parsed = Parse(c.arguments);
@@ -94,8 +94,7 @@ TEST(CommandLine, AnswerListEndsAtFirstCharacterOutsideThePrintableRange) {
 TEST(CommandLine, ShowAnswersListsAllTenSlots) {
   const ParsedLine parsed = Parse({"TEST/D/C:71,N,N,0,Y"});
   EXPECT_TRUE(parsed.showAnswers);
-  EXPECT_EQ(parsed.console,
-            " 1: 71\r\n 2: N\r\n 3: N\r\n 4: 0\r\n 5: Y\r\n 6: \r\n 7: \r\n 8: \r\n 9: \r\n10: \r\n");
+  EXPECT_EQ(parsed.console, " 1: 71\r\n 2: N\r\n 3: N\r\n 4: 0\r\n 5: Y\r\n 6: \r\n 7: \r\n 8: \r\n 9: \r\n10: \r\n");
 }
 
 TEST(CommandLine, OverlongTextIsCutAndScansStopAtItsEnd) {

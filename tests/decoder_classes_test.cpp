@@ -71,8 +71,8 @@ TEST(OpcodeClasses, PageZeroKnows223Opcodes) {
 TEST(OpcodeClasses, PageTenKnows38Opcodes) {
   std::set<int> defined;
   for (int op = 0x21; op <= 0x2F; ++op) defined.insert(op);
-  defined.insert({0x3F, 0x83, 0x93, 0xA3, 0xB3, 0x8C, 0x9C, 0xAC, 0xBC, 0x8E, 0x9E, 0xAE, 0xBE,
-                  0x9F, 0xAF, 0xBF, 0xCE, 0xDE, 0xEE, 0xFE, 0xDF, 0xEF, 0xFF});
+  defined.insert({0x3F, 0x83, 0x93, 0xA3, 0xB3, 0x8C, 0x9C, 0xAC, 0xBC, 0x8E, 0x9E, 0xAE,
+                  0xBE, 0x9F, 0xAF, 0xBF, 0xCE, 0xDE, 0xEE, 0xFE, 0xDF, 0xEF, 0xFF});
   const std::set<int> undefined = UndefinedOpcodes({0x10});
   for (int op = 0; op < 256; ++op) EXPECT_NE(defined.count(op), undefined.count(op)) << "10 " << op;
   EXPECT_EQ(256 - undefined.size(), 38U);
@@ -98,6 +98,7 @@ int Classify(int page, std::uint8_t opcode) {
 }
 
 TEST(OpcodeClasses, FirstMatchingEntryDecides) {
+  // clang-format off
   const std::vector<ClassCase> cases = {
       {0, 0x8F, 25}, {0, 0x87, 25}, {0, 0xC7, 25}, {0, 0xCF, 25},  // stores with an immediate operand
       {0, 0x97, 29}, {0, 0xA7, 29}, {0, 0xB7, 29},
@@ -109,6 +110,7 @@ TEST(OpcodeClasses, FirstMatchingEntryDecides) {
       {0x10, 0x20, 1}, {0x10, 0x21, 1}, {0x10, 0x8F, 6}, {0x10, 0xCF, 8}, {0x10, 0x9F, 7}, {0x10, 0xDF, 10},
       {0x10, 0x00, 11}, {0x11, 0x3F, 1}, {0x11, 0xBC, 3}, {0x11, 0x8F, 4},
   };
+  // clang-format on
   for (const ClassCase& c : cases) {
     EXPECT_EQ(Classify(c.page, c.opcode), c.expectedClass) << "page " << c.page << " opcode " << int{c.opcode};
   }

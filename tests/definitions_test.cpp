@@ -5,8 +5,8 @@
 #include <regex>
 #include <set>
 
+#include "passes/output_writer.h"
 #include "run_support.h"
-#include "passes/passes.h"
 #include "symbols/symbols.h"
 
 namespace vorndis {
@@ -22,7 +22,8 @@ std::vector<std::string> DefinitionLines(const std::string& output) {
   std::size_t start = 0;
   while (start + 1 < body.size() && !(body[start].empty() && body[start + 1].empty())) ++start;
   std::vector<std::string> lines;
-  for (std::size_t i = start; i < body.size() && body[i].find(".END") == std::string::npos; ++i) lines.push_back(body[i]);
+  for (std::size_t i = start; i < body.size() && body[i].find(".END") == std::string::npos; ++i)
+    lines.push_back(body[i]);
   return lines;
 }
 
@@ -66,9 +67,12 @@ TEST(Definitions, SectionForTheUsedReferences) {
 
 TEST(Definitions, DataLocationsShareALocationLineOnlyWhenAdjacent) {
   // Byte reads of C100 and C102, then a byte and a word read of one address.
+  // clang-format off
   const auto result = RunInMemory({"TEST/L/C:0,N,N"}, {0xB6, 0xC1, 0x00, 0xB6, 0xC1, 0x02, 0xB6, 0xFF, 0xFF,
                                                        0xFC, 0xFF, 0xFF});
+  // clang-format on
   const std::vector<std::string> lines = DefinitionLines(result.output);
+  // clang-format off
   const std::vector<std::string> expected = {
       "", "", "", "", "", "",
       "\t\t\t\t.LOC\t16'C100", "\t\t\tV_C100:\t.BLK.8\t1",
@@ -77,10 +81,12 @@ TEST(Definitions, DataLocationsShareALocationLineOnlyWhenAdjacent) {
       "\t\t\t\t.LOC\t16'FFFF", "\t\t\tV_FFFF:\t.BLK.8\t1",
       "",
   };
+  // clang-format on
   EXPECT_EQ(lines, expected);
 }
 
 TEST(Labels, OneLinePerTargetAddressAndOnlyForJumpTargets) {
+  // clang-format off
   const auto result = RunInMemory({"TEST/C:16'2000,N,N"}, {
       0x27, 0x02,        // 2000: JUMP,EQ to 2004
       0x26, 0x00,        // 2002: JUMP,NE to 2004
@@ -88,12 +94,15 @@ TEST(Labels, OneLinePerTargetAddressAndOnlyForJumpTargets) {
       0x20, 0xFE,        // 2007: JUMP to itself, then a flow break at 2009
       0x12,              // 2009
   });
+  // clang-format on
   const std::vector<std::string> body = BodyLines(result.output);
   const std::vector<std::string> code(body.begin(), body.begin() + 8);
+  // clang-format off
   const std::vector<std::string> expected = {
       "\tJUMP,EQ\tR8^A_2004", "\tJUMP,NE\tR8^A_2004", "A_2004:", "\tMOVE\t16^V_2004,A",
       "A_2007:",              "\tJUMP\tR8^A_2007",    "\tNOP",    "",
   };
+  // clang-format on
   EXPECT_EQ(code, expected);
 }
 
@@ -104,23 +113,27 @@ TEST(Labels, ListingLabelsCarryTheIndent) {
 
 TEST(Labels, TargetsWithoutALabelLineAreDefinedAtTheEnd) {
   // A call into the middle of an instruction, and a target at the image's end.
+  // clang-format off
   const auto result = RunInMemory({"TEST/C:16'3000,N,N"}, {
       0xBD, 0x30, 0x04,  // 3000: CALL 3004, inside the next instruction
       0x8E, 0x12, 0x34,  // 3003
       0x20, 0x00,        // 3006: JUMP to 3008, the address just past the image
   });
+  // clang-format on
   const std::vector<std::string> lines = DefinitionLines(result.output);
   const std::vector<std::string> tail(lines.end() - 4, lines.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"\t.LOC\t16'3004", "A_3004:", "\t.LOC\t16'3008", "A_3008:"}));
 }
 
 TEST(Labels, ImageEndingAtFFFFWritesNoTargetTwice) {
+  // clang-format off
   const auto result = RunInMemory({"TEST/C:16'FFF8,N,N"}, {
       0x12, 0x12,        // FFF8
       0x20, 0xFC,        // FFFA: JUMP FFF8
       0x7E, 0x00, 0x10,  // FFFC: JUMP 0010, outside
       0x12,              // FFFF
   });
+  // clang-format on
   const std::vector<std::string> body = BodyLines(result.output);
   EXPECT_EQ(body[0], "A_FFF8:");
   const std::vector<std::string> lines = DefinitionLines(result.output);

@@ -15,6 +15,7 @@ struct FaultCase {
 };
 
 TEST(Failures, ExitStatusesAndReports) {
+  // clang-format off
   const FaultCase cases[] = {
       {"normal run", [](MemoryFileSystem::Faults&, MemoryConsole&) {}, {"TEST/C:0,N,N"}, 0, "Lines/Symbols: 2/1\r\n"},
       {"image cannot be reopened", [](MemoryFileSystem::Faults& f, MemoryConsole&) { f.failReopen = true; },
@@ -27,6 +28,7 @@ TEST(Failures, ExitStatusesAndReports) {
       {"last write of the output fails", [](MemoryFileSystem::Faults& f, MemoryConsole&) { f.outputLimit = 10; },
        {"TEST/C:0,Y"}, 3, "Lines: 2\r\nError: O\r\n"},
   };
+  // clang-format on
   for (const FaultCase& c : cases) {
     MemoryConsole console;
     MemoryFileSystem files;

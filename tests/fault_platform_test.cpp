@@ -18,7 +18,7 @@ namespace {
 
 struct Faults {
   bool reopenFails = false;
-  int readFailsInOpening = 0;  // 1: the first opening, 2: after the reopening; 0: never
+  int readFailsInOpening = 0;   // 1: the first opening, 2: after the reopening; 0: never
   std::size_t readFailsAt = 0;  // the position at which that reading fails
   bool createFails = false;
 };
@@ -115,6 +115,7 @@ struct FaultCase {
 // 100000 bytes of NOP: two blocks of reading per pass.
 const std::vector<std::uint8_t> kImage(100000, 0x12);
 
+// clang-format off
 const FaultCase kCases[] = {
     {"reopening fails in Disassemble all", "TEST/C:0,N,N", {.reopenFails = true}, false, 7,
      "FATAL: Cannot reset source"},
@@ -131,6 +132,7 @@ const FaultCase kCases[] = {
     {"output cannot be created", "TEST/C:0,Y", {.createFails = true}, false, 5, "FATAL: Error to create TEST.ASM"},
     {"console cannot be read", "TEST", {}, true, 3, "Error: cannot read the console"},
 };
+// clang-format on
 
 std::string LastLine(const std::string& console) {
   std::string text = console;

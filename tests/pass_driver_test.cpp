@@ -36,6 +36,7 @@ TEST(PassDriver, StarsEveryHundredLinesInBothPasses) {
   const std::pair<std::size_t, std::string> cases[] = {{99, ""}, {100, "*"}, {250, "**"}};
   for (const auto& [lines, stars] : cases) {
     const auto result = RunInMemory({"TEST/C:0,N,N"}, std::vector<std::uint8_t>(lines, 0x12));
+    // NOLINTNEXTLINE(performance-inefficient-string-concatenation): the expected text, built once per case
     EXPECT_EQ(TranscriptAfterHelp(result.console), "\r\n1st pass\r\n" + stars + "\r\n\r\n2nd pass\r\n" + stars +
                                                        "\r\nLines/Symbols: " + std::to_string(lines) + "/1\r\n");
   }

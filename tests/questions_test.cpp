@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "control/control.h"
+#include "control/run_steps.h"
 #include "run_support.h"
 
 namespace vorndis {
 namespace {
 
-using testing::BodyLines;
 using testing::RunInMemory;
 using testing::SplitLines;
 
@@ -30,9 +29,9 @@ Settled Ask(const std::vector<std::string>& typed, const std::string& stored = "
 
 TEST(Questions, StartAddressAnswers) {
   const std::pair<std::string, std::uint16_t> cases[] = {
-      {"", 0},          {"16'e000", 0xE000}, {"16'E000", 0xE000}, {"57344", 0xE000}, {"16'", 0},
-      {"16'10000", 0},  {"70000", 4464},     {"12AB", 12},        {"0x100", 0},      {"$100", 0},
-      {" 100", 0},      {"16'12g4", 0x12},   {"16'fFfF", 0xFFFF},
+      {"", 0},         {"16'e000", 0xE000}, {"16'E000", 0xE000}, {"57344", 0xE000}, {"16'", 0},
+      {"16'10000", 0}, {"70000", 4464},     {"12AB", 12},        {"0x100", 0},      {"$100", 0},
+      {" 100", 0},     {"16'12g4", 0x12},   {"16'fFfF", 0xFFFF},
   };
   for (const auto& [answer, address] : cases) {
     EXPECT_EQ(Ask({answer, "Y"}).startAddress, address) << answer;
@@ -89,10 +88,10 @@ TEST(Questions, ConsoleTranscriptShowsStoredAnswersAfterThePrompts) {
 TEST(Questions, TypedAnswersAreNotEchoedAndPromptsHaveNoLineEnd) {
   const auto result = RunInMemory({"TEST"}, {}, "TEST.BIN", "", {"16'10", "y"});
   const std::string expected =
-            "M6809 VORN DISASSEMBLER   1.0   3-II-1994\r\n"
-            "Start address (decimal or 16'hexadecimal, 0=return): "
-            "Disassemble as debugger in one pass ? (Y/N=return) "
-            "Disassemble in one pass. No symbol list. No addresses.";
+      "M6809 VORN DISASSEMBLER   1.0   3-II-1994\r\n"
+      "Start address (decimal or 16'hexadecimal, 0=return): "
+      "Disassemble as debugger in one pass ? (Y/N=return) "
+      "Disassemble in one pass. No symbol list. No addresses.";
   EXPECT_EQ(result.console.substr(0, expected.size()), expected);
   EXPECT_NE(result.output.find("\t.LOC\t16'10\r\n"), std::string::npos);
 }

@@ -5,8 +5,8 @@
 #include <memory>
 #include <random>
 
+#include "control/fatal.h"
 #include "run_support.h"
-#include "control/control.h"
 #include "symbols/symbols.h"
 
 namespace vorndis {
@@ -99,7 +99,7 @@ struct Fixture {
   RunState state{console, files};
   Fixture() { InitSymbolTable(state); }
   const NameText& Record(std::uint16_t v, std::uint8_t s, std::uint8_t f, SymbolKind kind,
-                            std::uint16_t instruction = 0, bool secondPass = false) {
+                         std::uint16_t instruction = 0, bool secondPass = false) {
     state.instructionAddress = instruction;
     state.secondPass = secondPass;
     return RecordSymbol(state, v, s, f, kind);
@@ -199,7 +199,8 @@ TEST(SymbolTable, EqualAddressValuesGoInFrontOfTheRunOrSecond) {
 TEST(SymbolTable, MatchingOfAddressEntries) {
   Fixture f;
   // Three branches to one target: three entries; decoding one again finds its own.
-  for (const std::uint16_t from : {0x100, 0x200, 0x300}) f.Record(0x1234, 16, jumpTarget, SymbolKind::addressKind, from);
+  for (const std::uint16_t from : {0x100, 0x200, 0x300})
+    f.Record(0x1234, 16, jumpTarget, SymbolKind::addressKind, from);
   f.Record(0x1234, 16, jumpTarget, SymbolKind::addressKind, 0x200);
   EXPECT_EQ(f.state.symbolCount, 3);
   // Two byte reads from different instructions share one entry; a word read makes another.

@@ -145,6 +145,18 @@ class FixedText {
     std::memcpy(data_.data(), block, Size);
     size_ = count < Capacity ? count : Capacity;
   }
+  // The first `firstCount` characters of one block followed by the first
+  // `secondCount` of another, each copied as its whole block; `firstCount`
+  // is at most the first block's size.
+  template <std::size_t FirstSize, std::size_t SecondSize>
+  void assign_joined(const char (&first)[FirstSize], std::size_t firstCount, const char (&second)[SecondSize],
+                     std::size_t secondCount) {
+    static_assert(FirstSize + SecondSize <= Capacity + kTextSlack, "the blocks must fit into the storage");
+    std::memcpy(data_.data(), first, FirstSize);
+    std::memcpy(data_.data() + firstCount, second, SecondSize);
+    const std::size_t count = firstCount + secondCount;
+    size_ = count < Capacity ? count : Capacity;
+  }
   void push_back(char c) {
     if (size_ < Capacity) data_[size_++] = c;
   }
@@ -179,7 +191,7 @@ class FixedText {
   char back() const { return data_[size_ - 1]; }
   char operator[](std::size_t i) const { return data_[i]; }
   std::string_view view() const { return {data_.data(), size_}; }
-  operator std::string_view() const { return view(); }  // NOLINT
+  operator std::string_view() const { return view(); }          // NOLINT
   operator std::string() const { return std::string(view()); }  // NOLINT
 
   friend bool operator==(const FixedText& a, std::string_view b) { return a.view() == b; }

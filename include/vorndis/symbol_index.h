@@ -103,7 +103,6 @@ class ListIndex {
   // Twice the slots (or the first ones), the entries placed again.
   void Grow(const SymbolPool& pool);
 
-
   std::vector<std::uint32_t> slots_;  // entry number + 1; 0 is a free slot
   std::size_t count_ = 0;
 };
@@ -156,7 +155,6 @@ class AddressEntryIndex {
 
   // Twice the slots (or the first ones), the entries placed again.
   void Grow(const Pool& pool);
-
 
   std::vector<std::uint32_t> slots_;  // entry number + 1; 0 is a free slot
   std::size_t count_ = 0;

@@ -2,7 +2,7 @@
 // and a data area in every gap and behind the last area.
 #include "areas/area_list.h"
 #include "areas/areas.h"
-#include "control/control.h"
+#include "control/console.h"
 
 namespace vorndis {
 namespace {

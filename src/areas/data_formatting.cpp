@@ -1,11 +1,12 @@
 // The lines of data areas: a string (".ASCII"), a list of bytes (".8") or a
 // run of equal bytes (".FILL.8"), of one to eight bytes each, never past the
 // end of the area.
-#include <cstring>
+#include <cstddef>
 
 #include "areas/areas.h"
 #include "control/hex_text.h"
-#include "passes/passes.h"
+#include "passes/output_writer.h"
+#include "passes/source_reader.h"
 
 namespace vorndis {
 namespace {
@@ -22,8 +23,7 @@ class Items {
   void Put(char c) { text_[size_++] = c; }
   template <std::size_t N>
   void Put(const char (&literal)[N]) {
-    std::memcpy(text_ + size_, literal, N - 1);
-    size_ += N - 1;
+    size_ = static_cast<std::size_t>(line_pieces::Put(text_ + size_, literal) - text_);
   }
   // A byte or a count (below 256) as 16'<digits> without leading zero.
   void PutNumber(int value) {
@@ -36,7 +36,7 @@ class Items {
 
  private:
   static constexpr std::size_t kRoom = 64;
-  static_assert(kMaxLineBytes * 6 <= kTextCapacity && kTextCapacity <= kRoom);
+  static_assert(std::size_t{kMaxLineBytes} * 6 <= kTextCapacity && kTextCapacity <= kRoom);
   char text_[kRoom]{};
   std::size_t size_ = 0;
 };

@@ -7,7 +7,8 @@
 #include "areas/area_events.h"
 #include "areas/area_list.h"
 #include "areas/areas.h"
-#include "control/control.h"
+#include "control/console.h"
+#include "control/fatal.h"
 
 namespace vorndis {
 namespace {
@@ -51,7 +52,7 @@ void TakeUpJump(Discovery& search, const AreaEvent& jump) {
   search.position = jump.refPosition;
   search.areas.SetEnd(*state.currentArea, search.position);
   if (++search.depth > kAnalyzeStackSize) {
-    if (!state.unboundedAreaSearch) Fatal(state, 6);
+    if (!state.unboundedAreaSearch) Fatal(state, FatalCode::analyzeStackOverflow);
     search.analyzeStack.resize(static_cast<std::size_t>(search.depth) + 1);
   }
   WriteConsole(state, "s");

@@ -2,9 +2,10 @@
 // the answers given in advance.
 #include <string_view>
 
-#include "control/control.h"
+#include "control/console.h"
+#include "control/fatal.h"
+#include "control/run_steps.h"
 #include "control/text.h"
-#include "passes/passes.h"
 
 namespace vorndis {
 namespace {
@@ -48,7 +49,7 @@ void BuildCommandText(RunState& state, const std::vector<std::string>& arguments
   AppendCut(state.lineBuffer, text, kLineBufferCapacity);
   AppendCut(state.lineBuffer, std::string_view(&kCarriageReturn, 1), kLineBufferCapacity);
   state.commandLength = static_cast<int>(state.lineBuffer.size());
-  if (state.commandLength <= 2) Fatal(state, 9);
+  if (state.commandLength <= 2) Fatal(state, FatalCode::commandLineEmpty);
 }
 
 bool IsNameCharacter(char c) {
@@ -62,13 +63,13 @@ void OpenImage(RunState& state) {
   const int start = state.scanPos;
   while (IsNameCharacter(At(state, state.scanPos))) ++state.scanPos;
   AssignCut(state.fileName,
-            std::string_view(state.lineBuffer).substr(static_cast<std::size_t>(start - 1),
-                                                      static_cast<std::size_t>(state.scanPos - start)),
+            std::string_view(state.lineBuffer)
+                .substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(state.scanPos - start)),
             kTextCapacity);
   AppendCut(state.fileName, ".BIN", kTextCapacity);
   state.imageName = state.fileName;
   state.sourceFile = state.files.OpenImage(state.fileName);
-  if (!state.sourceFile) Fatal(state, 4);
+  if (!state.sourceFile) Fatal(state, FatalCode::cannotOpenImage);
   state.sourceOpen = true;
 }
 
@@ -80,9 +81,9 @@ void ScanOutputName(RunState& state, std::string_view extension) {
   }
   int start = state.scanPos;
   while (start >= 1 && At(state, start) != kBlank && At(state, start) != kTab) --start;
-  const std::string_view word = std::string_view(state.lineBuffer)
-                                    .substr(static_cast<std::size_t>(start),
-                                            static_cast<std::size_t>(state.scanPos - start));
+  const std::string_view word =
+      std::string_view(state.lineBuffer)
+          .substr(static_cast<std::size_t>(start), static_cast<std::size_t>(state.scanPos - start));
   AssignCut(state.fileName, word, kTextCapacity);
   if (word.empty() || word.back() != ':') AppendCut(state.fileName, extension, kTextCapacity);
 }
@@ -103,7 +104,7 @@ void CreateOutput(RunState& state) {
     AppendCut(state.fileName, "ASM", kTextCapacity);
   }
   state.outputFile = state.files.CreateOutput(state.fileName);
-  if (!state.outputFile) Fatal(state, 5);
+  if (!state.outputFile) Fatal(state, FatalCode::cannotCreateOutput);
   state.outputOpen = true;
 }
 

@@ -1,28 +1,30 @@
 // Fatal errors and the closing of the two files.
 #include <string>
 
-#include "control/control.h"
-#include "passes/passes.h"
+#include "control/console.h"
+#include "control/fatal.h"
+#include "control/run_steps.h"
+#include "passes/output_writer.h"
 
 namespace vorndis {
 namespace {
 
-std::string FatalMessage(const RunState& state, int code) {
+std::string FatalMessage(const RunState& state, FatalCode code) {
   switch (code) {
-    case 1: return "Unknown symbol table";
-    case 2: return "Area tree truncated";
-    case 4: return "Cannot open " + state.fileName;
-    case 5: return "Error to create " + state.fileName;
-    case 6: return "Analyze stack overflow";
-    case 7: return "Cannot reset source";
-    case 9: return "Command line empty";
-    default: return "Error " + std::to_string(code);
+    case FatalCode::unknownSymbolTable: return "Unknown symbol table";
+    case FatalCode::areaTreeTruncated: return "Area tree truncated";
+    case FatalCode::cannotOpenImage: return "Cannot open " + state.fileName;
+    case FatalCode::cannotCreateOutput: return "Error to create " + state.fileName;
+    case FatalCode::analyzeStackOverflow: return "Analyze stack overflow";
+    case FatalCode::cannotResetSource: return "Cannot reset source";
+    case FatalCode::commandLineEmpty: return "Command line empty";
   }
+  return "Error " + std::to_string(static_cast<int>(code));
 }
 
 }  // namespace
 
-void Fatal(RunState& state, int code) { throw FatalError{code, FatalMessage(state, code)}; }
+void Fatal(RunState& state, FatalCode code) { throw FatalError{static_cast<int>(code), FatalMessage(state, code)}; }
 
 bool CloseFiles(RunState& state) {
   bool closed = true;

@@ -32,14 +32,14 @@ inline std::string_view HexDigits(char (&buffer)[4], std::uint16_t value, int fo
   int count = word ? 4 : 2;
   int skipped = 0;
   if (form < 0) {
-    const int needed = (std::bit_width(digits) + 3) / 4;
+    const int needed = (static_cast<int>(std::bit_width(digits)) + 3) / 4;
     skipped = count - (needed == 0 ? 1 : needed);
     count -= skipped;
   }
   if constexpr (std::endian::native == std::endian::little) {
     // All digits in one word, the leading zeros shifted out: no loop, no branch.
-    std::uint32_t text = word ? kHexPairs[digits >> 8] | (std::uint32_t{kHexPairs[digits & 0xFF]} << 16)
-                              : kHexPairs[digits];
+    std::uint32_t text =
+        word ? kHexPairs[digits >> 8] | (std::uint32_t{kHexPairs[digits & 0xFF]} << 16) : kHexPairs[digits];
     text >>= 8 * skipped;
     std::memcpy(buffer, &text, sizeof text);
   } else {

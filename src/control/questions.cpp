@@ -1,9 +1,10 @@
 // The title, the console questions with the stored answers, the start
 // address and the output header.
-#include "control/control.h"
+#include "control/console.h"
 #include "control/hex_text.h"
+#include "control/run_steps.h"
 #include "control/text.h"
-#include "passes/passes.h"
+#include "passes/output_writer.h"
 #include "symbols/symbols.h"
 
 namespace vorndis {
@@ -68,7 +69,8 @@ void ReadAnswer(RunState& state) {
   if (state.answerIndex != 0) {
     const int n = state.answerIndex;
     ++state.answerIndex;
-    if (n >= 1 && n <= kAnswerSlots) AssignCut(state.currentAnswer, state.answers[static_cast<std::size_t>(n)], kTextCapacity);
+    if (n >= 1 && n <= kAnswerSlots)
+      AssignCut(state.currentAnswer, state.answers[static_cast<std::size_t>(n)], kTextCapacity);
   }
   if (state.currentAnswer.empty()) {
     std::string line;

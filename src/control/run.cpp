@@ -2,9 +2,11 @@
 #include <memory>
 #include <new>
 
-#include "control/control.h"
+#include "control/console.h"
+#include "control/fatal.h"
 #include "control/information.h"
-#include "passes/passes.h"
+#include "control/run_steps.h"
+#include "passes/pass_driver.h"
 #include "vorndis/run.h"
 
 namespace vorndis {

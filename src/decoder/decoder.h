@@ -1,7 +1,7 @@
 // The instruction decoder: one 6809 instruction into the VORN line fields.
 #pragma once
 
-
+#include "decoder/names.h"
 #include "vorndis/run_state.h"
 
 namespace vorndis {
@@ -14,14 +14,35 @@ inline bool WritesText(const RunState& state) { return state.secondPass || state
 void DecodePage10(RunState& state);
 void DecodePage11(RunState& state);
 
-// Addressing modes: 0 immediate, 1 direct, 2 indexed, 3 extended with 8-bit
-// data; 8 to 11 the same with 16-bit data.
-void FormatOperand(RunState& state, int mode, bool jumpOperand, FieldText& out);
+// The addressing modes of an operand, with 8-bit or with 16-bit data. The
+// two bits above the low nibble of most opcodes choose among the four; the
+// 8-bit modes are those bits, the 16-bit modes the same with bit 3 set.
+enum class OperandMode : int {
+  immediate8 = 0,
+  direct8 = 1,
+  indexed8 = 2,
+  extended8 = 3,
+  immediate16 = 8,
+  direct16 = 9,
+  indexed16 = 10,
+  extended16 = 11,
+};
+
+// The mode chosen by the high nibble of an opcode, bits 4 and 5 of the
+// opcode, with data of the instruction's width.
+constexpr OperandMode ByteOperandMode(int highNibble) { return static_cast<OperandMode>(highNibble & 3); }
+constexpr OperandMode WordOperandMode(int highNibble) { return static_cast<OperandMode>(8 | (highNibble & 3)); }
+constexpr bool HasWordData(OperandMode mode) { return static_cast<int>(mode) >= 8; }
+
+static_assert(ByteOperandMode(0xB) == OperandMode::extended8 && WordOperandMode(0xC) == OperandMode::immediate16);
+static_assert(WordOperandMode(0xE) == OperandMode::indexed16 && !HasWordData(ByteOperandMode(0xF)));
+
+void FormatOperand(RunState& state, OperandMode mode, bool jumpOperand, FieldText& out);
 
 // Loads, arithmetic and compares: the memory or immediate operand first,
 // the register last. Stores: the register first.
-void DecodeRegisterLoad(RunState& state, int mnemonic, int mode, int reg);
-void DecodeRegisterStore(RunState& state, int reg, int mode);
+void DecodeRegisterLoad(RunState& state, Mnemonic mnemonic, OperandMode mode, Register reg);
+void DecodeRegisterStore(RunState& state, Register reg, OperandMode mode);
 
 void FormatShortBranch(RunState& state, FieldText& out);
 // `length` is the byte length of the whole instruction, a prefix included.

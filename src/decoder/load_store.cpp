@@ -4,14 +4,14 @@
 
 namespace vorndis {
 
-void DecodeRegisterLoad(RunState& state, int mnemonic, int mode, int reg) {
+void DecodeRegisterLoad(RunState& state, Mnemonic mnemonic, OperandMode mode, Register reg) {
   SetMnemonic(state, mnemonic);
   FormatOperand(state, mode, false, state.fields.operand1);
   SetOperand2Register(state, reg);
 }
 
-void DecodeRegisterStore(RunState& state, int reg, int mode) {
-  SetMnemonic(state, 22);
+void DecodeRegisterStore(RunState& state, Register reg, OperandMode mode) {
+  SetMnemonic(state, Mnemonic::move);
   SetOperand1Register(state, reg);
   FormatOperand(state, mode, false, state.fields.operand2);
 }

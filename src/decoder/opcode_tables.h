@@ -4,81 +4,160 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace vorndis {
 
+// The opcode classes of page 0, in table order: class k is entry k of the table.
+enum class Page0Class : std::uint8_t {
+  directMemory = 1,         // NEG ... CLR, JMP on direct memory
+  page10Prefix,             // the prefix 0x10
+  page11Prefix,             // the prefix 0x11
+  nopSync,                  // NOP, SYNC
+  longBranchAlways,         // LBRA
+  longCall,                 // LBSR
+  decimalAdjust,            // DAA
+  orFlags,                  // ORCC
+  andFlags,                 // ANDCC
+  signExtend,               // SEX
+  exchangeTransfer,         // EXG, TFR
+  shortBranch,              // BRA ... BLE
+  loadAddressXY,            // LEAX, LEAY
+  loadAddressSU,            // LEAS, LEAU
+  stackRegisters,           // PSHS, PULS, PSHU, PULU
+  returns,                  // RTS, RTI
+  addBToX,                  // ABX
+  andFlagsAndWait,          // CWAI
+  multiply,                 // MUL
+  softwareInterrupt,        // SWI
+  accumulatorOperation,     // NEGA ... CLRB
+  indexedExtendedMemory,    // NEG ... CLR, JMP on indexed and extended memory
+  subtractD,                // SUBD
+  compareX,                 // CMPX
+  immediateStoreUndefined,  // undefined: stores with an immediate operand
+  loadX,                    // LDX
+  storeX,                   // STX
+  shortCall,                // BSR
+  storeA,                   // STA
+  accumulatorAColumn,       // SUBA ... ADDA, JSR
+  addD,                     // ADDD
+  loadDU,                   // LDD, LDU
+  undefinedCD,              // undefined: 0xCD
+  storeDU,                  // STD, STU
+  storeB,                   // STB
+  accumulatorBColumn,       // SUBB ... ADDB
+  undefined,                // everything else
+};
+
+// The opcode classes of page 10, in table order.
+enum class Page10Class : std::uint8_t {
+  longConditionalBranch = 1,  // LBRN ... LBLE (LBRN 0x20 itself undefined)
+  softwareInterrupt2,         // SWI2
+  compareD,                   // CMPD
+  compareY,                   // CMPY
+  loadY,                      // LDY
+  immediateStoreYUndefined,   // undefined: STY with an immediate operand
+  storeY,                     // STY
+  immediateStoreSUndefined,   // undefined: STS with an immediate operand
+  loadS,                      // LDS
+  storeS,                     // STS
+  undefined,                  // everything else
+};
+
+// The opcode classes of page 11, in table order.
+enum class Page11Class : std::uint8_t {
+  softwareInterrupt3 = 1,  // SWI3
+  compareU,                // CMPU
+  compareS,                // CMPS
+  undefined,               // everything else
+};
+
+template <typename Class>
 struct OpcodeClassEntry {
   std::uint8_t mask;
   std::uint8_t value;
+  Class opcodeClass;
 };
 
-template <std::size_t N>
-using OpcodeClassTable = std::array<OpcodeClassEntry, N>;
+template <typename Class, std::size_t N>
+using OpcodeClassTable = std::array<OpcodeClassEntry<Class>, N>;
 
-inline constexpr OpcodeClassTable<37> page0Classes{{
-    {0xF0, 0x00},  // 1  direct-memory operations (NEG ... CLR, JMP)
-    {0xFF, 0x10},  // 2  prefix of page 10
-    {0xFF, 0x11},  // 3  prefix of page 11
-    {0xFE, 0x12},  // 4  NOP, SYNC
-    {0xFF, 0x16},  // 5  LBRA
-    {0xFF, 0x17},  // 6  LBSR
-    {0xFF, 0x19},  // 7  DAA
-    {0xFF, 0x1A},  // 8  ORCC
-    {0xFF, 0x1C},  // 9  ANDCC
-    {0xFF, 0x1D},  // 10 SEX
-    {0xFE, 0x1E},  // 11 EXG, TFR
-    {0xF0, 0x20},  // 12 short branches
-    {0xFE, 0x30},  // 13 LEAX, LEAY
-    {0xFE, 0x32},  // 14 LEAS, LEAU
-    {0xFC, 0x34},  // 15 PSHS, PULS, PSHU, PULU
-    {0xFD, 0x39},  // 16 RTS, RTI
-    {0xFF, 0x3A},  // 17 ABX
-    {0xFF, 0x3C},  // 18 CWAI
-    {0xFF, 0x3D},  // 19 MUL
-    {0xFF, 0x3F},  // 20 SWI
-    {0xE0, 0x40},  // 21 accumulator operations
-    {0xE0, 0x60},  // 22 indexed and extended memory operations
-    {0xCF, 0x83},  // 23 SUBD
-    {0xCF, 0x8C},  // 24 CMPX
-    {0xB7, 0x87},  // 25 undefined: stores with an immediate operand
-    {0xCF, 0x8E},  // 26 LDX
-    {0xCF, 0x8F},  // 27 STX
-    {0xFF, 0x8D},  // 28 BSR
-    {0xCF, 0x87},  // 29 STA
-    {0xC0, 0x80},  // 30 A-accumulator operations, JSR
-    {0xCF, 0xC3},  // 31 ADDD
-    {0xCD, 0xCC},  // 32 LDD, LDU
-    {0xFF, 0xCD},  // 33 undefined
-    {0xCD, 0xCD},  // 34 STD, STU
-    {0xCF, 0xC7},  // 35 STB
-    {0xC0, 0xC0},  // 36 B-accumulator operations
-    {0x00, 0x00},  // 37 undefined
+inline constexpr OpcodeClassTable<Page0Class, 37> page0Classes{{
+    {0xF0, 0x00, Page0Class::directMemory},
+    {0xFF, 0x10, Page0Class::page10Prefix},
+    {0xFF, 0x11, Page0Class::page11Prefix},
+    {0xFE, 0x12, Page0Class::nopSync},
+    {0xFF, 0x16, Page0Class::longBranchAlways},
+    {0xFF, 0x17, Page0Class::longCall},
+    {0xFF, 0x19, Page0Class::decimalAdjust},
+    {0xFF, 0x1A, Page0Class::orFlags},
+    {0xFF, 0x1C, Page0Class::andFlags},
+    {0xFF, 0x1D, Page0Class::signExtend},
+    {0xFE, 0x1E, Page0Class::exchangeTransfer},
+    {0xF0, 0x20, Page0Class::shortBranch},
+    {0xFE, 0x30, Page0Class::loadAddressXY},
+    {0xFE, 0x32, Page0Class::loadAddressSU},
+    {0xFC, 0x34, Page0Class::stackRegisters},
+    {0xFD, 0x39, Page0Class::returns},
+    {0xFF, 0x3A, Page0Class::addBToX},
+    {0xFF, 0x3C, Page0Class::andFlagsAndWait},
+    {0xFF, 0x3D, Page0Class::multiply},
+    {0xFF, 0x3F, Page0Class::softwareInterrupt},
+    {0xE0, 0x40, Page0Class::accumulatorOperation},
+    {0xE0, 0x60, Page0Class::indexedExtendedMemory},
+    {0xCF, 0x83, Page0Class::subtractD},
+    {0xCF, 0x8C, Page0Class::compareX},
+    {0xB7, 0x87, Page0Class::immediateStoreUndefined},
+    {0xCF, 0x8E, Page0Class::loadX},
+    {0xCF, 0x8F, Page0Class::storeX},
+    {0xFF, 0x8D, Page0Class::shortCall},
+    {0xCF, 0x87, Page0Class::storeA},
+    {0xC0, 0x80, Page0Class::accumulatorAColumn},
+    {0xCF, 0xC3, Page0Class::addD},
+    {0xCD, 0xCC, Page0Class::loadDU},
+    {0xFF, 0xCD, Page0Class::undefinedCD},
+    {0xCD, 0xCD, Page0Class::storeDU},
+    {0xCF, 0xC7, Page0Class::storeB},
+    {0xC0, 0xC0, Page0Class::accumulatorBColumn},
+    {0x00, 0x00, Page0Class::undefined},
 }};
 
-inline constexpr OpcodeClassTable<11> page10Classes{{
-    {0xF0, 0x20},  // 1  long conditional branches
-    {0xFF, 0x3F},  // 2  SWI2
-    {0xCF, 0x83},  // 3  CMPD
-    {0xCF, 0x8C},  // 4  CMPY
-    {0xCF, 0x8E},  // 5  LDY
-    {0xFF, 0x8F},  // 6  undefined: store with an immediate operand
-    {0xCF, 0x8F},  // 7  STY
-    {0xFF, 0xCF},  // 8  undefined: store with an immediate operand
-    {0xCF, 0xCE},  // 9  LDS
-    {0xCF, 0xCF},  // 10 STS
-    {0x00, 0x00},  // 11 undefined
+inline constexpr OpcodeClassTable<Page10Class, 11> page10Classes{{
+    {0xF0, 0x20, Page10Class::longConditionalBranch},
+    {0xFF, 0x3F, Page10Class::softwareInterrupt2},
+    {0xCF, 0x83, Page10Class::compareD},
+    {0xCF, 0x8C, Page10Class::compareY},
+    {0xCF, 0x8E, Page10Class::loadY},
+    {0xFF, 0x8F, Page10Class::immediateStoreYUndefined},
+    {0xCF, 0x8F, Page10Class::storeY},
+    {0xFF, 0xCF, Page10Class::immediateStoreSUndefined},
+    {0xCF, 0xCE, Page10Class::loadS},
+    {0xCF, 0xCF, Page10Class::storeS},
+    {0x00, 0x00, Page10Class::undefined},
 }};
 
-inline constexpr OpcodeClassTable<4> page11Classes{{
-    {0xFF, 0x3F},  // 1 SWI3
-    {0xCF, 0x83},  // 2 CMPU
-    {0xCF, 0x8C},  // 3 CMPS
-    {0x00, 0x00},  // 4 undefined
+inline constexpr OpcodeClassTable<Page11Class, 4> page11Classes{{
+    {0xFF, 0x3F, Page11Class::softwareInterrupt3},
+    {0xCF, 0x83, Page11Class::compareU},
+    {0xCF, 0x8C, Page11Class::compareS},
+    {0x00, 0x00, Page11Class::undefined},
 }};
 
-// Low nibbles that are defined inside page-0 classes 1 and 22 (memory) and
-// class 21 (accumulator), as bit sets.
+// Every entry carries the class of its place, so that the names and the
+// numbers cannot drift apart.
+template <typename Class, std::size_t N>
+constexpr bool ClassesInTableOrder(const OpcodeClassTable<Class, N>& table) {
+  for (std::size_t k = 0; k < N; ++k) {
+    if (static_cast<std::size_t>(table[k].opcodeClass) != k + 1) return false;
+  }
+  return static_cast<std::size_t>(Class::undefined) == N;
+}
+static_assert(ClassesInTableOrder(page0Classes) && ClassesInTableOrder(page10Classes) &&
+              ClassesInTableOrder(page11Classes));
+
+// Low nibbles that are defined inside the page-0 classes directMemory and
+// indexedExtendedMemory, and accumulatorOperation, as bit sets.
 inline constexpr std::uint16_t memoryNibbles = 0b1111'0111'1101'1001;       // 0,3,4,6,7,8,9,10,12-15
 inline constexpr std::uint16_t accumulatorNibbles = 0b1011'0111'1101'1001;  // the same without 14
 
@@ -86,8 +165,8 @@ constexpr bool NibbleIn(std::uint16_t set, int nibble) { return ((set >> nibble)
 
 // Returns the class number, 1 to the table's length; the table's last entry
 // matches every byte.
-template <std::size_t N>
-constexpr int ClassifyOpcode(const OpcodeClassTable<N>& table, std::uint8_t opcode) {
+template <typename Class, std::size_t N>
+constexpr int ClassifyOpcode(const OpcodeClassTable<Class, N>& table, std::uint8_t opcode) {
   int k = 0;
   while ((opcode & table[static_cast<std::size_t>(k)].mask) != table[static_cast<std::size_t>(k)].value) ++k;
   return k + 1;
@@ -95,23 +174,24 @@ constexpr int ClassifyOpcode(const OpcodeClassTable<N>& table, std::uint8_t opco
 
 // The class of every byte, worked out from a table at compile time, so that
 // decoding a line costs one lookup instead of a search.
-template <std::size_t N>
-constexpr std::array<std::uint8_t, 256> ClassLookup(const OpcodeClassTable<N>& table) {
-  std::array<std::uint8_t, 256> classes{};
+template <typename Class, std::size_t N>
+constexpr std::array<Class, 256> ClassLookup(const OpcodeClassTable<Class, N>& table) {
+  std::array<Class, 256> classes{};
   for (int opcode = 0; opcode < 256; ++opcode) {
-    classes[static_cast<std::size_t>(opcode)] = static_cast<std::uint8_t>(ClassifyOpcode(table, static_cast<std::uint8_t>(opcode)));
+    classes[static_cast<std::size_t>(opcode)] =
+        static_cast<Class>(ClassifyOpcode(table, static_cast<std::uint8_t>(opcode)));
   }
   return classes;
 }
 
-inline constexpr std::array<std::uint8_t, 256> page0ClassOf = ClassLookup(page0Classes);
-inline constexpr std::array<std::uint8_t, 256> page10ClassOf = ClassLookup(page10Classes);
-inline constexpr std::array<std::uint8_t, 256> page11ClassOf = ClassLookup(page11Classes);
+inline constexpr std::array<Page0Class, 256> page0ClassOf = ClassLookup(page0Classes);
+inline constexpr std::array<Page10Class, 256> page10ClassOf = ClassLookup(page10Classes);
+inline constexpr std::array<Page11Class, 256> page11ClassOf = ClassLookup(page11Classes);
 
-static_assert(ClassifyOpcode(page0Classes, 0x8F) == 25);
-static_assert(page0ClassOf[0x8F] == 25 && page0ClassOf[0xCD] == 33 && page11ClassOf[0x3F] == 1);
-static_assert(ClassifyOpcode(page0Classes, 0xFF) == 34);
-static_assert(ClassifyOpcode(page10Classes, 0x20) == 1);
+static_assert(page0ClassOf[0x8F] == Page0Class::immediateStoreUndefined &&
+              page0ClassOf[0xCD] == Page0Class::undefinedCD);
+static_assert(page11ClassOf[0x3F] == Page11Class::softwareInterrupt3 && page0ClassOf[0xFF] == Page0Class::storeDU);
+static_assert(page10ClassOf[0x20] == Page10Class::longConditionalBranch);
 static_assert(NibbleIn(memoryNibbles, 14) && !NibbleIn(accumulatorNibbles, 14));
 static_assert(!NibbleIn(memoryNibbles, 1) && !NibbleIn(memoryNibbles, 11));
 

@@ -5,7 +5,7 @@
 
 #include "control/hex_text.h"
 #include "decoder/decoder.h"
-#include "passes/passes.h"
+#include "passes/source_reader.h"
 #include "symbols/symbols.h"
 
 namespace vorndis {
@@ -13,10 +13,8 @@ namespace {
 
 constexpr std::array<ShortText, 4> kIndexRegisters{"IX", "IY", "US", "SS"};
 
-bool HasWordData(int mode) { return mode >= 8; }
-
 // A direct, extended or program-counter-relative address.
-const NameText& RecordAddress(RunState& state, std::uint16_t value, int mode, bool jumpOperand) {
+const NameText& RecordAddress(RunState& state, std::uint16_t value, OperandMode mode, bool jumpOperand) {
   if (jumpOperand) return RecordSymbol(state, value, 16, jumpTarget, SymbolKind::addressKind);
   return RecordSymbol(state, value, HasWordData(mode) ? 16 : 8, dataAccess, SymbolKind::addressKind);
 }
@@ -50,7 +48,7 @@ std::string_view SplitSign(int value, int& magnitude) {
   return value < 0 ? "-" : "+";
 }
 
-void FormatProgramCounterRelative(RunState& state, int postByte, int mode, bool jumpOperand, FieldText& out) {
+void FormatProgramCounterRelative(RunState& state, int postByte, OperandMode mode, bool jumpOperand, FieldText& out) {
   std::uint16_t target = 0;
   FieldText base;
   int form = 0;
@@ -68,8 +66,7 @@ void FormatProgramCounterRelative(RunState& state, int postByte, int mode, bool 
   }
   if (state.onePass) {
     int magnitude = 0;
-    const std::string_view sign =
-        SplitSign(static_cast<std::int16_t>(target - state.instructionAddress), magnitude);
+    const std::string_view sign = SplitSign(static_cast<std::int16_t>(target - state.instructionAddress), magnitude);
     base += "APC";
     base += sign;
     base += "16'";
@@ -91,7 +88,8 @@ void FormatConstantOffsetForm(RunState& state, int form, std::string_view base, 
   if (form == 0x08) {
     ReadByte(state);
     int magnitude = 0;
-    const std::string_view sign = SplitSign(state.byteValue >= 0x80 ? state.byteValue - 256 : state.byteValue, magnitude);
+    const std::string_view sign =
+        SplitSign(state.byteValue >= 0x80 ? state.byteValue - 256 : state.byteValue, magnitude);
     Join(state, out, base, sign, "A8^", RecordOffset(state, static_cast<std::uint16_t>(magnitude), 8));
   } else if (form == 0x18) {
     // No sign is split off: the offset is recorded as its 16-bit value.
@@ -143,7 +141,7 @@ void FormatIndexedForm(RunState& state, int form, int registerIndex, FieldText& 
   }
 }
 
-void FormatIndexed(RunState& state, int mode, bool jumpOperand, FieldText& out) {
+void FormatIndexed(RunState& state, OperandMode mode, bool jumpOperand, FieldText& out) {
   ReadByte(state);
   const int postByte = state.byteValue;
   if (postByte == 0x9F) {
@@ -174,32 +172,31 @@ void FormatIndexed(RunState& state, int mode, bool jumpOperand, FieldText& out) 
 
 }  // namespace
 
-void FormatOperand(RunState& state, int mode, bool jumpOperand, FieldText& out) {
+void FormatOperand(RunState& state, OperandMode mode, bool jumpOperand, FieldText& out) {
   switch (mode) {
-    case 0:
+    case OperandMode::immediate8:
       ReadByte(state);
-      Join(state, out, "#", RecordSymbol(state, static_cast<std::uint16_t>(state.byteValue), 8, kNoFlags,
-                                  SymbolKind::immediateKind));
+      Join(state, out, "#",
+           RecordSymbol(state, static_cast<std::uint16_t>(state.byteValue), 8, kNoFlags, SymbolKind::immediateKind));
       break;
-    case 8: {
+    case OperandMode::immediate16: {
       ReadWord(state);
       const NameText& name = RecordSymbol(state, state.wordValue, 16, kNoFlags, SymbolKind::immediateKind);
       Join(state, out, state.fields.mnemonic == "MOVE" ? "#I16^" : "#", name);
       break;
     }
-    case 1:
-    case 9:
+    case OperandMode::direct8:
+    case OperandMode::direct16:
       ReadByte(state);
       Join(state, out, "[P]+", RecordAddress(state, static_cast<std::uint16_t>(state.byteValue), mode, jumpOperand));
       break;
-    case 3:
-    case 11:
+    case OperandMode::extended8:
+    case OperandMode::extended16:
       ReadWord(state);
       Join(state, out, "16^", RecordAddress(state, state.wordValue, mode, jumpOperand));
       break;
-    default:
-      FormatIndexed(state, mode, jumpOperand, out);
-      break;
+    case OperandMode::indexed8:
+    case OperandMode::indexed16: FormatIndexed(state, mode, jumpOperand, out); break;
   }
 }
 

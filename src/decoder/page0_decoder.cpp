@@ -2,14 +2,18 @@
 #include "decoder/decoder.h"
 #include "decoder/names.h"
 #include "decoder/opcode_tables.h"
-#include "passes/passes.h"
+#include "passes/source_reader.h"
 #include "symbols/symbols.h"
 
 namespace vorndis {
 namespace {
 
 constexpr int kJumpNibble = 14;  // JMP in the memory-operation classes
-constexpr int kCallNibble = 13;  // JSR in class 30
+constexpr int kCallNibble = 13;  // JSR in the class accumulatorAColumn
+
+// Rows 0x4n and 0x5n: A and B, by the low bit of the high nibble.
+constexpr Register RowAccumulator(int hi) { return static_cast<Register>(hi & 1); }
+static_assert(RowAccumulator(0x4) == Register::a && RowAccumulator(0x5) == Register::b);
 
 // The address just past the instruction: execution does not go on there.
 void RecordFlowBreak(RunState& state) {
@@ -25,21 +29,21 @@ void DecodeFlagMask(RunState& state, bool isOr) {
       return;
     }
   }
-  SetMnemonic(state, isOr ? 26 : 20);
+  SetMnemonic(state, isOr ? Mnemonic::orBits : Mnemonic::andBits);
   state.fields.operand1.assign(1, '#');
   state.fields.operand1 += RecordSymbol(state, mask, 8, kNoFlags, SymbolKind::immediateKind);
-  SetOperand2Register(state, 2);
+  SetOperand2Register(state, Register::flags);
 }
 
-void DecodeTransfer(RunState& state, int lo) {
-  SetMnemonic(state, lo + 32);
+void DecodeTransfer(RunState& state) {
+  SetMnemonic(state, Row1Mnemonic(state.opcode));
   ReadByte(state);
   state.fields.operand1 = transferRegisters[static_cast<std::size_t>(state.byteValue >> 4)];
   state.fields.operand2 = transferRegisters[static_cast<std::size_t>(state.byteValue & 0x0F)];
 }
 
 void DecodeRegisterList(RunState& state, int op) {
-  SetMnemonic(state, op);
+  SetMnemonic(state, Row3Mnemonic(op));
   ReadByte(state);
   FieldText& list = state.fields.operand1;
   list.clear();
@@ -51,39 +55,44 @@ void DecodeRegisterList(RunState& state, int op) {
 }
 
 // LEAX, LEAY, LEAS, LEAU: the indexed operand as the address itself.
-void DecodeLoadEffectiveAddress(RunState& state, int destination) {
-  SetMnemonic(state, 22);
+void DecodeLoadEffectiveAddress(RunState& state, Register destination) {
+  SetMnemonic(state, Mnemonic::move);
   FieldText address;
-  FormatOperand(state, 2, false, address);
+  FormatOperand(state, OperandMode::indexed8, false, address);
   state.fields.operand1.assign(1, '#');
   state.fields.operand1 += address;
   SetOperand2Register(state, destination);
 }
 
-// Classes 1 and 22: NEG ... CLR and JMP on memory.
-void DecodeMemoryOperation(RunState& state, int mode, int lo) {
-  SetMnemonic(state, lo);
+// NEG ... CLR and JMP on memory.
+void DecodeMemoryOperation(RunState& state, OperandMode mode, int lo) {
+  SetMnemonic(state, OperationMnemonic(lo));
   FormatOperand(state, mode, lo == kJumpNibble, state.fields.operand1);
   if (lo == kJumpNibble) RecordFlowBreak(state);
 }
 
 void DecodeShortBranch(RunState& state, int op) {
-  SetMnemonic(state, 14);
+  SetMnemonic(state, Mnemonic::jump);
   SetCondition(state, op);
   FormatShortBranch(state, state.fields.operand1);
   if (op == 0x20) RecordFlowBreak(state);
 }
 
-void DecodeRegisterPair(RunState& state, int mnemonic, int first, int second) {
+void DecodeRegisterPair(RunState& state, Mnemonic mnemonic, Register first, Register second) {
   SetMnemonic(state, mnemonic);
   SetOperand1Register(state, first);
-  if (second >= 0) SetOperand2Register(state, second);
+  SetOperand2Register(state, second);
 }
 
-void DecodeAccumulatorColumn(RunState& state, int hi, int lo, int reg) {
-  SetMnemonic(state, lo + 16);
-  const bool isCall = reg == 0 && lo == kCallNibble;
-  FormatOperand(state, hi & 3, isCall, state.fields.operand1);
+void DecodeOneRegister(RunState& state, Mnemonic mnemonic, Register reg) {
+  SetMnemonic(state, mnemonic);
+  SetOperand1Register(state, reg);
+}
+
+void DecodeAccumulatorColumn(RunState& state, int hi, int lo, Register reg) {
+  SetMnemonic(state, AccumulatorMnemonic(lo));
+  const bool isCall = reg == Register::a && lo == kCallNibble;
+  FormatOperand(state, ByteOperandMode(hi), isCall, state.fields.operand1);
   if (!isCall) SetOperand2Register(state, reg);
 }
 
@@ -92,80 +101,87 @@ void DecodeAccumulatorColumn(RunState& state, int hi, int lo, int reg) {
 void DecodeInstruction(RunState& state) {
   ReadByte(state);
   const int op = state.byteValue;
-  const int k = page0ClassOf[static_cast<std::size_t>(op)];
   state.opcode = op;
   const int hi = op >> 4;
   const int lo = op & 0x0F;
   LineFields& fields = state.fields;
-  switch (k) {
-    case 1:
+  switch (page0ClassOf[static_cast<std::size_t>(op)]) {
+    case Page0Class::directMemory:
       if (NibbleIn(memoryNibbles, lo)) {
-        DecodeMemoryOperation(state, 1, lo);
+        DecodeMemoryOperation(state, OperandMode::direct8, lo);
       } else {
         FormatUndefined(state, 1);
       }
       break;
-    case 2: DecodePage10(state); break;
-    case 3: DecodePage11(state); break;
-    case 4: SetMnemonic(state, lo + 32); break;
-    case 5:
-      SetMnemonic(state, 14);
+    case Page0Class::page10Prefix: DecodePage10(state); break;
+    case Page0Class::page11Prefix: DecodePage11(state); break;
+    case Page0Class::nopSync: SetMnemonic(state, Row1Mnemonic(op)); break;
+    case Page0Class::longBranchAlways:
+      SetMnemonic(state, Mnemonic::jump);
       FormatLongBranch(state, fields.operand1, 3);
       RecordFlowBreak(state);
       break;
-    case 6:
-      SetMnemonic(state, 29);
+    case Page0Class::longCall:
+      SetMnemonic(state, Mnemonic::call);
       FormatLongBranch(state, fields.operand1, 3);
       break;
-    case 7: DecodeRegisterPair(state, 41, 0, -1); break;
-    case 8: DecodeFlagMask(state, true); break;
-    case 9: DecodeFlagMask(state, false); break;
-    case 10: DecodeRegisterPair(state, 45, 1, 3); break;
-    case 11: DecodeTransfer(state, lo); break;
-    case 12: DecodeShortBranch(state, op); break;
-    case 13: DecodeLoadEffectiveAddress(state, lo + 11); break;
-    case 14: DecodeLoadEffectiveAddress(state, lo + 12); break;
-    case 15: DecodeRegisterList(state, op); break;
-    case 16: SetMnemonic(state, op); break;
-    case 17: DecodeRegisterPair(state, 27, 1, 11); break;
-    case 18: DecodeRegisterLoad(state, op, 0, 2); break;
-    case 19: DecodeRegisterPair(state, op, 0, 4); break;
-    case 20:
-      SetMnemonic(state, 1);
+    case Page0Class::decimalAdjust: DecodeOneRegister(state, Mnemonic::decimalAdjust, Register::a); break;
+    case Page0Class::orFlags: DecodeFlagMask(state, true); break;
+    case Page0Class::andFlags: DecodeFlagMask(state, false); break;
+    case Page0Class::signExtend: DecodeRegisterPair(state, Mnemonic::convert, Register::b, Register::ab); break;
+    case Page0Class::exchangeTransfer: DecodeTransfer(state); break;
+    case Page0Class::shortBranch: DecodeShortBranch(state, op); break;
+    case Page0Class::loadAddressXY: DecodeLoadEffectiveAddress(state, lo == 0 ? Register::ix : Register::iy); break;
+    case Page0Class::loadAddressSU: DecodeLoadEffectiveAddress(state, lo == 2 ? Register::ss : Register::us); break;
+    case Page0Class::stackRegisters: DecodeRegisterList(state, op); break;
+    case Page0Class::returns: SetMnemonic(state, Row3Mnemonic(op)); break;
+    case Page0Class::addBToX: DecodeRegisterPair(state, Mnemonic::add, Register::b, Register::ix); break;
+    case Page0Class::andFlagsAndWait:
+      DecodeRegisterLoad(state, Row3Mnemonic(op), OperandMode::immediate8, Register::flags);
+      break;
+    case Page0Class::multiply:
+      DecodeRegisterPair(state, Row3Mnemonic(op), Register::a, Register::multiplyOperands);
+      break;
+    case Page0Class::softwareInterrupt:
+      SetMnemonic(state, Mnemonic::trap);
       fields.operand1 = "#1";
       break;
-    case 21:
+    case Page0Class::accumulatorOperation:
       if (NibbleIn(accumulatorNibbles, lo)) {
-        DecodeRegisterPair(state, lo, hi & 1, -1);
+        DecodeOneRegister(state, OperationMnemonic(lo), RowAccumulator(hi));
       } else {
         FormatUndefined(state, 1);
       }
       break;
-    case 22:
+    case Page0Class::indexedExtendedMemory:
       if (NibbleIn(memoryNibbles, lo)) {
-        DecodeMemoryOperation(state, hi & 3, lo);
+        DecodeMemoryOperation(state, ByteOperandMode(hi), lo);
       } else {
         FormatUndefined(state, 1);
       }
       break;
-    case 23: DecodeRegisterLoad(state, 16, hi, 3); break;
-    case 24: DecodeRegisterLoad(state, 17, hi, 11); break;
-    case 26: DecodeRegisterLoad(state, 22, hi, 11); break;
-    case 27: DecodeRegisterStore(state, 11, hi); break;
-    case 28:
-      SetMnemonic(state, 29);
+    case Page0Class::subtractD: DecodeRegisterLoad(state, Mnemonic::subtract, WordOperandMode(hi), Register::ab); break;
+    case Page0Class::compareX: DecodeRegisterLoad(state, Mnemonic::compare, WordOperandMode(hi), Register::ix); break;
+    case Page0Class::loadX: DecodeRegisterLoad(state, Mnemonic::move, WordOperandMode(hi), Register::ix); break;
+    case Page0Class::storeX: DecodeRegisterStore(state, Register::ix, WordOperandMode(hi)); break;
+    case Page0Class::shortCall:
+      SetMnemonic(state, Mnemonic::call);
       FormatShortBranch(state, fields.operand1);
       break;
-    case 29: DecodeRegisterStore(state, 0, hi & 3); break;
-    case 30: DecodeAccumulatorColumn(state, hi, lo, 0); break;
-    case 31: DecodeRegisterLoad(state, 27, hi - 4, 3); break;
-    case 32: DecodeRegisterLoad(state, 22, hi - 4, lo - 9); break;
-    case 34: DecodeRegisterStore(state, lo - 10, hi - 4); break;
-    case 35: DecodeRegisterStore(state, 1, hi & 3); break;
-    case 36: DecodeAccumulatorColumn(state, hi, lo, 1); break;
-    default:  // classes 25, 33 and 37
-      FormatUndefined(state, 1);
+    case Page0Class::storeA: DecodeRegisterStore(state, Register::a, ByteOperandMode(hi)); break;
+    case Page0Class::accumulatorAColumn: DecodeAccumulatorColumn(state, hi, lo, Register::a); break;
+    case Page0Class::addD: DecodeRegisterLoad(state, Mnemonic::add, WordOperandMode(hi), Register::ab); break;
+    case Page0Class::loadDU:
+      DecodeRegisterLoad(state, Mnemonic::move, WordOperandMode(hi), lo == 0xC ? Register::ab : Register::us);
       break;
+    case Page0Class::storeDU:
+      DecodeRegisterStore(state, lo == 0xD ? Register::ab : Register::us, WordOperandMode(hi));
+      break;
+    case Page0Class::storeB: DecodeRegisterStore(state, Register::b, ByteOperandMode(hi)); break;
+    case Page0Class::accumulatorBColumn: DecodeAccumulatorColumn(state, hi, lo, Register::b); break;
+    case Page0Class::immediateStoreUndefined:
+    case Page0Class::undefinedCD:
+    case Page0Class::undefined: FormatUndefined(state, 1); break;
   }
 }
 

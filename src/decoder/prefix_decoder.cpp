@@ -2,63 +2,68 @@
 #include "decoder/decoder.h"
 #include "decoder/names.h"
 #include "decoder/opcode_tables.h"
-#include "passes/passes.h"
+#include "passes/source_reader.h"
 
 namespace vorndis {
 namespace {
 
 // The second byte, classified on its page; `opcode` becomes that byte.
-int ReadSecondByte(RunState& state, const std::array<std::uint8_t, 256>& classOf) {
+template <typename Class>
+Class ReadSecondByte(RunState& state, const std::array<Class, 256>& classOf) {
   ReadByte(state);
-  const int k = classOf[static_cast<std::size_t>(state.byteValue)];
+  const Class k = classOf[static_cast<std::size_t>(state.byteValue)];
   state.opcode = state.byteValue;
   return k;
 }
 
 void DecodeTrap(RunState& state, const char* number) {
-  SetMnemonic(state, 1);
+  SetMnemonic(state, Mnemonic::trap);
   state.fields.operand1 = number;
 }
 
 }  // namespace
 
 void DecodePage10(RunState& state) {
-  const int k = ReadSecondByte(state, page10ClassOf);
+  const Page10Class k = ReadSecondByte(state, page10ClassOf);
   const int op = state.opcode;
   const int hi = op >> 4;
   const int lo = op & 0x0F;
   switch (k) {
-    case 1:
+    case Page10Class::longConditionalBranch:
       if (op == 0x20) {
         FormatUndefined(state, 2);
       } else {
-        SetMnemonic(state, 14);
+        SetMnemonic(state, Mnemonic::jump);
         SetCondition(state, op);
         FormatLongBranch(state, state.fields.operand1, 4);
       }
       break;
-    case 2: DecodeTrap(state, "#2"); break;
-    case 3:
-    case 4: DecodeRegisterLoad(state, 17, hi, lo); break;
-    case 5: DecodeRegisterLoad(state, 22, hi, 12); break;
-    case 7: DecodeRegisterStore(state, 12, hi); break;
-    case 9: DecodeRegisterLoad(state, 22, hi - 4, 14); break;
-    case 10: DecodeRegisterStore(state, 14, hi - 4); break;
-    default:  // classes 6, 8 and 11
-      FormatUndefined(state, 2);
+    case Page10Class::softwareInterrupt2: DecodeTrap(state, "#2"); break;
+    case Page10Class::compareD:
+    case Page10Class::compareY:
+      DecodeRegisterLoad(state, Mnemonic::compare, WordOperandMode(hi), lo == 0x3 ? Register::ab : Register::iy);
       break;
+    case Page10Class::loadY: DecodeRegisterLoad(state, Mnemonic::move, WordOperandMode(hi), Register::iy); break;
+    case Page10Class::storeY: DecodeRegisterStore(state, Register::iy, WordOperandMode(hi)); break;
+    case Page10Class::loadS: DecodeRegisterLoad(state, Mnemonic::move, WordOperandMode(hi), Register::ss); break;
+    case Page10Class::storeS: DecodeRegisterStore(state, Register::ss, WordOperandMode(hi)); break;
+    case Page10Class::immediateStoreYUndefined:
+    case Page10Class::immediateStoreSUndefined:
+    case Page10Class::undefined: FormatUndefined(state, 2); break;
   }
 }
 
 void DecodePage11(RunState& state) {
-  const int k = ReadSecondByte(state, page11ClassOf);
+  const Page11Class k = ReadSecondByte(state, page11ClassOf);
   const int hi = state.opcode >> 4;
   const int lo = state.opcode & 0x0F;
   switch (k) {
-    case 1: DecodeTrap(state, "#3"); break;
-    case 2:
-    case 3: DecodeRegisterLoad(state, 17, hi, lo + 2); break;
-    default: FormatUndefined(state, 2); break;
+    case Page11Class::softwareInterrupt3: DecodeTrap(state, "#3"); break;
+    case Page11Class::compareU:
+    case Page11Class::compareS:
+      DecodeRegisterLoad(state, Mnemonic::compare, WordOperandMode(hi), lo == 0x3 ? Register::us : Register::ss);
+      break;
+    case Page11Class::undefined: FormatUndefined(state, 2); break;
   }
 }
 

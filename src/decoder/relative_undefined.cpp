@@ -3,7 +3,7 @@
 
 #include "control/hex_text.h"
 #include "decoder/decoder.h"
-#include "passes/passes.h"
+#include "passes/source_reader.h"
 #include "symbols/symbols.h"
 
 namespace vorndis {
@@ -23,8 +23,7 @@ void OnePassRelative(FieldText& text, std::string_view base, int distance, int f
   text += target;
 }
 
-void WriteBranch(RunState& state, FieldText& out, std::uint16_t target, std::string_view base, int distance,
-                 int form) {
+void WriteBranch(RunState& state, FieldText& out, std::uint16_t target, std::string_view base, int distance, int form) {
   const NameText& name = RecordSymbol(state, target, 16, jumpTarget, SymbolKind::addressKind);
   if (!WritesText(state)) return;
   if (state.onePass) {

@@ -1,8 +1,11 @@
 #include "frontend/engine_run.h"
 
-#include "control/control.h"
+#include "control/console.h"
+#include "control/fatal.h"
+#include "control/run_steps.h"
 #include "frontend/engine_adapters.h"
-#include "passes/passes.h"
+#include "passes/output_writer.h"
+#include "passes/pass_driver.h"
 #include "symbols/symbols.h"
 
 namespace vorndis {

@@ -2,9 +2,10 @@
 // comma, and in a listing the address and byte columns in front.
 #include <cstring>
 
-#include "control/control.h"
+#include "control/console.h"
 #include "control/hex_text.h"
-#include "passes/passes.h"
+#include "passes/output_line.h"
+#include "passes/output_writer.h"
 
 namespace vorndis {
 namespace {
@@ -12,19 +13,7 @@ namespace {
 // Room a composed line needs: the longest line before the cut, and behind the
 // last field the slack that a field's block copy writes into.
 constexpr std::size_t kListingColumns = 4 + 1 + 2 * kMaxLineBytes + 2;
-constexpr std::size_t kComposeRoom = kListingColumns + 1 + 4 * (kTextCapacity + 1) + FieldText::kCapacity;
-
-// A field goes in as one block of fixed length, a short one (the most) as a
-// short block; only its size counts.
-char* PutField(char* out, const FieldText& field) {
-  constexpr std::size_t kShortField = 16;
-  if (field.size() <= kShortField) {
-    std::memcpy(out, field.data(), kShortField);
-  } else {
-    std::memcpy(out, field.data(), FieldText::kCapacity);
-  }
-  return out + field.size();
-}
+constexpr std::size_t kComposeRoom = kListingColumns + 1 + 4 * (kTextCapacity + 1) + line_pieces::kFieldSlack;
 
 char* PutHexByte(char* out, std::uint8_t value) {
   out[0] = kHexDigits[value >> 4];
@@ -50,18 +39,18 @@ inline std::size_t ComposeLine(const RunState& state, char* line) {
   char* out = line;
   if (state.listing) out = PutListingColumns(state, out);
   *out++ = '\t';
-  out = PutField(out, fields.mnemonic);
+  out = line_pieces::PutField(out, fields.mnemonic);
   if (!fields.condition.empty()) {
     *out++ = ',';
-    out = PutField(out, fields.condition);
+    out = line_pieces::PutField(out, fields.condition);
   }
   if (!fields.operand1.empty()) {
     *out++ = '\t';
-    out = PutField(out, fields.operand1);
+    out = line_pieces::PutField(out, fields.operand1);
   }
   if (!fields.operand2.empty()) {
     *out++ = ',';
-    out = PutField(out, fields.operand2);
+    out = line_pieces::PutField(out, fields.operand2);
   }
   const auto length = static_cast<std::size_t>(out - line);
   return length < kLineBufferCapacity ? length : kLineBufferCapacity;

@@ -1,8 +1,8 @@
 // The output file is written through one buffer, flushed in large blocks.
 #include <cstring>
 
-#include "control/control.h"
-#include "passes/passes.h"
+#include "control/console.h"
+#include "passes/output_writer.h"
 
 namespace vorndis {
 

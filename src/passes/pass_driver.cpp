@@ -3,9 +3,13 @@
 #include <string>
 
 #include "areas/areas.h"
-#include "control/control.h"
+#include "control/console.h"
+#include "control/fatal.h"
 #include "decoder/decoder.h"
-#include "passes/passes.h"
+#include "passes/output_line.h"
+#include "passes/output_writer.h"
+#include "passes/pass_driver.h"
+#include "passes/source_reader.h"
 #include "symbols/symbols.h"
 
 namespace vorndis {
@@ -26,10 +30,10 @@ void ClearLine(RunState& state) {
 // Pass 2 of area detection: the line belongs to the area that holds its
 // position; the driver moves at most one area per line.
 void DecodeAreaLine(RunState& state) {
-  if (state.currentArea == nullptr) Fatal(state, 2);
+  if (state.currentArea == nullptr) Fatal(state, FatalCode::areaTreeTruncated);
   if (state.instructionPosition >= state.currentArea->end) {
     state.currentArea = state.currentArea->next;
-    if (state.currentArea == nullptr) Fatal(state, 2);
+    if (state.currentArea == nullptr) Fatal(state, FatalCode::areaTreeTruncated);
   }
   if (state.currentArea->isProgram) {
     WriteLabelAt(state);

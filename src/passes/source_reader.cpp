@@ -1,6 +1,6 @@
 // Reading the image byte by byte through a buffer, once per pass.
-#include "control/control.h"
-#include "passes/passes.h"
+#include "passes/source_reader.h"
+#include "control/fatal.h"
 
 namespace vorndis {
 namespace {
@@ -27,7 +27,7 @@ void ReadWord(RunState& state) {
 }
 
 void RewindSource(RunState& state) {
-  if (!state.sourceFile || !state.sourceFile->Reopen()) Fatal(state, 7);
+  if (!state.sourceFile || !state.sourceFile->Reopen()) Fatal(state, FatalCode::cannotResetSource);
   state.readPos = 0;
   state.readLength = 0;
   state.bytesRead = 0;

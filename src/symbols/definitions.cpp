@@ -4,7 +4,7 @@
 #include <string>
 
 #include "control/hex_text.h"
-#include "passes/passes.h"
+#include "passes/output_writer.h"
 #include "symbols/symbols.h"
 
 namespace vorndis {

@@ -1,6 +1,6 @@
 // Label lines in pass 2, placed by a cursor that only moves forward through
 // the address list as the line addresses grow.
-#include "passes/passes.h"
+#include "passes/output_writer.h"
 #include "symbols/symbols.h"
 
 namespace vorndis {

@@ -1,8 +1,6 @@
 // Symbol names: a kind prefix and the value in hexadecimal, or in one-pass
 // mode the plain number.
-#include <cstring>
-
-#include "control/control.h"
+#include "control/fatal.h"
 #include "control/hex_text.h"
 #include "symbols/symbols.h"
 
@@ -37,16 +35,13 @@ void MakeSymbolName(RunState& state, SymbolKind kind) {
       break;
     case SymbolKind::offsetKind: prefix = &kOffsetPrefix; break;
     case SymbolKind::immediateKind: prefix = &kImmediatePrefix; break;
-    default: Fatal(state, 1);
+    default: Fatal(state, FatalCode::unknownSymbolTable);
   }
   if (state.onePass) prefix = &kNumberPrefix;
   char digits[4];
   const std::size_t count = HexDigits(digits, entry.value, word ? -2 : -1).size();
   state.hexText.assign_block(digits, count);
-  char name[8];
-  std::memcpy(name, prefix->text, sizeof prefix->text);
-  std::memcpy(name + prefix->size, digits, sizeof digits);
-  state.symbolName.assign_block(name, prefix->size + count);
+  state.symbolName.assign_joined(prefix->text, prefix->size, digits, count);
 }
 
 }  // namespace vorndis

@@ -5,7 +5,8 @@
 // the address entries find that place in logarithmic time.
 #include <string>
 
-#include "control/control.h"
+#include "control/console.h"
+#include "control/fatal.h"
 #include "control/hex_text.h"
 #include "symbols/symbols.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 int KindIndex(RunState& state, SymbolKind kind) {
   const auto index = static_cast<int>(kind);
-  if (index < 0 || index >= kSymbolKindCount) Fatal(state, 1);
+  if (index < 0 || index >= kSymbolKindCount) Fatal(state, FatalCode::unknownSymbolTable);
   return index;
 }
 
@@ -128,7 +129,7 @@ void RecordInList(RunState& state, int kindIndex, std::uint16_t value, std::uint
 }  // namespace
 
 const NameText& RecordSymbol(RunState& state, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags,
-                                SymbolKind kind) {
+                             SymbolKind kind) {
   const int kindIndex = KindIndex(state, kind);
   if (state.onePass) {
     RecordInScratch(state, value, size, refFlags);

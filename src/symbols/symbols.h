@@ -17,7 +17,7 @@ void CreateScratchSymbol(RunState& state);
 // returns its name (also left in symbolName, its digits in hexText). Pass 1
 // writes no line and makes no name.
 const NameText& RecordSymbol(RunState& state, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags,
-                                SymbolKind kind);
+                             SymbolKind kind);
 
 // Names currentSymbol, as an entry of the given kind.
 void MakeSymbolName(RunState& state, SymbolKind kind);

@@ -1,40 +1,24 @@
-// Passes and output: the source reader, the output writer, the output line
-// and the pass driver.
+// The output writer: text reaches the output file in large blocks. Lines are
+// put straight into the output block from their pieces.
+//
+// The fast copies of this file and of vorndis/fixed_text.h are the only
+// places that copy a block past the end of a text: a fixed text is copied as
+// its whole storage (capacity and slack), a short field as a short block.
+// Each such copy writes into room reserved for it behind the text, and what
+// lies past the text's end is never read as text. Other files call these
+// copies instead of writing their own.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 
-#include "control/control.h"
+#include "control/console.h"
+#include "vorndis/fixed_text.h"
 #include "vorndis/run_state.h"
 
 namespace vorndis {
 
-// Source reader.
-bool RefillReadBuffer(RunState& state);
-inline bool AtImageEnd(RunState& state) { return state.readPos >= state.readLength && RefillReadBuffer(state); }
-
-// Past the end a read gives 0 and leaves position, address and count alone.
-inline void ReadByte(RunState& state) {
-  if (AtImageEnd(state)) {
-    state.byteValue = 0;
-    return;
-  }
-  // The byte is kept last: a store of a byte may alias every other field.
-  const std::uint8_t b = state.readBuffer[state.readPos];
-  const int count = state.byteCount + 1;
-  ++state.readPos;
-  state.byteValue = b;
-  state.byteCount = count;
-  ++state.currentAddress;
-  ++state.bytesRead;
-  if (count <= kMaxLineBytes) state.instructionBytes[static_cast<std::size_t>(count)] = b;
-}
-
-void ReadWord(RunState& state);
-void RewindSource(RunState& state);
-
-// Output writer: text reaches the output file in large blocks.
 void WriteOutput(RunState& state, std::string_view text);
 void WriteOutputLine(RunState& state, std::string_view text);
 // The output is written in blocks of 16 KB: a few pages of buffer, used
@@ -45,13 +29,17 @@ void FlushOutputWhenFull(RunState& state);
 
 // The pieces of a line put straight into the output block: a fixed text as
 // its whole storage, a literal with its length known at compile time, any
-// other text by its view.
+// other text by its view. Each Put returns the end of the piece.
 namespace line_pieces {
 inline std::size_t Size(std::string_view text) { return text.size(); }
 template <std::size_t N>
-std::size_t Size(const FixedText<N>& text) { return text.size(); }
+std::size_t Size(const FixedText<N>& text) {
+  return text.size();
+}
 template <std::size_t N>
-constexpr std::size_t Size(const char (&)[N]) { return N - 1; }
+constexpr std::size_t Size(const char (&)[N]) {
+  return N - 1;
+}
 
 inline char* Put(char* out, std::string_view text) {
   CopyText(out, text.data(), text.size());
@@ -68,12 +56,26 @@ char* Put(char* out, const char (&literal)[N]) {
   std::memcpy(out, literal, N - 1);
   return out + (N - 1);
 }
+
+// A line field goes in as one block of fixed length, a short one (the most)
+// as a short block; only its size counts. Up to kFieldSlack characters
+// behind the field are written over.
+inline constexpr std::size_t kFieldSlack = FieldText::kCapacity;
+inline char* PutField(char* out, const FieldText& field) {
+  constexpr std::size_t kShortField = 16;
+  if (field.size() <= kShortField) {
+    std::memcpy(out, field.data(), kShortField);
+  } else {
+    std::memcpy(out, field.data(), FieldText::kCapacity);
+  }
+  return out + field.size();
+}
 }  // namespace line_pieces
 
 // One line joined from two or more pieces, with its line end.
+// clang-format off: clang-format 14 would join the requires clause to the declaration.
 template <typename First, typename... Rest>
-  requires(sizeof...(Rest) >= 1)
-void WriteOutputLine(RunState& state, const First& first, const Rest&... rest) {
+requires(sizeof...(Rest) >= 1) void WriteOutputLine(RunState& state, const First& first, const Rest&... rest) {
   const std::size_t length = line_pieces::Size(first) + (line_pieces::Size(rest) + ... + kLineEnd.size());
   char* out = state.outputPending.Reserve(length + kTextSlack);
   out = line_pieces::Put(out, first);
@@ -82,15 +84,6 @@ void WriteOutputLine(RunState& state, const First& first, const Rest&... rest) {
   state.outputPending.Commit(length);
   FlushOutputWhenFull(state);
 }
-// The line of the current fields, as AppendOutputLine joins it.
-void WriteFieldsLine(RunState& state);
-
-// Joins the line fields, with the listing columns in a listing, into lineBuffer.
-void BuildOutputLine(RunState& state);
-// The same line with its line end, appended to `text`.
-void AppendOutputLine(RunState& state, OutputBuffer& text);
-
-void ResetPass(RunState& state);
-void RunPasses(RunState& state);
+// clang-format on
 
 }  // namespace vorndis
