@@ -30,8 +30,8 @@ enum class ChildOutput {
 // Runs `program` with `arguments` in `directory`. Standard input is a pipe
 // that `feed` writes into (then closed); standard error goes to `errorFile`.
 inline ChildResult RunChild(const std::string& directory, const std::string& program,
-                            const std::vector<std::string>& arguments, ChildOutput output,
-                            const std::string& errorFile, const std::function<void(int)>& feed) {
+                            const std::vector<std::string>& arguments, ChildOutput output, const std::string& errorFile,
+                            const std::function<void(int)>& feed) {
   int input[2];
   int out[2] = {-1, -1};
   if (::pipe(input) != 0) return {};

@@ -33,14 +33,18 @@ TEST(ClassicInformation, StartAddressThatStopsConvertingIsWarnedAbout) {
     std::string warning;  // empty: none
   };
   const Case cases[] = {
-      {"E000", "vorndis: warning: the start address \"E000\" was read as 16'0; for a hexadecimal address write "
-               "16'E000\n"},
-      {"$E000", "vorndis: warning: the start address \"$E000\" was read as 16'0; for a hexadecimal address write "
-                "16'E000\n"},
-      {"0xE000", "vorndis: warning: the start address \"0XE000\" was read as 16'0; for a hexadecimal address "
-                 "write 16'E000\n"},
-      {"12ab", "vorndis: warning: the start address \"12AB\" was read as 16'C; for a hexadecimal address write "
-               "16'12AB\n"},
+      {"E000",
+       "vorndis: warning: the start address \"E000\" was read as 16'0; for a hexadecimal address write "
+       "16'E000\n"},
+      {"$E000",
+       "vorndis: warning: the start address \"$E000\" was read as 16'0; for a hexadecimal address write "
+       "16'E000\n"},
+      {"0xE000",
+       "vorndis: warning: the start address \"0XE000\" was read as 16'0; for a hexadecimal address "
+       "write 16'E000\n"},
+      {"12ab",
+       "vorndis: warning: the start address \"12AB\" was read as 16'C; for a hexadecimal address write "
+       "16'12AB\n"},
       {"4096x", "vorndis: warning: the start address \"4096X\" was read as 16'1000\n"},
       {"16'E000", ""},
       {"4096", ""},

@@ -30,20 +30,35 @@ inline std::vector<std::uint8_t> PlausibleImage(std::uint32_t seed, std::size_t 
   while (bytes.size() < size) {
     switch (pick(12)) {
       case 0: bytes.insert(bytes.end(), {0x86, static_cast<std::uint8_t>(pick(256))}); break;  // LDA #
-      case 1: bytes.push_back(0xB6); word(inside()); break;                                    // LDA ext
-      case 2: bytes.push_back(0xBD); word(inside()); break;                                    // JSR ext
+      case 1:
+        bytes.push_back(0xB6);
+        word(inside());
+        break;  // LDA ext
+      case 2:
+        bytes.push_back(0xBD);
+        word(inside());
+        break;                                                                                 // JSR ext
       case 3: bytes.insert(bytes.end(), {0x26, static_cast<std::uint8_t>(pick(256))}); break;  // BNE
       case 4: bytes.insert(bytes.end(), {0x8D, static_cast<std::uint8_t>(pick(64))}); break;   // BSR
       case 5: bytes.push_back(0x39); break;                                                    // RTS
-      case 6: bytes.push_back(0x8E); word(inside()); break;                                    // LDX #
+      case 6:
+        bytes.push_back(0x8E);
+        word(inside());
+        break;                                                                                         // LDX #
       case 7: bytes.insert(bytes.end(), {0xA6, static_cast<std::uint8_t>(0x80 | pick(0x20))}); break;  // LDA ,X
-      case 8: bytes.push_back(0x7E); word(inside()); break;                                            // JMP ext
+      case 8:
+        bytes.push_back(0x7E);
+        word(inside());
+        break;                                                                                 // JMP ext
       case 9: bytes.insert(bytes.end(), {0x34, static_cast<std::uint8_t>(pick(256))}); break;  // PSHS
-      case 10:                                                                                  // a string
+      case 10:                                                                                 // a string
         for (int i = pick(12); i >= 0; --i) bytes.push_back(static_cast<std::uint8_t>(' ' + pick(95)));
         bytes.push_back(0);
         break;
-      default: bytes.insert(bytes.end(), {0x10, 0x8E}); word(inside()); break;  // LDY #
+      default:
+        bytes.insert(bytes.end(), {0x10, 0x8E});
+        word(inside());
+        break;  // LDY #
     }
   }
   bytes.resize(size);

@@ -40,7 +40,8 @@ class ProgramRunner : public ::testing::Test {
   int RunShell(const std::string& command) {
     std::string line = command;
     for (std::size_t at; (at = line.find("{vorn}")) != std::string::npos;) line.replace(at, 6, "'" VORN_EXECUTABLE "'");
-    if (const std::size_t at = line.find("{}"); at != std::string::npos) line.replace(at, 2, "'" VORNDIS_EXECUTABLE "'");
+    if (const std::size_t at = line.find("{}"); at != std::string::npos)
+      line.replace(at, 2, "'" VORNDIS_EXECUTABLE "'");
     console_.clear();
     FILE* pipe = ::popen(("cd '" + directory_.string() + "' && " + line).c_str(), "r");
     if (pipe == nullptr) return -1;

@@ -51,7 +51,10 @@ TEST(VornCommandLine, StatusesAndMessages) {
       {"bad range", {"dis", "--range", "2000-1000", "img.rom"}, 2, "", "2000-1000"},
       {"bad fill", {"dis", "--fill", "0x100", "img.rom"}, 2, "", "0x100"},
       {"missing image", {"dis", "nosuch.rom"}, 1, "", "vorn: nosuch.rom: No such file or directory\n"},
-      {"range outside the image", {"dis", "-a", "0x1000", "--range", "0x1000-0x1006", "img.rom"}, 2, "",
+      {"range outside the image",
+       {"dis", "-a", "0x1000", "--range", "0x1000-0x1006", "img.rom"},
+       2,
+       "",
        "vorn: --range 16'1000-16'1006 is outside the image (16'1000-16'1005)\n"},
       {"plain run", {"dis", "-a", "$1000", "img.rom"}, 0, "\t.TITLE\tIMG.ASM\n", ""},
       {"listing", {"dis", "-l", "-a", "4096", "img.rom"}, 0, "1000\t8641\t\t\tMOVE\t#I_41,A\n", ""},
@@ -108,8 +111,8 @@ TEST(VornCommandLine, NewSymbolWarningGoesToStandardErrorWithoutVerbose) {
 std::string ClassicOutput(const std::vector<std::uint8_t>& image, const std::string& answers, bool listing,
                           int* status = nullptr) {
   const std::string name = listing ? "X.LST" : "X.ASM";
-  const auto run = testing::RunInMemory({std::string("X") + (listing ? "/L" : "") + "/C:" + answers}, image,
-                                        "X.BIN", name);
+  const auto run =
+      testing::RunInMemory({std::string("X") + (listing ? "/L" : "") + "/C:" + answers}, image, "X.BIN", name);
   if (status != nullptr) *status = run.status;
   return run.output;
 }
@@ -146,8 +149,9 @@ TEST(VornSameness, SameBytesAsTheClassicProgram) {
         if (classicStatus != 0) continue;  // the classic limits stop it (a deep area search)
         MemoryFrontEnd platform;
         platform.AddFile("img.bin", image.bytes);
-        std::vector<std::string> arguments{"dis", "--crlf", "-a", std::string("0x") + address, "-m", mode.mode,
-                                           "-o", listing ? "X.LST" : "X.ASM", "img.bin"};
+        std::vector<std::string> arguments{"dis",    "--crlf",  "-a", std::string("0x") + address,
+                                           "-m",     mode.mode, "-o", listing ? "X.LST" : "X.ASM",
+                                           "img.bin"};
         if (listing) arguments.push_back("-l");
         ASSERT_EQ(RunVornIn(platform, arguments).status, 0) << platform.Err();
         EXPECT_EQ(platform.Text(listing ? "X.LST" : "X.ASM"), expected)
@@ -217,7 +221,10 @@ TEST(VornRecords, GapsAreFilledAndErrorsNameTheLine) {
   EXPECT_NE(filled.out.find("2002\t12\t\t\tNOP\n"), std::string::npos) << filled.out;
 
   const CommandCase cases[] = {
-      {"address with records", {"dis", "-a", "0x2000", "gap.hex"}, 2, "",
+      {"address with records",
+       {"dis", "-a", "0x2000", "gap.hex"},
+       2,
+       "",
        "vorn: --address cannot be used with records: they carry the addresses\n"},
       {"bad checksum", {"dis", "bad.hex"}, 1, "", "vorn: bad.hex: line 1: checksum"},
       {"forced format that does not fit", {"dis", "--format", "srec", "gap.hex"}, 1, "", "vorn: gap.hex: line 1"},

@@ -41,8 +41,8 @@ std::string_view HexDigitsMeant(std::string_view text) {
 // the one meant. Said on the error stream, so that the console and the
 // output stay as they are.
 void WarnUnreadNumber(RunState& state, std::string_view answer, std::uint16_t value) {
-  std::string line = "vorndis: warning: the start address \"" + std::string(answer) + "\" was read as 16'" +
-                     FormatHex(value, -2);
+  std::string line =
+      "vorndis: warning: the start address \"" + std::string(answer) + "\" was read as 16'" + FormatHex(value, -2);
   const std::string_view digits = HexDigitsMeant(answer);
   if (!digits.empty()) {
     std::string meant(digits);

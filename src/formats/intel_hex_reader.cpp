@@ -59,12 +59,8 @@ struct IntelReading {
 
   AfterRecord Take(const IntelRecord& record) {
     switch (static_cast<IntelRecordType>(record.type)) {
-      case IntelRecordType::data:
-        image.Add(record.line, base + record.offset, record.data);
-        return AfterRecord::goOn;
-      case IntelRecordType::endOfFile:
-        ExpectDataLength(record, 0);
-        return AfterRecord::endReached;
+      case IntelRecordType::data: image.Add(record.line, base + record.offset, record.data); return AfterRecord::goOn;
+      case IntelRecordType::endOfFile: ExpectDataLength(record, 0); return AfterRecord::endReached;
       case IntelRecordType::extendedSegmentAddress:
         ExpectDataLength(record, 2);
         base = std::uint64_t{record.Word(0)} << 4;

@@ -59,8 +59,7 @@ struct SRecordReading {
                                          std::to_string(record.data.size()) + " bytes");
     }
     switch (record.type.role) {
-      case SRecordRole::header:
-        return AfterRecord::goOn;
+      case SRecordRole::header: return AfterRecord::goOn;
       case SRecordRole::data:
         image.Add(record.line, record.address, record.data);
         ++dataRecords;

@@ -25,9 +25,9 @@ CLI::Validator ValidatorOf(std::string description, Parse parse) {
 const std::map<std::string, DisMode> kModes{
     {"one-pass", DisMode::onePass}, {"all", DisMode::all}, {"areas", DisMode::areas}};
 const std::map<std::string, ImageFormatChoice> kFormats{{"auto", ImageFormatChoice::automatic},
-                                                         {"raw", ImageFormatChoice::raw},
-                                                         {"ihex", ImageFormatChoice::intelHex},
-                                                         {"srec", ImageFormatChoice::sRecords}};
+                                                        {"raw", ImageFormatChoice::raw},
+                                                        {"ihex", ImageFormatChoice::intelHex},
+                                                        {"srec", ImageFormatChoice::sRecords}};
 
 template <typename Value>
 std::vector<std::string> NamesOf(const std::map<std::string, Value>& names) {
@@ -49,7 +49,8 @@ void AddDisOptions(CLI::App& dis, DisOptions& options, DisTexts& texts) {
   const auto address = ValidatorOf("", [](const std::string& t) { return ParseAddress(t); });
   const auto range = ValidatorOf("", [](const std::string& t) { return ParseAddressRange(t); });
   const auto byte = ValidatorOf("", [](const std::string& t) { return ParseAddress(t, 0xFF); });
-  dis.add_option("IMAGE", options.image, "the image: a raw memory image, Intel HEX or S-records; - reads standard input")
+  dis.add_option("IMAGE", options.image,
+                 "the image: a raw memory image, Intel HEX or S-records; - reads standard input")
       ->required()
       ->type_name("");
   dis.add_option("--format", texts.format, "raw, ihex, srec or auto (records by their look, else raw)")
@@ -61,8 +62,12 @@ void AddDisOptions(CLI::App& dis, DisOptions& options, DisTexts& texts) {
                  "default 0)")
       ->check(address)
       ->type_name("ADDR");
-  dis.add_option("--range", texts.range, "disassemble only BEGIN-END (END included)")->check(range)->type_name("BEGIN-END");
-  dis.add_option("--fill", texts.fill, "the byte that fills gaps between records (default FF)")->check(byte)->type_name("BYTE");
+  dis.add_option("--range", texts.range, "disassemble only BEGIN-END (END included)")
+      ->check(range)
+      ->type_name("BEGIN-END");
+  dis.add_option("--fill", texts.fill, "the byte that fills gaps between records (default FF)")
+      ->check(byte)
+      ->type_name("BYTE");
   dis.add_option("-m,--mode", texts.mode, "one-pass, all or areas")
       ->check(CLI::IsMember(NamesOf(kModes)).description(""))
       ->type_name("MODE")
