@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Detection{"\n\n", ImageFormat::raw},
                       // Binary images that begin like records.
                       Detection{std::string(":00000001FF\n\0\x86", 14), ImageFormat::raw},
-                      Detection{":0000\x8E\x10\x00", ImageFormat::raw}, Detection{"S1\xBD\xF8\x00", ImageFormat::raw},
+                      Detection{std::string(":0000\x8E\x10\x00", 8), ImageFormat::raw},
+                      Detection{std::string("S1\xBD\xF8\x00", 5), ImageFormat::raw},
                       // Texts whose first line is no record.
                       Detection{"; a comment\n:00000001FF\n", ImageFormat::raw},
                       Detection{":000001F\n", ImageFormat::raw}, Detection{":00000001FF \n", ImageFormat::raw},

@@ -132,8 +132,9 @@ TEST(VornSameness, SameBytesAsTheClassicProgram) {
   };
   std::vector<Image> images;
   for (std::uint32_t seed = 1; seed <= 6; ++seed) {
-    images.push_back({testing::RandomImage(seed, 97 * seed * seed), static_cast<std::uint16_t>(0x1000 * seed)});
-    images.push_back({testing::PlausibleImage(seed, 300 * seed, 0xC000), 0xC000});
+    images.push_back(
+        {testing::RandomImage(seed, std::size_t{97} * seed * seed), static_cast<std::uint16_t>(0x1000 * seed)});
+    images.push_back({testing::PlausibleImage(seed, std::size_t{300} * seed, 0xC000), 0xC000});
   }
   images.push_back({testing::RandomImage(99, 0x2000), 0xF000});  // wraps past FFFF
   images.push_back({{0x12}, 0xFFFF});

@@ -32,6 +32,7 @@ const std::map<std::string, ImageFormatChoice> kFormats{{"auto", ImageFormatChoi
 template <typename Value>
 std::vector<std::string> NamesOf(const std::map<std::string, Value>& names) {
   std::vector<std::string> keys;
+  keys.reserve(names.size());
   for (const auto& [name, value] : names) keys.push_back(name);
   return keys;
 }
