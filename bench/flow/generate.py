@@ -64,6 +64,7 @@ class Program:
         self.shared_data = []  # data objects placed apart from any routine
         self.pending = []  # data objects to put right after the current routine
         self.callable = []  # routines that may be called (they return)
+        self.uncalled = []  # callable routines nothing refers to yet
         self.print_string = None
         self.print_inline = None
         self.put_char = None
@@ -191,7 +192,7 @@ class Program:
                 body += self.statement(depth + 1)
             return body + [A.inh(rng.choice([0x5A, 0x4A])), A.Branch("BNE", top)]
         if kind == "call" and self.callable:
-            return [self.call(rng.choice(self.callable))]
+            return [self.call(self.callee())]
         if kind == "print" and self.print_string:
             name, items = self.string_object()
             self.place_data(items)
@@ -211,9 +212,18 @@ class Program:
             return self.dispatch(returns=True)
         if kind == "pointer" and self.callable and not self.pic and rng.random() < 0.5:
             name = self.label("PTR")
-            self.shared_data.append([A.Label(name), A.Words([rng.choice(self.callable)])])
+            self.shared_data.append([A.Label(name), A.Words([self.callee()])])
             return [A.extended_indirect([0xAD], name)]
         return self.simple_run()
+
+    def callee(self):
+        """A routine to call: often one that nothing calls yet."""
+        if self.uncalled and self.rng.random() < 0.5:
+            return self.uncalled.pop(self.rng.randrange(len(self.uncalled)))
+        name = self.rng.choice(self.callable)
+        if name in self.uncalled:
+            self.uncalled.remove(name)
+        return name
 
     def swi_count(self):
         return 8
@@ -273,7 +283,7 @@ class Program:
         elif ending == "tail" and self.callable:
             if pushed:
                 items.append(A.Fixed([0x35, pushed]))
-            items.append(self.jump(rng.choice(self.callable)))
+            items.append(self.jump(self.callee()))
         elif ending == "rti":
             if pushed:
                 items.append(A.Fixed([0x35, pushed]))
@@ -359,10 +369,13 @@ def build_once(seed, attempt):
         name = program.label("SUB")
         program.build_routine(name)
         program.callable.append(name)
+        program.uncalled.append(name)
     handlers = program.interrupt_handlers() if profile != "pic" else {}
     # The main program: set-up calls, then a loop that dispatches on a key.
     loop = "MAIN"
-    setup = [A.imm16([0x10, 0xCE], 0x7F00)] + [program.call(rng.choice(program.callable)) for _ in range(3)]
+    # The routines nothing calls yet are called at start-up; a few stay dead code.
+    leftovers = [name for name in program.uncalled if rng.random() < 0.9]
+    setup = [A.imm16([0x10, 0xCE], 0x7F00)] + [program.call(name) for name in leftovers]
     body = [A.Label(loop), program.call("PUTC")] + program.dispatch(returns=True) + [A.Branch("BRA", loop)]
     program.build_routine("RESET", prologue=setup, statements=1, epilogue=body)
     if profile == "datahev":
