@@ -378,6 +378,8 @@ def build_once(seed, attempt):
     setup = [A.imm16([0x10, 0xCE], 0x7F00)] + [program.call(name) for name in leftovers]
     body = [A.Label(loop), program.call("PUTC")] + program.dispatch(returns=True) + [A.Branch("BRA", loop)]
     program.build_routine("RESET", prologue=setup, statements=1, epilogue=body)
+    program.shared_data.extend(program.pending)  # the main loop's table, made outside any routine
+    program.pending = []
     if profile == "datahev":
         while program.estimated_size() < size * 0.85:
             name, items = program.byte_table(rng.randint(64, 700))

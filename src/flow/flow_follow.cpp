@@ -220,6 +220,8 @@ class PathWalker {
   }
 
   void Undo() {
+    // A software interrupt on an undone stretch still tells how its arguments look.
+    for (const TrapSite& trap : traps_) analysis_.trapSites.push_back(trap);
     for (const auto& [offset, length] : marked_) analysis_.MarkRange(offset, length, Mark::kUnknown);
     for (std::size_t offset : newTargets_) analysis_.isTarget[offset] = false;
     analysis_.failedStart[analysis_.Offset(stretchStart_)] = true;
