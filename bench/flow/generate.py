@@ -171,9 +171,9 @@ class Program:
     def statement(self, depth):
         rng = self.rng
         choices = (["run"] * 8 + ["if"] * 3 + ["loop"] * 2 + ["call"] * 4
-                   + ["print", "inline", "swi", "table", "dispatch", "pointer"])
+                   + ["print", "inline", "swi", "table", "dispatch", "pointer", "hook"])
         if self.profile == "interpreter":
-            choices += ["dispatch", "table", "pointer"]
+            choices += ["dispatch", "table", "pointer", "keywords"]
         kind = rng.choice(choices)
         if kind in ("print", "inline", "table") and rng.random() > self.data_rate:
             kind = "run"
@@ -214,7 +214,30 @@ class Program:
             name = self.label("PTR")
             self.shared_data.append([A.Label(name), A.Words([self.callee()])])
             return [A.extended_indirect([0xAD], name)]
+        if kind == "hook" and not self.nesting:
+            return self.hook()
+        if kind == "keywords" and not self.nesting:
+            return self.keyword_table()
         return self.simple_run()
+
+    def hook(self):
+        """Installs a handler in a RAM vector: the handler is reached only through RAM."""
+        handler = self.new_table_routine(ending=self.rng.choice(["return", "rti"]))
+        store = A.direct([0x9F], self.rng.randrange(0x10, 0x80)) if self.rng.random() < 0.5 else A.extended([0xBF], 0x0100)
+        return [self.load_address(handler), store]
+
+    def keyword_table(self):
+        """Records of a keyword (last letter with its high bit) and the address of its routine;
+        the code searches the records and calls through the word found."""
+        table = self.label("KEY")
+        records = []
+        for _ in range(self.rng.randint(3, 10)):
+            word = self.rng.choice(WORDS_TEXT).encode()
+            records += [A.Data(word[:-1] + bytes([word[-1] | 0x80]), A.STRING), A.Words([self.new_table_routine()])]
+        self.place_data([A.Label(table)] + records)
+        loop = self.label("KLP")
+        return [self.load_address(table), A.Label(loop), A.indexed([0xA6], ",R+"), A.Branch("BPL", loop),
+                A.indexed([0xAD], "[,R]")]
 
     def callee(self):
         """A routine to call: often one that nothing calls yet."""
@@ -256,10 +279,10 @@ class Program:
         self.place_data([A.Label(table), entries])
         return code + [A.Label(skip)]
 
-    def new_table_routine(self):
+    def new_table_routine(self, ending="return"):
         name = self.label("CMD")
         self.nesting += 1
-        self.build_routine(name, ending="return")
+        self.build_routine(name, ending=ending)
         self.nesting -= 1
         return name
 
@@ -341,7 +364,12 @@ class Program:
     def interrupt_handlers(self):
         names = {}
         for vector in ("IRQ", "FIRQ", "NMI"):
-            if self.rng.random() < 0.7:
+            if self.rng.random() < 0.3:
+                # JMP [RAM]: the handler is installed at run time.
+                name = vector + "H"
+                self.routines.append((name, [A.Label(name), A.extended_indirect([0x6E], 0x0100 + 2 * len(names))]))
+                names[vector] = name
+            elif self.rng.random() < 0.7:
                 names[vector] = self.build_routine(vector + "H", ending="rti", statements=self.rng.randint(1, 3))
         return names
 
