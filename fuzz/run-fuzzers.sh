@@ -35,6 +35,7 @@ max_len() {
     decoder) echo 64 ;;       # short byte strings: a few instructions
     whole_run) echo 4096 ;;
     area) echo 16384 ;;       # room for images that wrap past 16'FFFF
+    flow) echo 16384 ;;
     *) echo 4096 ;;
   esac
 }

@@ -1,0 +1,56 @@
+// Prints the flow analysis of an image as a byte map (bench/flow/README.md):
+//   flowmap IMAGE BASE [ENTRY...]     (addresses in hexadecimal)
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "flow/flow_map.h"
+
+namespace {
+
+char ClassChar(vorndis::ByteClass kind) {
+  switch (kind) {
+    case vorndis::ByteClass::kInstructionStart: return 'C';
+    case vorndis::ByteClass::kInstructionByte: return 'c';
+    case vorndis::ByteClass::kWords: return 'W';
+    case vorndis::ByteClass::kString: return 'S';
+    case vorndis::ByteClass::kFill: return 'F';
+    case vorndis::ByteClass::kData: break;
+  }
+  return 'D';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: flowmap IMAGE BASE [ENTRY...]\n";
+    return 2;
+  }
+  std::ifstream file(argv[1], std::ios::binary);
+  if (!file) {
+    std::cerr << "flowmap: cannot open " << argv[1] << "\n";
+    return 2;
+  }
+  const std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  vorndis::FlowInput input;
+  input.image = image;
+  input.base = static_cast<std::uint16_t>(std::stoul(argv[2], nullptr, 16));
+  for (int k = 3; k < argc; ++k) input.entries.push_back(static_cast<std::uint16_t>(std::stoul(argv[k], nullptr, 16)));
+  const vorndis::FlowMap map = vorndis::AnalyzeFlow(input);
+  std::string text = "# byte map base=";
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%04X", input.base);
+  text += digits;
+  text += " size=" + std::to_string(image.size()) + "\n";
+  for (std::size_t k = 0; k < map.classes.size(); ++k) {
+    text += ClassChar(map.classes[k]);
+    if (k % 64 == 63 || k + 1 == map.classes.size()) text += '\n';
+  }
+  std::cout << text;
+  return 0;
+}

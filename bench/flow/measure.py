@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Scores "Disassemble all", area detection and the flow analysis on the
+generated images and prints one table row per image (Markdown).
+
+    measure.py --vorndis build/vorndis [--flowmap build/flowmap] [--set tuning|heldout] [--dir DIR]
+"""
+
+import argparse
+import pathlib
+import subprocess
+import sys
+import tempfile
+
+HERE = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+
+import generate  # noqa: E402
+import score  # noqa: E402
+
+TIME_LIMIT = 120  # seconds for one run
+
+
+def run_vorndis(vorndis, folder, name, base, suffix, answers):
+    """One listing run; returns the listing text, or "" when the run failed."""
+    output = f"{name}{suffix}"
+    try:
+        subprocess.run([vorndis, name, f"{output}/L", f"/C:16'{base},{answers}"], cwd=folder,
+                       capture_output=True, timeout=TIME_LIMIT, check=False)
+    except subprocess.TimeoutExpired:
+        return ""
+    listing = folder / f"{output}.LST"
+    return score.read_text(listing) if listing.exists() else ""
+
+
+def run_flowmap(flowmap, folder, name, base):
+    try:
+        done = subprocess.run([flowmap, str(folder / f"{name}.BIN"), base], capture_output=True,
+                              timeout=TIME_LIMIT, check=False, text=True, encoding="latin-1")
+    except subprocess.TimeoutExpired:
+        return ""
+    return done.stdout if done.returncode == 0 else ""
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--vorndis", required=True)
+    parser.add_argument("--flowmap")
+    parser.add_argument("--set", choices=["tuning", "heldout"], default="tuning")
+    parser.add_argument("--dir")
+    args = parser.parse_args()
+    folder = pathlib.Path(args.dir or tempfile.mkdtemp(prefix="flowbench"))
+    subprocess.run([sys.executable, str(HERE / "generate.py"), str(folder), "--set", args.set],
+                   check=True, capture_output=True)
+    vorndis = str(pathlib.Path(args.vorndis).resolve())
+    names = sorted(path.stem for path in folder.glob("*.MAP"))
+    header = "| image | size | all | areas |" + (" flow |" if args.flowmap else "")
+    print(header)
+    print("|" + "|".join(["---"] * (header.count("|") - 1)) + "|")
+    totals = []
+    for name in names:
+        truth = score.read_text(folder / f"{name}.MAP")
+        base = (folder / f"{name}.ARGS").read_text().split()[0]
+        size = len(score.read_map(truth)[1])
+        row = [score.score(truth, run_vorndis(vorndis, folder, name, base, "A", "N,N")),
+               score.score(truth, run_vorndis(vorndis, folder, name, base, "D", "N,Y"))]
+        if args.flowmap:
+            row.append(score.score(truth, run_flowmap(args.flowmap, folder, name, base)))
+        totals.append(row)
+        print(f"| {name} | {size} | " + " | ".join(f"{100 * value:.1f} %" for value in row) + " |")
+    if totals:
+        means = [sum(column) / len(totals) for column in zip(*totals)]
+        lows = [min(column) for column in zip(*totals)]
+        print("| mean | | " + " | ".join(f"{100 * value:.1f} %" for value in means) + " |")
+        print("| lowest | | " + " | ".join(f"{100 * value:.1f} %" for value in lows) + " |")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

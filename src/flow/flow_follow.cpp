@@ -1,0 +1,278 @@
+// Following the program: each path goes on from its entry until it ends
+// (BRA, LBRA, JMP, RTS, RTI, a pull of PC), joins code found before, or meets
+// something that cannot be code. In the last case the stretch of the path
+// since its last entry or branch target is undone and what came before stays.
+#include <algorithm>
+
+#include "flow/flow_state.h"
+
+namespace vorndis::flow {
+namespace {
+
+constexpr std::size_t kRecentInstructions = 10;  // what a dispatch looks back on
+
+struct RecentInstruction {
+  std::uint16_t address = 0;
+  InstructionInfo info;
+};
+
+bool LoadsIndexImmediate(const InstructionInfo& info, int reg) {
+  if (info.operand != OperandKind::kImmediate16) return false;
+  switch (reg) {
+    case 0: return info.page == 0 && info.opcode == 0x8E;     // LDX #
+    case 1: return info.page == 0x10 && info.opcode == 0x8E;  // LDY #
+    case 2: return info.page == 0 && info.opcode == 0xCE;     // LDU #
+    default: return info.page == 0x10 && info.opcode == 0xCE; // LDS #
+  }
+}
+
+bool LoadsIndexPcr(const InstructionInfo& info, int reg) {
+  static constexpr std::array<std::uint8_t, 4> kLea{0x30, 0x31, 0x33, 0x32};  // LEAX LEAY LEAU LEAS
+  return info.page == 0 && info.opcode == kLea[static_cast<std::size_t>(reg)] && info.operand == OperandKind::kIndexedPcr;
+}
+
+bool IsLoadD(const InstructionInfo& info) { return info.page == 0 && info.opcode == 0xEC; }
+bool AddsIndexToX(const InstructionInfo& info) {
+  const bool abx = info.page == 0 && info.opcode == 0x3A;
+  const bool leaWithAccumulator = info.page == 0 && info.opcode <= 0x33 && info.opcode >= 0x30 && info.indexForm == IndexForm::kAccumulatorOffset;
+  return abx || leaWithAccumulator;
+}
+
+class PathWalker {
+ public:
+  PathWalker(Analysis& analysis, std::uint16_t start) : analysis_(analysis), stretchStart_(start) {}
+
+  void Run() {
+    std::uint16_t address = stretchStart_;
+    if (!analysis_.Inside(address)) return;
+    const std::size_t first = analysis_.Offset(address);
+    if (analysis_.marks[first] == Mark::kStart || analysis_.failedStart[first]) return;
+    for (;;) {
+      const std::size_t offset = analysis_.Offset(address);
+      if (analysis_.marks[offset] == Mark::kStart) return Commit();  // joins code found before
+      if (address != stretchStart_ && analysis_.isTarget[offset]) {
+        Commit();
+        stretchStart_ = address;
+      }
+      const InstructionInfo info = analysis_.DecodeAt(address);
+      if (!info.defined || !analysis_.FreeForCode(offset, info.length)) return Undo();
+      MarkTentatively(offset, info.length, Mark::kStart);
+      Remember(address, info);
+      NoteReference(info);
+      std::uint32_t next = static_cast<std::uint32_t>(address) + info.length;
+      if (!Step(info, next)) return;
+      if (!analysis_.Inside(next)) return Undo();  // runs off the image
+      address = static_cast<std::uint16_t>(next);
+    }
+  }
+
+ private:
+  // Acts on the instruction's flow; false when the path has ended (and was committed or undone).
+  bool Step(const InstructionInfo& info, std::uint32_t& next) {
+    switch (info.flow) {
+      case FlowKind::kNext: return true;
+      case FlowKind::kBranch: Target(info.value); return true;
+      case FlowKind::kCall:
+        if (info.hasTarget) {
+          Target(info.value);
+          return SkipArguments(ArgumentBytes(analysis_, info, next), Mark::kString, next);
+        }
+        ThroughPointer(info);
+        Dispatch(info);
+        return true;
+      case FlowKind::kJump:
+        if (info.hasTarget) {
+          Target(info.value);
+        } else {
+          ThroughPointer(info);
+          Dispatch(info);
+        }
+        Commit();
+        return false;
+      case FlowKind::kReturn: Commit(); return false;
+      case FlowKind::kSoftwareTrap: return SkipTrapArguments(info, next);
+    }
+    return true;
+  }
+
+  bool SkipTrapArguments(const InstructionInfo& info, std::uint32_t& next) {
+    traps_.push_back({TrapKind(info), static_cast<std::uint16_t>(next)});
+    return SkipArguments(ArgumentBytes(analysis_, info, next), Mark::kData, next);
+  }
+
+  bool SkipArguments(std::size_t length, Mark mark, std::uint32_t& next) {
+    if (length == 0) return true;
+    if (!analysis_.Inside(next) || !analysis_.Inside(next + length - 1)) {
+      Undo();
+      return false;
+    }
+    const std::size_t offset = analysis_.Offset(static_cast<std::uint16_t>(next));
+    for (std::size_t k = 0; k < length; ++k) {
+      if (analysis_.marks[offset + k] != Mark::kUnknown) {
+        Undo();
+        return false;
+      }
+    }
+    MarkTentatively(offset, length, mark);
+    next += length;
+    return true;
+  }
+
+  void MarkTentatively(std::size_t offset, std::size_t length, Mark mark) {
+    analysis_.MarkRange(offset, length, mark);
+    marked_.push_back({offset, length});
+  }
+
+  void Remember(std::uint16_t address, const InstructionInfo& info) {
+    if (recent_.size() == kRecentInstructions) recent_.erase(recent_.begin());
+    recent_.push_back({address, info});
+  }
+
+  // A 16-bit immediate, an address or a PC-relative address into the image:
+  // something starts there, code or data.
+  void NoteReference(const InstructionInfo& info) {
+    const bool address = info.operand == OperandKind::kImmediate16 || info.operand == OperandKind::kExtended ||
+                         info.operand == OperandKind::kIndexedPcr;
+    if (address && !info.hasTarget && analysis_.Inside(info.value)) references_.push_back(info.value);
+  }
+
+  void Target(std::uint16_t target) {
+    if (!analysis_.Inside(target)) return;
+    const std::size_t offset = analysis_.Offset(target);
+    if (!analysis_.isTarget[offset]) {
+      analysis_.isTarget[offset] = true;
+      newTargets_.push_back(offset);
+    }
+    follow_.push_back(target);
+  }
+
+  // JMP [addr], JSR [addr], JMP [n,PCR]: the pointer's value is the target.
+  void ThroughPointer(const InstructionInfo& info) {
+    const bool pointer = info.operand == OperandKind::kExtendedIndirect || info.operand == OperandKind::kIndexedPcrIndirect;
+    if (pointer && analysis_.Inside(info.value) && analysis_.Inside(info.value + 1U)) pointers_.push_back(info.value);
+  }
+
+  // JMP [A,X] and the like on a table loaded just before; JMP D,X on an offset table.
+  void Dispatch(const InstructionInfo& info) {
+    const bool indirect = info.indexForm == IndexForm::kAccumulatorOffsetIndirect;
+    if (!indirect && info.indexForm != IndexForm::kAccumulatorOffset) return;
+    DispatchSite site;
+    site.offsets = !indirect;
+    const int reg = info.indexRegister;
+    bool found = false;
+    for (auto it = recent_.rbegin() + 1; it != recent_.rend() && !found; ++it) {
+      const InstructionInfo& earlier = it->info;
+      if (site.offsets && IsLoadD(earlier) && earlier.indexRegister == reg) {
+        site.knownVariant = true;
+        site.selfRelative = earlier.indexForm == IndexForm::kNoOffset;
+      }
+      if (LoadsIndexImmediate(earlier, reg) || LoadsIndexPcr(earlier, reg)) {
+        site.table = earlier.value;
+        found = true;
+      }
+    }
+    if (!found || !analysis_.Inside(site.table)) return;
+    if (site.offsets && site.knownVariant && site.selfRelative) {
+      site.selfRelative = std::any_of(recent_.begin(), recent_.end(), [](const RecentInstruction& r) { return AddsIndexToX(r.info); });
+    }
+    site.bound = Bound();
+    sites_.push_back(site);
+  }
+
+  // CMPA #n / CMPB #n then BHI, BHS or BLO: the table has n + 1 or n entries.
+  std::uint16_t Bound() const {
+    for (std::size_t k = recent_.size() - 1; k-- > 0;) {  // the compare nearest the dispatch
+      const InstructionInfo& compare = recent_[k].info;
+      if (compare.page != 0 || (compare.opcode != 0x81 && compare.opcode != 0xC1)) continue;
+      for (std::size_t j = k + 1; j < recent_.size(); ++j) {
+        const InstructionInfo& branch = recent_[j].info;
+        if (branch.page != 0 || branch.operand != OperandKind::kRelative) continue;
+        if (branch.opcode == 0x22) return static_cast<std::uint16_t>(compare.value + 1);
+        if (branch.opcode == 0x24 || branch.opcode == 0x25) return compare.value;
+      }
+    }
+    return 0;
+  }
+
+  void Commit() {
+    for (std::uint16_t target : follow_) analysis_.worklist.push_back(target);
+    for (const DispatchSite& site : sites_) analysis_.dispatchSites.push_back(site);
+    for (const TrapSite& trap : traps_) analysis_.trapSites.push_back(trap);
+    for (std::uint16_t pointer : pointers_) FollowPointer(pointer);
+    for (std::uint16_t reference : references_) analysis_.dataReference[analysis_.Offset(reference)] = true;
+    Clear();
+  }
+
+  void FollowPointer(std::uint16_t pointer) {
+    const std::size_t offset = analysis_.Offset(pointer);
+    const bool free = analysis_.marks[offset] == Mark::kUnknown && analysis_.marks[offset + 1] == Mark::kUnknown;
+    const bool table = analysis_.marks[offset] == Mark::kWords;
+    if (!free && !table) return;
+    if (free) {
+      analysis_.MarkRange(offset, 2, Mark::kWords);
+      WordTable words;
+      words.address = pointer;
+      words.count = 1;
+      words.codePointers = true;
+      analysis_.AddTable(words);
+    }
+    analysis_.AddEntry(analysis_.WordAt(offset));
+  }
+
+  void Undo() {
+    // A software interrupt on an undone stretch still tells how its arguments look.
+    for (const TrapSite& trap : traps_) analysis_.trapSites.push_back(trap);
+    for (const auto& [offset, length] : marked_) analysis_.MarkRange(offset, length, Mark::kUnknown);
+    for (std::size_t offset : newTargets_) analysis_.isTarget[offset] = false;
+    analysis_.failedStart[analysis_.Offset(stretchStart_)] = true;
+    Clear();
+  }
+
+  void Clear() {
+    marked_.clear();
+    newTargets_.clear();
+    follow_.clear();
+    sites_.clear();
+    traps_.clear();
+    pointers_.clear();
+    references_.clear();
+  }
+
+  Analysis& analysis_;
+  std::uint16_t stretchStart_;
+  std::vector<std::pair<std::size_t, std::size_t>> marked_;  // offset, length
+  std::vector<std::size_t> newTargets_;
+  std::vector<std::uint16_t> follow_;
+  std::vector<DispatchSite> sites_;
+  std::vector<TrapSite> traps_;
+  std::vector<std::uint16_t> pointers_;
+  std::vector<std::uint16_t> references_;
+  std::vector<RecentInstruction> recent_;
+};
+
+}  // namespace
+
+void FollowAll(Analysis& analysis) {
+  while (!analysis.worklist.empty()) {
+    const std::uint16_t start = analysis.worklist.back();
+    analysis.worklist.pop_back();
+    PathWalker(analysis, start).Run();
+  }
+}
+
+bool DecodesCleanly(Analysis& analysis, std::uint16_t address, int instructions, bool ignoreMarks) {
+  for (int k = 0; k < instructions; ++k) {
+    if (!analysis.Inside(address)) return false;
+    const std::size_t offset = analysis.Offset(address);
+    if (!ignoreMarks && analysis.marks[offset] == Mark::kStart) return true;
+    const InstructionInfo info = analysis.DecodeAt(address);
+    if (!info.defined) return false;
+    if (ignoreMarks ? !analysis.Inside(address + info.length - 1U) : !analysis.FreeForCode(offset, info.length)) return false;
+    if (info.flow == FlowKind::kReturn || info.flow == FlowKind::kJump) return true;
+    const std::uint32_t next = static_cast<std::uint32_t>(address) + info.length;
+    address = static_cast<std::uint16_t>(next + ArgumentBytes(analysis, info, next));
+  }
+  return true;
+}
+
+}  // namespace vorndis::flow

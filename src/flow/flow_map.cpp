@@ -1,0 +1,140 @@
+// The analysis as a whole: entries, following, tables, the hybrid, data.
+#include "flow/flow_map.h"
+
+#include <algorithm>
+
+#include "flow/flow_state.h"
+
+namespace vorndis {
+namespace flow {
+
+Analysis::Analysis(const FlowInput& input)
+    : image(input.image),
+      base(input.base),
+      mayBeCode(input.mayBeCode),
+      marks(input.image.size(), Mark::kUnknown),
+      isTarget(input.image.size(), false),
+      failedStart(input.image.size(), false),
+      dataReference(input.image.size(), false),
+      hints(input.hints) {
+  mayBeCode.resize(image.size(), true);
+  if (input.mayBeCode.empty()) mayBeCode.assign(image.size(), true);
+}
+
+bool Analysis::FreeForCode(std::size_t offset, std::size_t length) const {
+  if (offset + length > image.size()) return false;
+  for (std::size_t k = offset; k < offset + length; ++k) {
+    if (marks[k] != Mark::kUnknown || !mayBeCode[k]) return false;
+  }
+  return true;
+}
+
+void Analysis::MarkRange(std::size_t offset, std::size_t length, Mark mark) {
+  for (std::size_t k = offset; k < offset + length && k < marks.size(); ++k) {
+    marks[k] = mark == Mark::kStart && k != offset ? Mark::kByte : mark;
+  }
+}
+
+void Analysis::AddEntry(std::uint16_t address) {
+  if (!Inside(address)) return;
+  isTarget[Offset(address)] = true;
+  worklist.push_back(address);
+  entryPoints.push_back(address);
+}
+
+void Analysis::AddTable(const WordTable& table) {
+  for (WordTable& known : tables) {
+    if (known.address == table.address) {
+      if (table.count > known.count) known = table;
+      return;
+    }
+  }
+  tables.push_back(table);
+}
+
+namespace {
+
+constexpr std::uint16_t kVectorTable = 0xFFF2;
+constexpr int kVectorCount = 7;
+constexpr int kHybridRounds = 8;
+
+// The vectors, RESET first: entries, and the table itself data.
+bool AddVectorEntries(Analysis& analysis) {
+  if (!analysis.Inside(kVectorTable) || !analysis.Inside(0xFFFFU)) return false;
+  const std::size_t offset = analysis.Offset(kVectorTable);
+  analysis.MarkRange(offset, 2 * kVectorCount, Mark::kWords);
+  WordTable table;
+  table.address = kVectorTable;
+  table.count = kVectorCount;
+  table.codePointers = true;
+  analysis.AddTable(table);
+  bool any = false;
+  for (int k = 0; k < kVectorCount; ++k) {  // the work list is a stack: RESET, pushed last, goes first
+    const std::uint16_t value = analysis.WordAt(offset + 2 * static_cast<std::size_t>(k));
+    if (analysis.Inside(value)) {
+      analysis.AddEntry(value);
+      any = true;
+    }
+  }
+  return any;
+}
+
+void AddEntries(Analysis& analysis, const FlowInput& input) {
+  bool any = AddVectorEntries(analysis);
+  for (auto it = input.entries.rbegin(); it != input.entries.rend(); ++it) {
+    if (analysis.Inside(*it)) {
+      analysis.AddEntry(*it);
+      any = true;
+    }
+  }
+  if (!any && !analysis.image.empty()) analysis.AddEntry(analysis.base);
+}
+
+// Following and tables until neither finds more.
+void FollowWithTables(Analysis& analysis) {
+  do {
+    FollowAll(analysis);
+  } while (ResolveDispatchTables(analysis));
+}
+
+void Run(Analysis& analysis, const FlowInput& input) {
+  AddEntries(analysis, input);
+  FollowWithTables(analysis);
+}
+
+FlowMap ToMap(const Analysis& analysis) {
+  static constexpr std::array<ByteClass, 7> kClassOf{ByteClass::kData, ByteClass::kInstructionStart, ByteClass::kInstructionByte,
+                                                     ByteClass::kData, ByteClass::kWords, ByteClass::kString, ByteClass::kFill};
+  FlowMap map;
+  map.classes.reserve(analysis.marks.size());
+  for (Mark mark : analysis.marks) map.classes.push_back(kClassOf[static_cast<std::size_t>(mark)]);
+  map.entryPoints = analysis.entryPoints;
+  std::sort(map.entryPoints.begin(), map.entryPoints.end());
+  map.entryPoints.erase(std::unique(map.entryPoints.begin(), map.entryPoints.end()), map.entryPoints.end());
+  map.tables = analysis.tables;
+  std::sort(map.tables.begin(), map.tables.end(), [](const WordTable& a, const WordTable& b) { return a.address < b.address; });
+  return map;
+}
+
+}  // namespace
+}  // namespace flow
+
+FlowMap AnalyzeFlow(const FlowInput& input) {
+  flow::Analysis first(input);
+  flow::Run(first, input);
+  flow::Analysis* result = &first;
+  flow::Analysis second(input);
+  if (flow::DecideTrapArguments(first)) {
+    // The software interrupts take arguments: follow again, skipping them.
+    second.trapArguments = first.trapArguments;
+    flow::Run(second, input);
+    result = &second;
+  }
+  for (int round = 0; round < flow::kHybridRounds && flow::AcceptLikelyCode(*result); ++round) {
+    flow::FollowWithTables(*result);
+  }
+  flow::ClassifyData(*result);
+  return flow::ToMap(*result);
+}
+
+}  // namespace vorndis

@@ -1,0 +1,84 @@
+// The flow analysis: which bytes of a 6809 image are code, found by
+// following the program from its entry points, and what the rest holds.
+// A pure function of the image: no run state, no output.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace vorndis {
+
+enum class ByteClass : std::uint8_t {
+  kInstructionStart,
+  kInstructionByte,  // a further byte of the instruction that starts before it
+  kData,
+  kWords,   // 16-bit words: vector, jump and offset tables
+  kString,
+  kFill,    // a run of one byte value
+};
+
+// A run of 16-bit words found as a table.
+struct WordTable {
+  std::uint16_t address = 0;
+  std::uint16_t count = 0;           // words
+  bool codePointers = false;         // the values are entries
+  bool offsets = false;              // the values are offsets to entries (position-independent code)
+  std::uint16_t offsetBase = 0;      // offsets count from here; with `selfRelative` from each word
+  bool selfRelative = false;
+};
+
+// What the user knows and the analysis cannot; the hints file fills it.
+struct FlowHints {
+  struct Range {
+    std::uint16_t first = 0;
+    std::uint16_t last = 0;  // included
+  };
+  std::vector<Range> code;  // forced code (entries at their first bytes)
+  std::vector<Range> data;  // forced data
+  std::vector<Range> pointers;  // 16-bit code pointers
+  struct OffsetTable {
+    Range range;
+    bool selfRelative = false;
+    std::uint16_t base = 0;
+  };
+  std::vector<OffsetTable> offsets;
+  struct ArgumentsAfterOpcode {
+    std::uint8_t page = 0;  // 0, 0x10 or 0x11
+    std::uint8_t opcode = 0;
+    std::uint8_t count = 0;
+  };
+  std::vector<ArgumentsAfterOpcode> afterOpcode;
+  struct ArgumentsAfterAddress {
+    std::uint16_t address = 0;
+    std::uint8_t count = 0;
+  };
+  std::vector<ArgumentsAfterAddress> afterAddress;
+  struct RoutineArguments {
+    std::uint16_t routine = 0;
+    std::uint8_t count = 0;         // fixed bytes, when not a string
+    bool string = false;
+    std::uint8_t terminator = 0;    // ends the string and belongs to it
+  };
+  std::vector<RoutineArguments> routineArguments;
+};
+
+struct FlowInput {
+  std::span<const std::uint8_t> image;
+  std::uint16_t base = 0;                 // address of the image's first byte
+  std::vector<std::uint16_t> entries;     // -e entries
+  // Per byte of the image: false where the byte can never be code (bytes
+  // filled in between records). Empty: every byte may be code.
+  std::vector<bool> mayBeCode;
+  FlowHints hints;
+};
+
+struct FlowMap {
+  std::vector<ByteClass> classes;        // one per image byte
+  std::vector<std::uint16_t> entryPoints; // every entry the code was followed from, ascending
+  std::vector<WordTable> tables;         // ascending by address, the vector table included
+};
+
+FlowMap AnalyzeFlow(const FlowInput& input);
+
+}  // namespace vorndis

@@ -1,0 +1,100 @@
+// The working state of one flow analysis, shared by its steps (following,
+// arguments, tables, the scored hybrid, data kinds). Lives only inside
+// AnalyzeFlow.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <vector>
+
+#include "flow/flow_map.h"
+#include "flow/instruction_info.h"
+
+namespace vorndis::flow {
+
+// A byte's state while the analysis runs; kUnknown ends as data.
+enum class Mark : std::uint8_t { kUnknown, kStart, kByte, kData, kWords, kString, kFill };
+
+// A jump or call through a table that the code loads into an index register.
+struct DispatchSite {
+  std::uint16_t table = 0;
+  bool offsets = false;          // JMP D,X on a position-independent table
+  bool selfRelative = false;     // offsets from each word (the code adds the index before loading)
+  bool knownVariant = false;     // the code showed which kind of offsets
+  std::uint16_t bound = 0;       // entries, from a compare before the dispatch; 0 when unknown
+};
+
+// A software interrupt on a path, and the address right after its opcode.
+struct TrapSite {
+  int kind = 0;  // 0 SWI, 1 SWI2, 2 SWI3
+  std::uint16_t after = 0;
+};
+
+enum class Arguments : std::uint8_t { kNone, kString };
+
+class Analysis {
+ public:
+  Analysis(const FlowInput& input);
+
+  bool Inside(std::uint32_t address) const { return address >= base && address - base < image.size(); }
+  std::size_t Offset(std::uint16_t address) const { return static_cast<std::uint16_t>(address - base); }
+  std::uint16_t AddressOf(std::size_t offset) const { return static_cast<std::uint16_t>(base + offset); }
+  InstructionInfo DecodeAt(std::uint16_t address) const { return DecodeInstructionInfo(image, base, Offset(address)); }
+  std::uint16_t WordAt(std::size_t offset) const {
+    return static_cast<std::uint16_t>((image[offset] << 8) | image[offset + 1]);
+  }
+  // True when every byte of [offset, offset + length) is inside, may be code and is still unknown.
+  bool FreeForCode(std::size_t offset, std::size_t length) const;
+  void MarkRange(std::size_t offset, std::size_t length, Mark mark);
+  // Adds an entry the code is followed from (a target already code is left alone).
+  void AddEntry(std::uint16_t address);
+  void AddTable(const WordTable& table);
+
+  std::span<const std::uint8_t> image;
+  std::uint16_t base;
+  std::vector<bool> mayBeCode;
+  std::vector<Mark> marks;
+  std::vector<bool> isTarget;        // an entry or a branch target: a stretch starts there
+  std::vector<bool> failedStart;     // a path from here was undone
+  std::vector<bool> dataReference;   // a 16-bit immediate or a PC-relative address points here
+  std::vector<std::uint16_t> worklist;
+  std::vector<std::uint16_t> entryPoints;
+  std::vector<WordTable> tables;
+  std::vector<DispatchSite> dispatchSites;
+  std::vector<TrapSite> trapSites;
+  std::array<std::uint8_t, 3> trapArguments{};  // bytes behind SWI, SWI2, SWI3
+  std::map<std::uint16_t, Arguments> routineArguments;  // by routine address, filled on demand
+  const FlowHints& hints;
+};
+
+// Following (flow_follow.cpp): every path from the work list, until it is empty.
+void FollowAll(Analysis& analysis);
+// A side-effect-free look ahead: does the straight decode from `address` stay
+// defined and clear of other code for `instructions` instructions or up to a
+// path ending?
+bool DecodesCleanly(Analysis& analysis, std::uint16_t address, int instructions, bool ignoreMarks = false);
+
+// Inline arguments (flow_arguments.cpp).
+Arguments ArgumentsOf(Analysis& analysis, std::uint16_t routine);
+// The length of the string behind a call at `offset`, its end mark included; 0 when there is none.
+std::size_t InlineStringLength(const Analysis& analysis, std::size_t offset, std::uint16_t routine);
+// The argument bytes behind an instruction whose next byte is at `next`:
+// a string behind a call of a routine that reads one, the function code
+// behind a software interrupt.
+std::size_t ArgumentBytes(Analysis& analysis, const InstructionInfo& info, std::uint32_t next);
+int TrapKind(const InstructionInfo& info);
+// Decides how many bytes follow each kind of software interrupt; true when that changed.
+bool DecideTrapArguments(Analysis& analysis);
+
+// Tables (flow_tables.cpp): jump and offset tables of the dispatch sites; true when new entries came.
+bool ResolveDispatchTables(Analysis& analysis);
+
+// The scored hybrid (flow_hybrid.cpp): code found in what no path reached; true when new entries came.
+bool AcceptLikelyCode(Analysis& analysis);
+
+// Data kinds (flow_data.cpp): strings, fills and plain data for what is left.
+void ClassifyData(Analysis& analysis);
+
+}  // namespace vorndis::flow

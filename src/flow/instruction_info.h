@@ -1,0 +1,65 @@
+// What the flow analysis needs to know of one 6809 instruction: its length,
+// whether the processor defines it, how it moves the program counter and
+// where to. The texts are the decoder's business; this is the small part of
+// it that can run over every byte of an image.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace vorndis {
+
+// How an instruction moves on.
+enum class FlowKind : std::uint8_t {
+  kNext,         // on to the following instruction
+  kBranch,       // conditional branch: on, and to the target
+  kCall,         // BSR, LBSR, JSR: to the target, and back to the following instruction
+  kJump,         // BRA, LBRA, JMP: to the target only
+  kReturn,       // RTS, RTI, PULS/PULU with PC
+  kSoftwareTrap  // SWI, SWI2, SWI3: on, perhaps behind argument bytes
+};
+
+// The operand forms the analysis looks at.
+enum class OperandKind : std::uint8_t {
+  kNone,
+  kImmediate8,
+  kImmediate16,       // `value`
+  kDirect,            // `value` is the address byte
+  kExtended,          // `value`
+  kIndexed,           // no address known
+  kIndexedPcr,        // `value` is the address PC + offset
+  kIndexedPcrIndirect,
+  kExtendedIndirect,  // `value` is the address of the pointer
+  kRelative,          // `value` is the branch target
+  kRegisters,         // EXG, TFR, PSH, PUL post-byte in `postByte`
+};
+
+// Which index register an indexed operand uses, and how.
+enum class IndexForm : std::uint8_t {
+  kOther,
+  kAccumulatorOffset,          // A,R  B,R  D,R
+  kAccumulatorOffsetIndirect,  // [A,R]  [B,R]  [D,R]
+  kNoOffset,                   // ,R
+  kConstantOffset,             // n,R
+};
+
+struct InstructionInfo {
+  std::uint8_t length = 1;
+  bool defined = false;  // opcode, post-byte and register codes all defined, all bytes inside the image
+  FlowKind flow = FlowKind::kNext;
+  OperandKind operand = OperandKind::kNone;
+  bool hasTarget = false;       // the flow target is known: `value`
+  std::uint16_t value = 0;      // target, address or immediate, by `operand`
+  std::uint8_t opcode = 0;      // the opcode byte (the second byte after a prefix)
+  std::uint8_t page = 0;        // 0, 0x10 or 0x11
+  std::uint8_t postByte = 0;    // indexed, register or stack post-byte
+  IndexForm indexForm = IndexForm::kOther;
+  std::uint8_t indexRegister = 0;  // 0 X, 1 Y, 2 U, 3 S
+  std::int16_t offset = 0;      // constant index offset
+};
+
+// Decodes the instruction at `offset` of `image`, whose first byte lies at
+// address `base`. Bytes past the end make the instruction undefined.
+InstructionInfo DecodeInstructionInfo(std::span<const std::uint8_t> image, std::uint16_t base, std::size_t offset);
+
+}  // namespace vorndis
