@@ -217,9 +217,14 @@ TEST(VornRecords, GapsAreFilledAndErrorsNameTheLine) {
       first.substr(0, first.find(":00000001FF")) + WriteIntelHex(0x2004, std::vector<std::uint8_t>{0x39});
   MemoryFrontEnd platform;
   platform.AddFile("gap.hex", text);
-  const VornResult filled = RunVornIn(platform, {"dis", "-l", "--fill", "0x12", "gap.hex"});
+  const VornResult filled = RunVornIn(platform, {"dis", "-m", "all", "-l", "--fill", "0x12", "gap.hex"});
   EXPECT_EQ(filled.status, 0) << filled.err;
   EXPECT_NE(filled.out.find("2002\t12\t\t\tNOP\n"), std::string::npos) << filled.out;
+  // The flow mode never takes the filled bytes for code.
+  MemoryFrontEnd flow;
+  flow.AddFile("gap.hex", text);
+  const VornResult data = RunVornIn(flow, {"dis", "-l", "--fill", "0x12", "gap.hex"});
+  EXPECT_EQ(data.out.find("NOP"), std::string::npos) << data.out;
 
   const CommandCase cases[] = {
       {"address with records",

@@ -80,6 +80,11 @@ struct RunState {
   // The area search saves as many places as it needs instead of stopping
   // with "Analyze stack overflow" after 60.
   bool unboundedAreaSearch = false;
+  // The areas were found before pass 1 (by following the program from its
+  // entry points): both passes decode only the program areas, and the
+  // entries are recorded as jump targets at the start of each pass.
+  bool areasBeforePassOne = false;
+  std::vector<std::uint16_t> entryPoints;
 
   // Source reader.
   std::vector<std::uint8_t> readBuffer;

@@ -48,11 +48,18 @@ struct SymbolEntry {
 // A stretch of the image, as positions counted in bytes from its first byte:
 // `first` is the position of the first byte, `end` the position just past
 // the last one.
+// What a data area holds and how its lines are written: bytes as ".8",
+// ".ASCII" and ".FILL.8" lines; 16-bit words as ".16" lines, four to a
+// line; code pointers likewise, each value recorded as a jump target; the
+// 6809 vectors one to a line, each with its name in a comment.
+enum class AreaContent : std::uint8_t { bytes, words, codePointers, vectors };
+
 struct AreaEntry {
   AreaEntry* next = nullptr;
   std::uint32_t first = 0;
   std::uint32_t end = 0;
   bool isProgram = false;
+  AreaContent content = AreaContent::bytes;
 };
 
 }  // namespace vorndis

@@ -17,7 +17,11 @@ void FindProgramAreas(RunState& state);
 // rest of the image behind the last area, with a data area.
 void MakeAreasContiguous(RunState& state);
 
-// One data line of a data area.
+// One data line of a data area, as its content asks.
 void FormatData(RunState& state);
+// A line of bytes (".8", ".ASCII", ".FILL.8").
+void FormatByteData(RunState& state);
+// A ".16" line of a word area.
+void FormatWords(RunState& state);
 
 }  // namespace vorndis

@@ -97,6 +97,14 @@ void FormatByteList(RunState& state, int first, Items& items) {
 }  // namespace
 
 void FormatData(RunState& state) {
+  if (state.currentArea->content == AreaContent::bytes) {
+    FormatByteData(state);
+  } else {
+    FormatWords(state);
+  }
+}
+
+void FormatByteData(RunState& state) {
   ReadByte(state);
   const int first = state.byteValue;
   Items items;

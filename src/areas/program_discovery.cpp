@@ -98,6 +98,7 @@ void FindProgramAreas(RunState& state) {
 }
 
 void PrepareAreas(RunState& state) {
+  if (state.areasBeforePassOne) return;  // pass 2 starts at the first area
   if (!state.disassembleAll) FindProgramAreas(state);
 }
 

@@ -35,6 +35,8 @@ EngineSettings SettingsFor(const DisOptions& options, const LoadedImage& image) 
   settings.listing = options.listing;
   settings.title = TitleName(options);
   settings.outputName = options.output.empty() ? "standard output" : options.output;
+  for (const std::uint32_t entry : options.entries) settings.entries.push_back(static_cast<std::uint16_t>(entry));
+  settings.mayBeCode = image.fromRecord;
   return settings;
 }
 

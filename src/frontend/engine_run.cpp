@@ -3,6 +3,8 @@
 #include "control/console.h"
 #include "control/fatal.h"
 #include "control/run_steps.h"
+#include "flow/flow_areas.h"
+#include "flow/flow_map.h"
 #include "frontend/engine_adapters.h"
 #include "passes/output_writer.h"
 #include "passes/pass_driver.h"
@@ -23,20 +25,37 @@ class BorrowedOutput : public OutputFile {
   OutputFile& target_;
 };
 
+// The areas found by following the program from its entry points, before
+// pass 1; both passes then decode only the program areas.
+void FindFlowAreas(RunState& state, std::span<const std::uint8_t> image, const EngineSettings& settings) {
+  WriteConsoleLine(state, "Follow the program from its entry points.");
+  FlowInput input;
+  input.image = image;
+  input.base = settings.startAddress;
+  input.entries = settings.entries;
+  input.mayBeCode = settings.mayBeCode;
+  const FlowMap map = AnalyzeFlow(input);
+  BuildFlowAreas(map, settings.startAddress, state.areas);
+  state.entryPoints = map.entryPoints;
+  state.areasBeforePassOne = true;
+}
+
 // The answers vorndis would have asked for, and the same console lines.
 void ChooseMode(RunState& state, DisMode mode) {
   state.onePass = mode == DisMode::onePass;
-  state.disassembleAll = mode != DisMode::areas;
+  state.disassembleAll = mode != DisMode::areas && mode != DisMode::flow;
   state.unboundedAreaSearch = true;
   if (state.onePass) {
     WriteConsoleLine(state, "Disassemble in one pass. No symbol list. No addresses.");
     CreateScratchSymbol(state);
   } else {
-    WriteConsoleLine(state, state.disassembleAll ? "Disassemble all." : "Program area must be in the beginning.");
+    WriteConsoleLine(state, state.disassembleAll      ? "Disassemble all."
+                            : mode == DisMode::areas ? "Program area must be in the beginning."
+                                                     : "Find the code from the entry points.");
   }
 }
 
-void Prepare(RunState& state, const EngineSettings& settings) {
+void Prepare(RunState& state, std::span<const std::uint8_t> image, const EngineSettings& settings) {
   state.fileName = settings.title.substr(0, kTextCapacity);
   state.listing = settings.listing;
   state.listingIndent = settings.listing ? "\t\t\t" : "";
@@ -45,6 +64,7 @@ void Prepare(RunState& state, const EngineSettings& settings) {
   state.secondPass = true;
   state.startAddress = settings.startAddress;
   ChooseMode(state, settings.mode);
+  if (settings.mode == DisMode::flow) FindFlowAreas(state, image, settings);
   WriteHeader(state);
 }
 
@@ -62,7 +82,7 @@ void RunEngine(std::span<const std::uint8_t> image, const EngineSettings& settin
   state.outputFile = std::make_unique<BorrowedOutput>(output);
   state.outputOpen = true;
   try {
-    Prepare(state, settings);
+    Prepare(state, image, settings);
     RunPasses(state);
     FlushOutput(state);  // a failed write is reported with its cause, not as a failed close
   } catch (const FatalError& fatal) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "frontend/vorn_command_line.h"
 #include "vorndis/platform.h"
@@ -17,6 +18,10 @@ struct EngineSettings {
   bool listing = false;
   std::string title;       // the name on the .TITLE line
   std::string outputName;  // for reports
+  // Flow mode: the entries given, and per image byte whether it may be code
+  // at all (bytes filled between records may not; empty: every byte may).
+  std::vector<std::uint16_t> entries;
+  std::vector<bool> mayBeCode;
 };
 
 // A fatal error of the engine: its message as vorndis shows it after

@@ -23,7 +23,7 @@ CLI::Validator ValidatorOf(std::string description, Parse parse) {
 }
 
 const std::map<std::string, DisMode> kModes{
-    {"one-pass", DisMode::onePass}, {"all", DisMode::all}, {"areas", DisMode::areas}};
+    {"one-pass", DisMode::onePass}, {"all", DisMode::all}, {"areas", DisMode::areas}, {"flow", DisMode::flow}};
 const std::map<std::string, ImageFormatChoice> kFormats{{"auto", ImageFormatChoice::automatic},
                                                         {"raw", ImageFormatChoice::raw},
                                                         {"ihex", ImageFormatChoice::intelHex},
@@ -40,7 +40,8 @@ std::vector<std::string> NamesOf(const std::map<std::string, Value>& names) {
 // The texts as typed; converted once CLI11 has checked them.
 struct DisTexts {
   std::string format = "auto";
-  std::string mode = "all";
+  std::string mode = "flow";
+  std::vector<std::string> entries;
   std::string address;
   std::string range;
   std::string fill;
@@ -69,10 +70,15 @@ void AddDisOptions(CLI::App& dis, DisOptions& options, DisTexts& texts) {
   dis.add_option("--fill", texts.fill, "the byte that fills gaps between records (default FF)")
       ->check(byte)
       ->type_name("BYTE");
-  dis.add_option("-m,--mode", texts.mode, "one-pass, all or areas")
+  dis.add_option("-m,--mode", texts.mode,
+                 "flow (code found by following the program from its entry points), one-pass, all or areas")
       ->check(CLI::IsMember(NamesOf(kModes)).description(""))
       ->type_name("MODE")
       ->capture_default_str();
+  dis.add_option("-e,--entry", texts.entries, "in flow mode, code starts at ADDR (again for more entries)")
+      ->check(address)
+      ->type_name("ADDR")
+      ->allow_extra_args(false);
   dis.add_option("-o,--output", options.output, "write FILE (whole or not at all) instead of standard output")
       ->type_name("FILE");
   dis.add_flag("-l,--listing", options.listing, "a listing: address and bytes in front of every line");
@@ -83,6 +89,7 @@ void AddDisOptions(CLI::App& dis, DisOptions& options, DisTexts& texts) {
 void ConvertDisTexts(DisOptions& options, const DisTexts& texts) {
   options.format = kFormats.at(texts.format);
   options.mode = kModes.at(texts.mode);
+  for (const std::string& entry : texts.entries) options.entries.push_back(*ParseAddress(entry).value);
   if (!texts.address.empty()) options.address = *ParseAddress(texts.address).value;
   if (!texts.range.empty()) options.range = *ParseAddressRange(texts.range).value;
   if (!texts.fill.empty()) options.fill = static_cast<std::uint8_t>(*ParseAddress(texts.fill, 0xFF).value);

@@ -11,7 +11,7 @@
 
 namespace vorndis {
 
-enum class DisMode { onePass, all, areas };
+enum class DisMode { onePass, all, areas, flow };
 enum class ImageFormatChoice { automatic, raw, intelHex, sRecords };
 
 struct DisOptions {
@@ -20,7 +20,8 @@ struct DisOptions {
   std::optional<std::uint32_t> address;
   std::optional<AddressRange> range;
   std::uint8_t fill = 0xFF;
-  DisMode mode = DisMode::all;
+  DisMode mode = DisMode::flow;
+  std::vector<std::uint32_t> entries;  // -e: where code starts, in flow mode
   std::string output;  // empty: standard output
   bool listing = false;
   bool crlf = false;

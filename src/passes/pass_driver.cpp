@@ -27,8 +27,9 @@ void ClearLine(RunState& state) {
   state.byteCount = 0;
 }
 
-// Pass 2 of area detection: the line belongs to the area that holds its
-// position; the driver moves at most one area per line.
+// Pass 2 of area detection (and both passes when the areas are known before
+// pass 1): the line belongs to the area that holds its position; the driver
+// moves at most one area per line.
 void DecodeAreaLine(RunState& state) {
   if (state.currentArea == nullptr) Fatal(state, FatalCode::areaTreeTruncated);
   if (state.instructionPosition >= state.currentArea->end) {
@@ -36,7 +37,7 @@ void DecodeAreaLine(RunState& state) {
     if (state.currentArea == nullptr) Fatal(state, FatalCode::areaTreeTruncated);
   }
   if (state.currentArea->isProgram) {
-    WriteLabelAt(state);
+    if (state.secondPass) WriteLabelAt(state);
     DecodeInstruction(state);
   } else {
     FormatData(state);
@@ -45,12 +46,27 @@ void DecodeAreaLine(RunState& state) {
 
 void DecodeLine(RunState& state) {
   if (!state.secondPass) {
-    DecodeInstruction(state);
+    if (state.areasBeforePassOne) {
+      DecodeAreaLine(state);
+    } else {
+      DecodeInstruction(state);
+    }
   } else if (state.disassembleAll) {
     if (!state.onePass) WriteLabelAt(state);  // one-pass mode writes no labels
     DecodeInstruction(state);
   } else {
     DecodeAreaLine(state);
+  }
+}
+
+// With the areas known before pass 1, each pass starts at the first area,
+// and each entry point is a jump target in both passes, so that it gets a
+// label even when nothing in the image refers to it.
+void StartPassOverKnownAreas(RunState& state) {
+  state.currentArea = state.areas.head;
+  for (const std::uint16_t entry : state.entryPoints) {
+    state.instructionAddress = entry;
+    RecordSymbol(state, entry, 16, jumpTarget, SymbolKind::addressKind);
   }
 }
 
@@ -109,6 +125,7 @@ void RunPasses(RunState& state) {
     } else {
       WriteConsoleLine(state, state.secondPass ? "2nd pass" : "1st pass");
     }
+    if (state.areasBeforePassOne) StartPassOverKnownAreas(state);
     RunOnePass(state);
     if (state.secondPass) break;
     BetweenPasses(state);

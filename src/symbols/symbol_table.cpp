@@ -128,6 +128,24 @@ void RecordInList(RunState& state, int kindIndex, std::uint16_t value, std::uint
 
 }  // namespace
 
+bool NameJumpTargetAt(RunState& state, std::uint16_t value) {
+  SymbolTable& table = state.symbols;
+  constexpr auto kAddresses = static_cast<std::size_t>(SymbolKind::addressKind);
+  const ListIndex& index = table.index[kAddresses];
+  if (state.onePass || !index.values.Contains(value)) return false;
+  // The run of `value` begins behind the last entry of the smaller values.
+  const int smaller = index.values.Predecessor(value);
+  SymbolEntry* entry = smaller < 0 ? table.heads[kAddresses].next
+                                   : index.RunLast(table.pool, static_cast<std::uint16_t>(smaller)).next;
+  for (; entry != nullptr && entry->value == value; entry = entry->next) {
+    if ((entry->refFlags & jumpTarget) == 0) continue;
+    table.currentSymbol = entry;
+    MakeSymbolName(state, SymbolKind::addressKind);
+    return true;
+  }
+  return false;
+}
+
 const NameText& RecordSymbol(RunState& state, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags,
                              SymbolKind kind) {
   const int kindIndex = KindIndex(state, kind);

@@ -19,6 +19,10 @@ void CreateScratchSymbol(RunState& state);
 const NameText& RecordSymbol(RunState& state, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags,
                              SymbolKind kind);
 
+// When some instruction jumps to `value` (it has a label or a definition),
+// names that entry into symbolName and returns true; records nothing.
+bool NameJumpTargetAt(RunState& state, std::uint16_t value);
+
 // Names currentSymbol, as an entry of the given kind.
 void MakeSymbolName(RunState& state, SymbolKind kind);
 
