@@ -49,7 +49,7 @@ void ChooseMode(RunState& state, DisMode mode) {
     WriteConsoleLine(state, "Disassemble in one pass. No symbol list. No addresses.");
     CreateScratchSymbol(state);
   } else {
-    WriteConsoleLine(state, state.disassembleAll      ? "Disassemble all."
+    WriteConsoleLine(state, state.disassembleAll     ? "Disassemble all."
                             : mode == DisMode::areas ? "Program area must be in the beginning."
                                                      : "Find the code from the entry points.");
   }

@@ -22,7 +22,7 @@ struct DisOptions {
   std::uint8_t fill = 0xFF;
   DisMode mode = DisMode::flow;
   std::vector<std::uint32_t> entries;  // -e: where code starts, in flow mode
-  std::string output;  // empty: standard output
+  std::string output;                  // empty: standard output
   bool listing = false;
   bool crlf = false;
   bool verbose = false;
