@@ -82,10 +82,17 @@ TEST(VornCommandLine, StatusesAndMessages) {
 }
 
 TEST(VornCommandLine, LineFeedsOnlyWithoutCrlf) {
-  MemoryFrontEnd platform;
-  platform.AddFile("img.rom", kSmallImage);
-  EXPECT_EQ(RunVornIn(platform, {"dis", "img.rom"}).status, 0);
-  EXPECT_EQ(platform.Out().find('\r'), std::string::npos);
+  for (const char* mode : {"one-pass", "all", "areas", "flow"}) {
+    for (const bool listing : {false, true}) {
+      MemoryFrontEnd platform;
+      platform.AddFile("img.rom", testing::PlausibleImage(4, 2000, 0));
+      std::vector<std::string> arguments{"dis", "-m", mode, "img.rom"};
+      if (listing) arguments.push_back("-l");
+      EXPECT_EQ(RunVornIn(platform, arguments).status, 0);
+      EXPECT_EQ(platform.Out().find('\r'), std::string::npos) << mode << (listing ? " listing" : "");
+      EXPECT_TRUE(platform.Out().ends_with("\n")) << mode;
+    }
+  }
 }
 
 TEST(VornCommandLine, StandardInputAsTheImage) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vorndis/output_buffer.h"
@@ -44,6 +45,15 @@ struct SymbolTable {
 struct AreaList {
   std::deque<AreaEntry> pool;
   AreaEntry* head = nullptr;
+};
+
+// The line end of the output file: CR LF, or LF alone for a Unix stream.
+// Both fit the two characters that every line copies in one block.
+struct OutputLineEnd {
+  char text[2] = {'\r', '\n'};
+  std::size_t size = 2;
+  std::string_view view() const { return {text, size}; }
+  static OutputLineEnd LineFeed() { return {{'\n', '\n'}, 1}; }
 };
 
 struct RunState {
@@ -99,6 +109,7 @@ struct RunState {
 
   // Output writer: text waiting to be written to outputFile.
   OutputBuffer outputPending;
+  OutputLineEnd outputLineEnd;
 
   // Pass state and counts.
   std::int32_t lineCount = 0;

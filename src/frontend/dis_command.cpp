@@ -35,6 +35,7 @@ EngineSettings SettingsFor(const DisOptions& options, const LoadedImage& image) 
   settings.listing = options.listing;
   settings.title = TitleName(options);
   settings.outputName = options.output.empty() ? "standard output" : options.output;
+  settings.crlf = options.crlf;
   for (const std::uint32_t entry : options.entries) settings.entries.push_back(static_cast<std::uint16_t>(entry));
   settings.mayBeCode = image.fromRecord;
   return settings;
@@ -45,16 +46,14 @@ void Disassemble(const DisOptions& options, FrontEndPlatform& platform) {
   RecordConsole console(platform, options.verbose);
   const EngineSettings settings = SettingsFor(options, image);
   if (options.output.empty()) {
-    LineEndOutput output(platform.StandardOutput(), options.crlf);
-    RunEngine(image.bytes, settings, console, output);
+    RunEngine(image.bytes, settings, console, platform.StandardOutput());
     return;
   }
   if (options.image != "-" && platform.SameFile(options.output, options.image)) {
     throw FileFault(options.output, "is the image itself; name another output");
   }
   const std::unique_ptr<ReplacingOutput> target = platform.CreateReplacing(options.output);
-  LineEndOutput output(*target, options.crlf);
-  RunEngine(image.bytes, settings, console, output);
+  RunEngine(image.bytes, settings, console, *target);
   target->Commit();
 }
 

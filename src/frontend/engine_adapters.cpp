@@ -42,14 +42,4 @@ std::size_t SpanImage::Read(std::uint8_t* buffer, std::size_t capacity) {
   return count;
 }
 
-void LineEndOutput::Write(std::string_view text) {
-  if (keepCrLf_) {
-    target_.Write(text);
-    return;
-  }
-  converted_.clear();
-  AppendWithLineFeeds(converted_, text);
-  target_.Write(converted_);
-}
-
 }  // namespace vorndis

@@ -1,6 +1,6 @@
-// The classic engine's console, image and output, as the front end gives
-// them: the record of the run on standard error when asked for, warnings
-// always, the image from memory, the output with LF or CR LF line ends.
+// The classic engine's console and image, as the front end gives them: the
+// record of the run on standard error when asked for, warnings always, the
+// image from memory.
 #pragma once
 
 #include <cstdint>
@@ -48,17 +48,5 @@ class SpanImage : public ImageFile {
   std::size_t position_ = 0;
 };
 
-// Passes the engine's output on, with LF line ends unless CR LF is kept.
-class LineEndOutput : public OutputFile {
- public:
-  LineEndOutput(OutputFile& target, bool keepCrLf) : target_(target), keepCrLf_(keepCrLf) {}
-  void Write(std::string_view text) override;
-  bool Close() override { return target_.Close(); }
-
- private:
-  OutputFile& target_;
-  bool keepCrLf_;
-  std::string converted_;
-};
 
 }  // namespace vorndis

@@ -58,6 +58,7 @@ void ChooseMode(RunState& state, DisMode mode) {
 void Prepare(RunState& state, std::span<const std::uint8_t> image, const EngineSettings& settings) {
   state.fileName = settings.title.substr(0, kTextCapacity);
   state.listing = settings.listing;
+  if (!settings.crlf) state.outputLineEnd = OutputLineEnd::LineFeed();
   state.listingIndent = settings.listing ? "\t\t\t" : "";
   WriteTitle(state);
   InitSymbolTable(state);

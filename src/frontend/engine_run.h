@@ -18,6 +18,7 @@ struct EngineSettings {
   bool listing = false;
   std::string title;       // the name on the .TITLE line
   std::string outputName;  // for reports
+  bool crlf = false;       // lines end with CR LF, else with LF
   // Flow mode: the entries given, and per image byte whether it may be code
   // at all (bytes filled between records may not; empty: every byte may).
   std::vector<std::uint16_t> entries;

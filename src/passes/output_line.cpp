@@ -59,10 +59,10 @@ inline std::size_t ComposeLine(const RunState& state, char* line) {
 }  // namespace
 
 void AppendOutputLine(RunState& state, OutputBuffer& text) {
-  char* line = text.Reserve(kComposeRoom + kLineEnd.size());
+  char* line = text.Reserve(kComposeRoom + sizeof state.outputLineEnd.text);
   const std::size_t length = ComposeLine(state, line);
-  std::memcpy(line + length, kLineEnd.data(), kLineEnd.size());
-  text.Commit(length + kLineEnd.size());
+  std::memcpy(line + length, state.outputLineEnd.text, sizeof state.outputLineEnd.text);
+  text.Commit(length + state.outputLineEnd.size);
 }
 
 void WriteFieldsLine(RunState& state) {

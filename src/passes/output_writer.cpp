@@ -17,7 +17,7 @@ void WriteOutput(RunState& state, std::string_view text) {
 
 void WriteOutputLine(RunState& state, std::string_view text) {
   state.outputPending.append(text);
-  WriteOutput(state, kLineEnd);
+  WriteOutput(state, state.outputLineEnd.view());
 }
 
 void FlushOutput(RunState& state) {

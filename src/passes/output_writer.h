@@ -76,11 +76,11 @@ inline char* PutField(char* out, const FieldText& field) {
 // clang-format off: clang-format 14 would join the requires clause to the declaration.
 template <typename First, typename... Rest>
 requires(sizeof...(Rest) >= 1) void WriteOutputLine(RunState& state, const First& first, const Rest&... rest) {
-  const std::size_t length = line_pieces::Size(first) + (line_pieces::Size(rest) + ... + kLineEnd.size());
+  const std::size_t length = line_pieces::Size(first) + (line_pieces::Size(rest) + ... + state.outputLineEnd.size);
   char* out = state.outputPending.Reserve(length + kTextSlack);
   out = line_pieces::Put(out, first);
   ((out = line_pieces::Put(out, rest)), ...);
-  std::memcpy(out, kLineEnd.data(), kLineEnd.size());
+  std::memcpy(out, state.outputLineEnd.text, sizeof state.outputLineEnd.text);
   state.outputPending.Commit(length);
   FlushOutputWhenFull(state);
 }
