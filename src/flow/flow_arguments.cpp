@@ -80,6 +80,7 @@ std::uint8_t VoteTrapArguments(Analysis& analysis, int kind) {
 }  // namespace
 
 Arguments ArgumentsOf(Analysis& analysis, std::uint16_t routine) {
+  if (!analysis.rules.inlineStrings && analysis.hints.routineArguments.empty()) return Arguments::kNone;
   const auto known = analysis.routineArguments.find(routine);
   if (known != analysis.routineArguments.end()) return known->second;
   for (const auto& hint : analysis.hints.routineArguments) {
@@ -122,7 +123,9 @@ bool DecideTrapArguments(Analysis& analysis) {
     std::uint8_t count = 0;
     const bool handlerInImage = analysis.Inside(vector) && analysis.Inside(vector + 1U) &&
                                 analysis.Inside(analysis.WordAt(analysis.Offset(vector)));
-    if (handlerInImage) {
+    if (!analysis.rules.trapArguments) {
+      count = 0;
+    } else if (handlerInImage) {
       count = HandlerReadsArguments(analysis, analysis.WordAt(analysis.Offset(vector))) ? 1 : 0;
     } else {
       count = VoteTrapArguments(analysis, kind);

@@ -199,7 +199,10 @@ class PathWalker {
     for (const DispatchSite& site : sites_) analysis_.dispatchSites.push_back(site);
     for (const TrapSite& trap : traps_) analysis_.trapSites.push_back(trap);
     for (std::uint16_t pointer : pointers_) FollowPointer(pointer);
-    for (std::uint16_t reference : references_) analysis_.dataReference[analysis_.Offset(reference)] = true;
+    for (std::uint16_t reference : references_) {
+      analysis_.dataReference[analysis_.Offset(reference)] = true;
+      analysis_.references.push_back(reference);
+    }
     Clear();
   }
 

@@ -16,7 +16,8 @@ Analysis::Analysis(const FlowInput& input)
       isTarget(input.image.size(), false),
       failedStart(input.image.size(), false),
       dataReference(input.image.size(), false),
-      hints(input.hints) {
+      hints(input.hints),
+      rules(input.rules) {
   mayBeCode.resize(image.size(), true);
   if (input.mayBeCode.empty()) mayBeCode.assign(image.size(), true);
 }
@@ -50,6 +51,12 @@ void Analysis::AddTable(const WordTable& table) {
     }
   }
   tables.push_back(table);
+}
+
+void FollowWithTables(Analysis& analysis) {
+  do {
+    FollowAll(analysis);
+  } while (ResolveDispatchTables(analysis));
 }
 
 namespace {
@@ -90,13 +97,6 @@ void AddEntries(Analysis& analysis, const FlowInput& input) {
   if (!any && !analysis.image.empty()) analysis.AddEntry(analysis.base);
 }
 
-// Following and tables until neither finds more.
-void FollowWithTables(Analysis& analysis) {
-  do {
-    FollowAll(analysis);
-  } while (ResolveDispatchTables(analysis));
-}
-
 void Run(Analysis& analysis, const FlowInput& input) {
   AddEntries(analysis, input);
   FollowWithTables(analysis);
@@ -131,7 +131,6 @@ FlowMap AnalyzeFlow(const FlowInput& input) {
     result = &second;
   }
   for (int round = 0; round < flow::kHybridRounds && flow::AcceptLikelyCode(*result); ++round) {
-    flow::FollowWithTables(*result);
   }
   flow::ClassifyData(*result);
   return flow::ToMap(*result);

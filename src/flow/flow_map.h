@@ -63,6 +63,16 @@ struct FlowHints {
   std::vector<RoutineArguments> routineArguments;
 };
 
+// Rules of the analysis that can be switched off, to measure what each brings.
+struct FlowRules {
+  bool inlineStrings = true;   // strings behind calls of routines that read them
+  bool trapArguments = true;   // function codes behind SWI, SWI2, SWI3
+  bool dispatchTables = true;  // tables behind JMP [A,X], JSR [B,X], JMP D,X
+  bool codeAddresses = true;   // 16-bit immediates and PC-relative addresses that lead to likely code
+  bool dataPointers = true;    // words in data that lead to likely code
+  bool codeBehindCode = true;  // likely code right behind code
+};
+
 struct FlowInput {
   std::span<const std::uint8_t> image;
   std::uint16_t base = 0;                 // address of the image's first byte
@@ -71,6 +81,7 @@ struct FlowInput {
   // filled in between records). Empty: every byte may be code.
   std::vector<bool> mayBeCode;
   FlowHints hints;
+  FlowRules rules;
 };
 
 struct FlowMap {

@@ -60,6 +60,7 @@ class Analysis {
   std::vector<bool> failedStart;     // a path from here was undone
   std::vector<bool> dataReference;   // a 16-bit immediate or a PC-relative address points here
   std::vector<std::uint16_t> worklist;
+  std::vector<std::uint16_t> references;  // the addresses of `dataReference`, in the order found
   std::vector<std::uint16_t> entryPoints;
   std::vector<WordTable> tables;
   std::vector<DispatchSite> dispatchSites;
@@ -67,10 +68,13 @@ class Analysis {
   std::array<std::uint8_t, 3> trapArguments{};  // bytes behind SWI, SWI2, SWI3
   std::map<std::uint16_t, Arguments> routineArguments;  // by routine address, filled on demand
   const FlowHints& hints;
+  const FlowRules& rules;
 };
 
 // Following (flow_follow.cpp): every path from the work list, until it is empty.
 void FollowAll(Analysis& analysis);
+// Following and the tables it shows, until neither finds more (flow_map.cpp).
+void FollowWithTables(Analysis& analysis);
 // A side-effect-free look ahead: does the straight decode from `address` stay
 // defined and clear of other code for `instructions` instructions or up to a
 // path ending?
