@@ -40,10 +40,13 @@ bool AddsIndexToX(const InstructionInfo& info) {
 
 class PathWalker {
  public:
-  PathWalker(Analysis& analysis, std::uint16_t start) : analysis_(analysis), stretchStart_(start) {}
+  explicit PathWalker(Analysis& analysis) : analysis_(analysis) {}
 
-  void Run() {
-    std::uint16_t address = stretchStart_;
+  // One path; the walker's buffers are kept from path to path.
+  void Run(std::uint16_t start) {
+    stretchStart_ = start;
+    recent_.clear();
+    std::uint16_t address = start;
     if (!analysis_.Inside(address)) return;
     const std::size_t first = analysis_.Offset(address);
     if (analysis_.marks[first] == Mark::kStart || analysis_.failedStart[first]) return;
@@ -242,7 +245,7 @@ class PathWalker {
   }
 
   Analysis& analysis_;
-  std::uint16_t stretchStart_;
+  std::uint16_t stretchStart_ = 0;
   std::vector<std::pair<std::size_t, std::size_t>> marked_;  // offset, length
   std::vector<std::size_t> newTargets_;
   std::vector<std::uint16_t> follow_;
@@ -256,10 +259,11 @@ class PathWalker {
 }  // namespace
 
 void FollowAll(Analysis& analysis) {
+  PathWalker walker(analysis);
   while (!analysis.worklist.empty()) {
     const std::uint16_t start = analysis.worklist.back();
     analysis.worklist.pop_back();
-    PathWalker(analysis, start).Run();
+    walker.Run(start);
   }
 }
 

@@ -57,6 +57,7 @@ class TrialDecode {
   // True when every path from `start` decodes as likely code.
   bool Passes(std::uint16_t start) {
     std::vector<std::uint16_t> work{start};
+    touched_.reserve(64);
     while (!work.empty() && instructions_ < kTrialInstructions) {
       const std::uint16_t address = work.back();
       work.pop_back();
@@ -148,10 +149,14 @@ bool Unknown(const Analysis& analysis, std::uint16_t address) {
 }
 
 // Tries a candidate; follows it at once when it passes, so that the next
-// candidate is judged against what it found.
+// candidate is judged against what it found. A candidate that failed once is
+// not tried again: more code found around it seldom changes the verdict.
 bool TryCandidate(Analysis& analysis, std::vector<Trial>& trial, std::uint16_t address) {
-  if (!Unknown(analysis, address)) return false;
-  if (!TrialDecode(analysis, trial).Passes(address)) return false;
+  if (!Unknown(analysis, address) || analysis.failedTrial[analysis.Offset(address)]) return false;
+  if (!TrialDecode(analysis, trial).Passes(address)) {
+    analysis.failedTrial[analysis.Offset(address)] = true;
+    return false;
+  }
   analysis.AddEntry(address);
   FollowWithTables(analysis);
   return true;

@@ -16,6 +16,7 @@ Analysis::Analysis(const FlowInput& input)
       isTarget(input.image.size(), false),
       failedStart(input.image.size(), false),
       dataReference(input.image.size(), false),
+      failedTrial(input.image.size(), false),
       hints(input.hints),
       rules(input.rules) {
   mayBeCode.resize(image.size(), true);

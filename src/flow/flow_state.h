@@ -59,6 +59,7 @@ class Analysis {
   std::vector<bool> isTarget;        // an entry or a branch target: a stretch starts there
   std::vector<bool> failedStart;     // a path from here was undone
   std::vector<bool> dataReference;   // a 16-bit immediate or a PC-relative address points here
+  std::vector<bool> failedTrial;     // the hybrid tried code here and found it unlikely
   std::vector<std::uint16_t> worklist;
   std::vector<std::uint16_t> references;  // the addresses of `dataReference`, in the order found
   std::vector<std::uint16_t> entryPoints;
