@@ -155,6 +155,33 @@ TEST(FlowAnalysis, BytesThatMayNotBeCode) {
   EXPECT_EQ(ClassText(Analyze(image, 0x1000, {}, {true, false, true})), "DDD");
 }
 
+TEST(FlowAnalysis, HintsTakePrecedence) {
+  // 1000: SWI2 with one function code, RTS; 1004: a pointer to 1008; 1006: data; 1008: RTS.
+  const std::vector<std::uint8_t> image = {0x10, 0x3F, 0x07, 0x39, 0x10, 0x08, 0x12, 0x39, 0x39};
+  FlowInput input;
+  input.image = image;
+  input.base = 0x1000;
+  input.hints.afterOpcode.push_back({0x10, 0x3F, 1});
+  input.hints.pointers.push_back({0x1004, 0x1005});
+  input.hints.data.push_back({0x1006, 0x1007});
+  input.hints.code.push_back({0x1000, 0x1003});
+  const FlowMap map = AnalyzeFlow(input);
+  EXPECT_EQ(ClassText(map), "CcDCWWDDC");
+  EXPECT_EQ(map.entryPoints, (std::vector<std::uint16_t>{0x1000, 0x1008}));
+}
+
+TEST(FlowAnalysis, HintedOffsetTableAndArgumentsAfterAnAddress) {
+  // 1000: JSR 1008 with two argument bytes behind it at this call only, RTS;
+  // 1006: one offset from its own word to 1008, which holds an RTS.
+  const std::vector<std::uint8_t> image = {0xBD, 0x10, 0x08, 0x01, 0x02, 0x39, 0x00, 0x02, 0x39};
+  FlowInput input;
+  input.image = image;
+  input.base = 0x1000;
+  input.hints.afterAddress.push_back({0x1000, 2});
+  input.hints.offsets.push_back({{0x1006, 0x1007}, true, 0});
+  EXPECT_EQ(ClassText(AnalyzeFlow(input)), "CccDDCWWC");
+}
+
 TEST(FlowAnalysis, EmptyImage) { EXPECT_TRUE(Analyze({}).classes.empty()); }
 
 }  // namespace

@@ -78,7 +78,7 @@ class PathWalker {
       case FlowKind::kCall:
         if (info.hasTarget) {
           Target(info.value);
-          return SkipArguments(ArgumentBytes(analysis_, info, next), Mark::kString, next);
+          return SkipArguments(ArgumentBytes(analysis_, info, next), next);
         }
         ThroughPointer(info);
         Dispatch(info);
@@ -100,10 +100,12 @@ class PathWalker {
 
   bool SkipTrapArguments(const InstructionInfo& info, std::uint32_t& next) {
     traps_.push_back({TrapKind(info), static_cast<std::uint16_t>(next)});
-    return SkipArguments(ArgumentBytes(analysis_, info, next), Mark::kData, next);
+    return SkipArguments(ArgumentBytes(analysis_, info, next), next);
   }
 
-  bool SkipArguments(std::size_t length, Mark mark, std::uint32_t& next) {
+  bool SkipArguments(ArgumentSpan arguments, std::uint32_t& next) {
+    const std::size_t length = arguments.length;
+    const Mark mark = arguments.text ? Mark::kString : Mark::kData;
     if (length == 0) return true;
     if (!analysis_.Inside(next) || !analysis_.Inside(next + length - 1)) {
       Undo();
@@ -277,7 +279,7 @@ bool DecodesCleanly(Analysis& analysis, std::uint16_t address, int instructions,
     if (ignoreMarks ? !analysis.Inside(address + info.length - 1U) : !analysis.FreeForCode(offset, info.length)) return false;
     if (info.flow == FlowKind::kReturn || info.flow == FlowKind::kJump) return true;
     const std::uint32_t next = static_cast<std::uint32_t>(address) + info.length;
-    address = static_cast<std::uint16_t>(next + ArgumentBytes(analysis, info, next));
+    address = static_cast<std::uint16_t>(next + ArgumentBytes(analysis, info, next).length);
   }
   return true;
 }

@@ -82,7 +82,7 @@ class TrialDecode {
       ++instructions_;
       score_ += Score(info, offset);
       const std::uint32_t next = static_cast<std::uint32_t>(address) + info.length;
-      const std::size_t arguments = ArgumentBytes(analysis_, info, next);
+      const std::size_t arguments = ArgumentBytes(analysis_, info, next).length;
       if (arguments != 0) {
         if (!analysis_.Inside(next + arguments - 1) || !Free(analysis_.Offset(static_cast<std::uint16_t>(next)), arguments)) return false;
         Take(analysis_.Offset(static_cast<std::uint16_t>(next)), arguments);

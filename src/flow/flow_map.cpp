@@ -87,8 +87,8 @@ bool AddVectorEntries(Analysis& analysis) {
   return any;
 }
 
-void AddEntries(Analysis& analysis, const FlowInput& input) {
-  bool any = AddVectorEntries(analysis);
+void AddEntries(Analysis& analysis, const FlowInput& input, bool hintedEntries) {
+  bool any = AddVectorEntries(analysis) || hintedEntries;
   for (auto it = input.entries.rbegin(); it != input.entries.rend(); ++it) {
     if (analysis.Inside(*it)) {
       analysis.AddEntry(*it);
@@ -99,7 +99,8 @@ void AddEntries(Analysis& analysis, const FlowInput& input) {
 }
 
 void Run(Analysis& analysis, const FlowInput& input) {
-  AddEntries(analysis, input);
+  const bool hintedEntries = ApplyHints(analysis);
+  AddEntries(analysis, input, hintedEntries);
   FollowWithTables(analysis);
 }
 

@@ -29,13 +29,16 @@ struct WordTable {
 };
 
 // What the user knows and the analysis cannot; the hints file fills it.
+// Hints take precedence: data ranges are never code, pointer and offset
+// tables are words whose targets are entries, argument bytes are data and
+// the path goes on behind them.
 struct FlowHints {
   struct Range {
     std::uint16_t first = 0;
     std::uint16_t last = 0;  // included
   };
-  std::vector<Range> code;  // forced code (entries at their first bytes)
-  std::vector<Range> data;  // forced data
+  std::vector<Range> code;  // an entry at each range's first byte; like -e, they replace the first-byte entry
+  std::vector<Range> data;  // never code
   std::vector<Range> pointers;  // 16-bit code pointers
   struct OffsetTable {
     Range range;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -88,7 +89,11 @@ std::size_t InlineStringLength(const Analysis& analysis, std::size_t offset, std
 // The argument bytes behind an instruction whose next byte is at `next`:
 // a string behind a call of a routine that reads one, the function code
 // behind a software interrupt.
-std::size_t ArgumentBytes(Analysis& analysis, const InstructionInfo& info, std::uint32_t next);
+struct ArgumentSpan {
+  std::size_t length = 0;
+  bool text = false;  // a string, else plain data
+};
+ArgumentSpan ArgumentBytes(Analysis& analysis, const InstructionInfo& info, std::uint32_t next);
 int TrapKind(const InstructionInfo& info);
 // Decides how many bytes follow each kind of software interrupt; true when that changed.
 bool DecideTrapArguments(Analysis& analysis);
@@ -98,6 +103,12 @@ bool ResolveDispatchTables(Analysis& analysis);
 
 // The scored hybrid (flow_hybrid.cpp): code found in what no path reached; true when new entries came.
 bool AcceptLikelyCode(Analysis& analysis);
+
+// Hints (flow_hints.cpp): forced data, pointer and offset tables, forced
+// code entries, before anything is followed; true when forced code gave entries.
+bool ApplyHints(Analysis& analysis);
+// The argument bytes a hint gives the instruction at `address`, if any.
+std::optional<std::uint8_t> HintedArguments(const Analysis& analysis, const InstructionInfo& info, std::uint16_t address);
 
 // Data kinds (flow_data.cpp): strings, fills and plain data for what is left.
 void ClassifyData(Analysis& analysis);
