@@ -1,8 +1,9 @@
 // The flow analysis on fuzzer-chosen images.
 //
 // Input layout: two bytes of base address (high byte first), one byte whose
-// low two bits give the number of -e entries, two bytes per entry, then the
-// image. Findings besides crashes: a map whose length is not the image's, an
+// low two bits give the number of -e entries and whose higher bits choose
+// hints (SWI arguments, a pointer table, a data range, an offset table at
+// the image's first bytes), two bytes per entry, then the image. Findings besides crashes: a map whose length is not the image's, an
 // instruction whose bytes are not those the instruction decoder gives it or
 // that the decoder does not define, a table outside the image or not marked
 // as words, an entry that is not an instruction start.
@@ -65,6 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t start = 3 + 2 * entries;
   const std::vector<std::uint8_t> image(data + start, data + std::min<std::size_t>(size, start + 65536));
   input.image = image;
+  const std::uint16_t first = input.base, last = static_cast<std::uint16_t>(input.base + 7);
+  if (data[2] & 0x04) input.hints.afterOpcode.push_back({0, 0x3F, 1});
+  if (data[2] & 0x08) input.hints.pointers.push_back({first, static_cast<std::uint16_t>(first + 3)});
+  if (data[2] & 0x10) input.hints.data.push_back({first, last});
+  if (data[2] & 0x20) input.hints.offsets.push_back({{first, last}, (data[2] & 0x40) != 0, input.base});
+  if (data[2] & 0x80) input.hints.routineArguments.push_back({input.base, 2, false, 0});
   const vorndis::FlowMap map = vorndis::AnalyzeFlow(input);
   if (map.classes.size() != image.size()) vorndis::fuzzing::Finding("a map of another length than the image");
   CheckInstructions(input, map);

@@ -37,10 +37,18 @@ FlowMap Analyze(const std::vector<std::uint8_t>& image, std::uint16_t base = 0x1
   return AnalyzeFlow(input);
 }
 
+// `head` followed by a routine of usual instructions that no path reaches:
+// LDA #, LDB #, LDX #, STA, STB, STD, RTS.
+std::vector<std::uint8_t> WithRoutine(std::vector<std::uint8_t> head) {
+  head.insert(head.end(), {0x86, 0x01, 0xC6, 0x02, 0x8E, 0x12, 0x34, 0xB7, 0x01, 0x02, 0xF7, 0x01, 0x03, 0xFD, 0x01, 0x04, 0x39});
+  return head;
+}
+std::string WithRoutineClasses(const std::string& head) { return head + "CcCcCccCccCccCccC"; }
+
 struct Case {
   const char* rule;
   std::vector<std::uint8_t> image;  // at 16'1000, entered at its first byte
-  const char* classes;
+  std::string classes;
 };
 
 class FlowRules : public ::testing::TestWithParam<Case> {};
@@ -96,6 +104,14 @@ const Case kCases[] = {
     {"string behind a call of a routine that returns past it",
      {0xBD, 0x10, 0x0A, 0x41, 0x42, 0x00, 0x39, 0x01, 0x01, 0x01, 0x35, 0x10, 0xA6, 0x80, 0x26, 0xFC, 0x6E, 0x84},
      "CccSSSCDDDCcCcCcCc"},
+    // The scored hybrid, on a routine no path reaches (LDA, LDB, LDX, STA, STB, STD, RTS).
+    {"code an immediate points at", WithRoutine({0x8E, 0x10, 0x08, 0xBF, 0x01, 0x00, 0x39, 0x01}), WithRoutineClasses("CccCccCD")},
+    {"text an immediate points at stays data",
+     {0x8E, 0x10, 0x08, 0xBF, 0x01, 0x00, 0x39, 0x01, 0x48, 0x45, 0x4C, 0x4C, 0x4F, 0x20, 0x57, 0x4F, 0x52, 0x4C, 0x44, 0x00},
+     "CccCccCDSSSSSSSSSSSS"},
+    {"code a word behind a keyword points at", WithRoutine({0x39, 0x01, 0x4C, 0x49, 0x53, 0xD4, 0x10, 0x08}),
+     WithRoutineClasses("CDDDDDWW")},
+    {"code right behind code", WithRoutine({0x39}), WithRoutineClasses("C")},
     // What no path reaches: strings, fills, data.
     {"data kinds", {0x39, 0x48, 0x45, 0x4C, 0x4C, 0x4F, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}, "CSSSSSSFFFFD"},
 };
@@ -137,6 +153,33 @@ TEST(FlowAnalysis, EntriesReplaceTheFirstByte) {
 TEST(FlowAnalysis, BytesThatMayNotBeCode) {
   const std::vector<std::uint8_t> image = {0x12, 0x12, 0x39};
   EXPECT_EQ(ClassText(Analyze(image, 0x1000, {}, {true, false, true})), "DDD");
+}
+
+TEST(FlowAnalysis, HintsTakePrecedence) {
+  // 1000: SWI2 with one function code, RTS; 1004: a pointer to 1008; 1006: data; 1008: RTS.
+  const std::vector<std::uint8_t> image = {0x10, 0x3F, 0x07, 0x39, 0x10, 0x08, 0x12, 0x39, 0x39};
+  FlowInput input;
+  input.image = image;
+  input.base = 0x1000;
+  input.hints.afterOpcode.push_back({0x10, 0x3F, 1});
+  input.hints.pointers.push_back({0x1004, 0x1005});
+  input.hints.data.push_back({0x1006, 0x1007});
+  input.hints.code.push_back({0x1000, 0x1003});
+  const FlowMap map = AnalyzeFlow(input);
+  EXPECT_EQ(ClassText(map), "CcDCWWDDC");
+  EXPECT_EQ(map.entryPoints, (std::vector<std::uint16_t>{0x1000, 0x1008}));
+}
+
+TEST(FlowAnalysis, HintedOffsetTableAndArgumentsAfterAnAddress) {
+  // 1000: JSR 1008 with two argument bytes behind it at this call only, RTS;
+  // 1006: one offset from its own word to 1008, which holds an RTS.
+  const std::vector<std::uint8_t> image = {0xBD, 0x10, 0x08, 0x01, 0x02, 0x39, 0x00, 0x02, 0x39};
+  FlowInput input;
+  input.image = image;
+  input.base = 0x1000;
+  input.hints.afterAddress.push_back({0x1000, 2});
+  input.hints.offsets.push_back({{0x1006, 0x1007}, true, 0});
+  EXPECT_EQ(ClassText(AnalyzeFlow(input)), "CccDDCWWC");
 }
 
 TEST(FlowAnalysis, EmptyImage) { EXPECT_TRUE(Analyze({}).classes.empty()); }

@@ -1,5 +1,7 @@
 // Prints the flow analysis of an image as a byte map (bench/flow/README.md):
-//   flowmap IMAGE BASE [ENTRY...]     (addresses in hexadecimal)
+//   flowmap [--without RULE]... IMAGE BASE [ENTRY...]     (addresses in hexadecimal)
+// RULE: inline-strings, trap-arguments, dispatch-tables, code-addresses,
+// data-pointers, code-behind-code (to measure what each rule brings).
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -24,11 +26,37 @@ char ClassChar(vorndis::ByteClass kind) {
   return 'D';
 }
 
+bool SwitchOff(vorndis::FlowRules& rules, const std::string& name) {
+  const std::pair<const char*, bool vorndis::FlowRules::*> switches[] = {
+      {"inline-strings", &vorndis::FlowRules::inlineStrings},   {"trap-arguments", &vorndis::FlowRules::trapArguments},
+      {"dispatch-tables", &vorndis::FlowRules::dispatchTables}, {"code-addresses", &vorndis::FlowRules::codeAddresses},
+      {"data-pointers", &vorndis::FlowRules::dataPointers},     {"code-behind-code", &vorndis::FlowRules::codeBehindCode},
+  };
+  for (const auto& [text, rule] : switches) {
+    if (name == text) {
+      rules.*rule = false;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  vorndis::FlowRules rules;
+  int first = 1;
+  while (first + 1 < argc && std::string(argv[first]) == "--without") {
+    if (!SwitchOff(rules, argv[first + 1])) {
+      std::cerr << "flowmap: no rule " << argv[first + 1] << "\n";
+      return 2;
+    }
+    first += 2;
+  }
+  argv += first - 1;
+  argc -= first - 1;
   if (argc < 3) {
-    std::cerr << "usage: flowmap IMAGE BASE [ENTRY...]\n";
+    std::cerr << "usage: flowmap [--without RULE]... IMAGE BASE [ENTRY...]\n";
     return 2;
   }
   std::ifstream file(argv[1], std::ios::binary);
@@ -38,6 +66,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   vorndis::FlowInput input;
+  input.rules = rules;
   input.image = image;
   input.base = static_cast<std::uint16_t>(std::stoul(argv[2], nullptr, 16));
   for (int k = 3; k < argc; ++k) input.entries.push_back(static_cast<std::uint16_t>(std::stoul(argv[k], nullptr, 16)));

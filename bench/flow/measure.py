@@ -2,7 +2,8 @@
 """Scores "Disassemble all", area detection and the flow analysis on the
 generated images and prints one table row per image (Markdown).
 
-    measure.py --vorndis build/vorndis [--flowmap build/flowmap] [--set tuning|heldout] [--dir DIR]
+    measure.py --vorndis build/vorndis [--flowmap build/flowmap [--without RULE]...] [--set tuning|heldout] [--dir DIR]
+              [--flow-only]
 """
 
 import argparse
@@ -32,9 +33,10 @@ def run_vorndis(vorndis, folder, name, base, suffix, answers):
     return score.read_text(listing) if listing.exists() else ""
 
 
-def run_flowmap(flowmap, folder, name, base):
+def run_flowmap(flowmap, folder, name, base, without):
+    switches = [word for rule in without for word in ("--without", rule)]
     try:
-        done = subprocess.run([flowmap, str(folder / f"{name}.BIN"), base], capture_output=True,
+        done = subprocess.run([flowmap, *switches, str(folder / f"{name}.BIN"), base], capture_output=True,
                               timeout=TIME_LIMIT, check=False, text=True, encoding="latin-1")
     except subprocess.TimeoutExpired:
         return ""
@@ -47,13 +49,15 @@ def main():
     parser.add_argument("--flowmap")
     parser.add_argument("--set", choices=["tuning", "heldout"], default="tuning")
     parser.add_argument("--dir")
+    parser.add_argument("--without", action="append", default=[], help="a flow rule to switch off")
+    parser.add_argument("--flow-only", action="store_true", help="skip the two vorndis modes")
     args = parser.parse_args()
     folder = pathlib.Path(args.dir or tempfile.mkdtemp(prefix="flowbench"))
     subprocess.run([sys.executable, str(HERE / "generate.py"), str(folder), "--set", args.set],
                    check=True, capture_output=True)
     vorndis = str(pathlib.Path(args.vorndis).resolve())
     names = sorted(path.stem for path in folder.glob("*.MAP"))
-    header = "| image | size | all | areas |" + (" flow |" if args.flowmap else "")
+    header = "| image | size |" + ("" if args.flow_only else " all | areas |") + (" flow |" if args.flowmap else "")
     print(header)
     print("|" + "|".join(["---"] * (header.count("|") - 1)) + "|")
     totals = []
@@ -61,10 +65,10 @@ def main():
         truth = score.read_text(folder / f"{name}.MAP")
         base = (folder / f"{name}.ARGS").read_text().split()[0]
         size = len(score.read_map(truth)[1])
-        row = [score.score(truth, run_vorndis(vorndis, folder, name, base, "A", "N,N")),
-               score.score(truth, run_vorndis(vorndis, folder, name, base, "D", "N,Y"))]
+        row = [] if args.flow_only else [score.score(truth, run_vorndis(vorndis, folder, name, base, "A", "N,N")),
+                                         score.score(truth, run_vorndis(vorndis, folder, name, base, "D", "N,Y"))]
         if args.flowmap:
-            row.append(score.score(truth, run_flowmap(args.flowmap, folder, name, base)))
+            row.append(score.score(truth, run_flowmap(args.flowmap, folder, name, base, args.without)))
         totals.append(row)
         print(f"| {name} | {size} | " + " | ".join(f"{100 * value:.1f} %" for value in row) + " |")
     if totals:

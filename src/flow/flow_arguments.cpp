@@ -2,6 +2,8 @@
 // data. A routine that pulls its return address and reads through it has a
 // string behind each call; a software-interrupt handler that reads the
 // stacked program counter has a function code behind each SWI.
+#include <algorithm>
+
 #include "flow/flow_state.h"
 
 namespace vorndis::flow {
@@ -80,6 +82,7 @@ std::uint8_t VoteTrapArguments(Analysis& analysis, int kind) {
 }  // namespace
 
 Arguments ArgumentsOf(Analysis& analysis, std::uint16_t routine) {
+  if (!analysis.rules.inlineStrings && analysis.hints.routineArguments.empty()) return Arguments::kNone;
   const auto known = analysis.routineArguments.find(routine);
   if (known != analysis.routineArguments.end()) return known->second;
   for (const auto& hint : analysis.hints.routineArguments) {
@@ -107,11 +110,16 @@ std::size_t InlineStringLength(const Analysis& analysis, std::size_t offset, std
 
 int TrapKind(const InstructionInfo& info) { return info.page == 0 ? 0 : info.page == 0x10 ? 1 : 2; }
 
-std::size_t ArgumentBytes(Analysis& analysis, const InstructionInfo& info, std::uint32_t next) {
-  if (!analysis.Inside(next)) return 0;
-  if (info.flow == FlowKind::kSoftwareTrap) return analysis.trapArguments[static_cast<std::size_t>(TrapKind(info))];
-  if (info.flow != FlowKind::kCall || !info.hasTarget || ArgumentsOf(analysis, info.value) != Arguments::kString) return 0;
-  return InlineStringLength(analysis, analysis.Offset(static_cast<std::uint16_t>(next)), info.value);
+ArgumentSpan ArgumentBytes(Analysis& analysis, const InstructionInfo& info, std::uint32_t next) {
+  if (!analysis.Inside(next)) return {};
+  const std::optional<std::uint8_t> hinted = HintedArguments(analysis, info, static_cast<std::uint16_t>(next - info.length));
+  if (hinted) return {*hinted, false};
+  if (info.flow == FlowKind::kSoftwareTrap) return {analysis.trapArguments[static_cast<std::size_t>(TrapKind(info))], false};
+  if (info.flow != FlowKind::kCall || !info.hasTarget || ArgumentsOf(analysis, info.value) != Arguments::kString) return {};
+  const std::size_t length = InlineStringLength(analysis, analysis.Offset(static_cast<std::uint16_t>(next)), info.value);
+  const bool fixedCount = std::any_of(analysis.hints.routineArguments.begin(), analysis.hints.routineArguments.end(),
+                                      [&](const auto& hint) { return hint.routine == info.value && !hint.string; });
+  return {length, !fixedCount};
 }
 
 bool DecideTrapArguments(Analysis& analysis) {
@@ -122,10 +130,16 @@ bool DecideTrapArguments(Analysis& analysis) {
     std::uint8_t count = 0;
     const bool handlerInImage = analysis.Inside(vector) && analysis.Inside(vector + 1U) &&
                                 analysis.Inside(analysis.WordAt(analysis.Offset(vector)));
-    if (handlerInImage) {
+    if (!analysis.rules.trapArguments) {
+      count = 0;
+    } else if (handlerInImage) {
       count = HandlerReadsArguments(analysis, analysis.WordAt(analysis.Offset(vector))) ? 1 : 0;
     } else {
       count = VoteTrapArguments(analysis, kind);
+    }
+    const std::uint8_t page = kind == 0 ? 0 : kind == 1 ? 0x10 : 0x11;
+    for (const auto& hint : analysis.hints.afterOpcode) {
+      if (hint.page == page && hint.opcode == 0x3F) count = hint.count;  // the hint decides at every site
     }
     std::uint8_t& current = analysis.trapArguments[static_cast<std::size_t>(kind)];
     if (count != current) changed = true;

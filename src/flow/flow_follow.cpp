@@ -40,10 +40,13 @@ bool AddsIndexToX(const InstructionInfo& info) {
 
 class PathWalker {
  public:
-  PathWalker(Analysis& analysis, std::uint16_t start) : analysis_(analysis), stretchStart_(start) {}
+  explicit PathWalker(Analysis& analysis) : analysis_(analysis) {}
 
-  void Run() {
-    std::uint16_t address = stretchStart_;
+  // One path; the walker's buffers are kept from path to path.
+  void Run(std::uint16_t start) {
+    stretchStart_ = start;
+    recent_.clear();
+    std::uint16_t address = start;
     if (!analysis_.Inside(address)) return;
     const std::size_t first = analysis_.Offset(address);
     if (analysis_.marks[first] == Mark::kStart || analysis_.failedStart[first]) return;
@@ -75,7 +78,7 @@ class PathWalker {
       case FlowKind::kCall:
         if (info.hasTarget) {
           Target(info.value);
-          return SkipArguments(ArgumentBytes(analysis_, info, next), Mark::kString, next);
+          return SkipArguments(ArgumentBytes(analysis_, info, next), next);
         }
         ThroughPointer(info);
         Dispatch(info);
@@ -97,10 +100,12 @@ class PathWalker {
 
   bool SkipTrapArguments(const InstructionInfo& info, std::uint32_t& next) {
     traps_.push_back({TrapKind(info), static_cast<std::uint16_t>(next)});
-    return SkipArguments(ArgumentBytes(analysis_, info, next), Mark::kData, next);
+    return SkipArguments(ArgumentBytes(analysis_, info, next), next);
   }
 
-  bool SkipArguments(std::size_t length, Mark mark, std::uint32_t& next) {
+  bool SkipArguments(ArgumentSpan arguments, std::uint32_t& next) {
+    const std::size_t length = arguments.length;
+    const Mark mark = arguments.text ? Mark::kString : Mark::kData;
     if (length == 0) return true;
     if (!analysis_.Inside(next) || !analysis_.Inside(next + length - 1)) {
       Undo();
@@ -199,7 +204,10 @@ class PathWalker {
     for (const DispatchSite& site : sites_) analysis_.dispatchSites.push_back(site);
     for (const TrapSite& trap : traps_) analysis_.trapSites.push_back(trap);
     for (std::uint16_t pointer : pointers_) FollowPointer(pointer);
-    for (std::uint16_t reference : references_) analysis_.dataReference[analysis_.Offset(reference)] = true;
+    for (std::uint16_t reference : references_) {
+      analysis_.dataReference[analysis_.Offset(reference)] = true;
+      analysis_.references.push_back(reference);
+    }
     Clear();
   }
 
@@ -239,7 +247,7 @@ class PathWalker {
   }
 
   Analysis& analysis_;
-  std::uint16_t stretchStart_;
+  std::uint16_t stretchStart_ = 0;
   std::vector<std::pair<std::size_t, std::size_t>> marked_;  // offset, length
   std::vector<std::size_t> newTargets_;
   std::vector<std::uint16_t> follow_;
@@ -253,10 +261,11 @@ class PathWalker {
 }  // namespace
 
 void FollowAll(Analysis& analysis) {
+  PathWalker walker(analysis);
   while (!analysis.worklist.empty()) {
     const std::uint16_t start = analysis.worklist.back();
     analysis.worklist.pop_back();
-    PathWalker(analysis, start).Run();
+    walker.Run(start);
   }
 }
 
@@ -270,7 +279,7 @@ bool DecodesCleanly(Analysis& analysis, std::uint16_t address, int instructions,
     if (ignoreMarks ? !analysis.Inside(address + info.length - 1U) : !analysis.FreeForCode(offset, info.length)) return false;
     if (info.flow == FlowKind::kReturn || info.flow == FlowKind::kJump) return true;
     const std::uint32_t next = static_cast<std::uint32_t>(address) + info.length;
-    address = static_cast<std::uint16_t>(next + ArgumentBytes(analysis, info, next));
+    address = static_cast<std::uint16_t>(next + ArgumentBytes(analysis, info, next).length);
   }
   return true;
 }

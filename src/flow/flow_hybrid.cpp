@@ -1,12 +1,228 @@
-// The scored hybrid: stretches that no path reached become code only when
-// they look like code.
+// The scored hybrid: what no path reached becomes code only where it looks
+// like code. Candidates are the places the found code points at (16-bit
+// immediates and PC-relative addresses, as when a handler is installed in a
+// RAM vector), words in data that point into what is left (records of
+// keyword and routine address), and the byte right behind code. From each,
+// every path is decoded on trial: one undefined instruction, an overlap or a
+// branch out of the image rejects it; otherwise each instruction is scored
+// by how usual it is in programs, and calls and jumps into code found before
+// add to the score.
+#include <algorithm>
+
 #include "flow/flow_state.h"
 
 namespace vorndis::flow {
+namespace {
+
+constexpr int kTrialInstructions = 400;  // a trial decode stops there and counts as passed
+constexpr int kShortestTrial = 4;        // instructions: fewer is too little evidence
+constexpr int kUsual = 1;
+constexpr int kRare = -4;
+constexpr int kJoinsCode = 4;            // a path ends on an instruction found before
+constexpr int kCallsCode = 4;            // a call or jump to an entry found before
+constexpr int kLeastScore = 6;
+constexpr std::size_t kTextBefore = 2;    // printable bytes before the end of a string a pointer follows
+
+enum class Trial : std::uint8_t { kFree, kStart, kByte };
+
+// Opcodes that programs seldom hold, and that data decodes into often.
+bool RareInstruction(const InstructionInfo& info) {
+  if (info.page == 0x10) return info.opcode == 0x3F || info.opcode == 0x21;
+  if (info.page == 0x11) return info.opcode == 0x3F;
+  switch (info.opcode) {
+    case 0x00: case 0x03: case 0x04: case 0x06: case 0x07: case 0x08: case 0x09:  // read-modify-write on the direct page
+    case 0x13: case 0x3C: case 0x3F: case 0x21: case 0x3B: case 0x19:  // SYNC, CWAI, SWI, BRN, RTI, DAA
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Stores and read-modify-write into the image itself: a ROM is not written.
+bool WritesImage(const Analysis& analysis, const InstructionInfo& info) {
+  if (info.operand != OperandKind::kExtended || info.page != 0 || !analysis.Inside(info.value)) return false;
+  const int low = info.opcode & 0x0F, high = info.opcode >> 4;
+  const bool store = low == 7 || low == 15 || (high == 0xF && low == 13);  // STA STX STB STU STD
+  const bool modify = high == 7 && low != 13 && low != 14;
+  return store || modify;
+}
+
+class TrialDecode {
+ public:
+  TrialDecode(Analysis& analysis, std::vector<Trial>& trial) : analysis_(analysis), trial_(trial) {}
+  ~TrialDecode() {
+    for (std::size_t offset : touched_) trial_[offset] = Trial::kFree;
+  }
+
+  // True when every path from `start` decodes as likely code.
+  bool Passes(std::uint16_t start) {
+    std::vector<std::uint16_t> work{start};
+    touched_.reserve(64);
+    while (!work.empty() && instructions_ < kTrialInstructions) {
+      const std::uint16_t address = work.back();
+      work.pop_back();
+      if (!Path(address, work)) return false;
+    }
+    return instructions_ >= kShortestTrial && score_ >= kLeastScore && 2 * score_ >= instructions_;
+  }
+
+ private:
+  bool Path(std::uint16_t address, std::vector<std::uint16_t>& work) {
+    for (;;) {
+      if (!analysis_.Inside(address)) return false;
+      const std::size_t offset = analysis_.Offset(address);
+      if (analysis_.marks[offset] == Mark::kStart) {
+        score_ += kJoinsCode;
+        return true;
+      }
+      if (trial_[offset] == Trial::kStart) return true;
+      const InstructionInfo info = analysis_.DecodeAt(address);
+      if (!info.defined || !Free(offset, info.length)) return false;
+      Take(offset, info.length);
+      ++instructions_;
+      score_ += Score(info, offset);
+      const std::uint32_t next = static_cast<std::uint32_t>(address) + info.length;
+      const std::size_t arguments = ArgumentBytes(analysis_, info, next).length;
+      if (arguments != 0) {
+        if (!analysis_.Inside(next + arguments - 1) || !Free(analysis_.Offset(static_cast<std::uint16_t>(next)), arguments)) return false;
+        Take(analysis_.Offset(static_cast<std::uint16_t>(next)), arguments);
+      }
+      if (info.hasTarget && info.flow != FlowKind::kNext && !Target(info, work)) return false;
+      if (info.flow == FlowKind::kJump || info.flow == FlowKind::kReturn) return true;
+      if (instructions_ >= kTrialInstructions) return true;
+      address = static_cast<std::uint16_t>(next + arguments);
+    }
+  }
+
+  bool Target(const InstructionInfo& info, std::vector<std::uint16_t>& work) {
+    if (!analysis_.Inside(info.value)) return info.operand != OperandKind::kRelative;  // branches stay inside
+    const std::size_t offset = analysis_.Offset(info.value);
+    if (analysis_.marks[offset] == Mark::kStart) {
+      score_ += kCallsCode;
+      return true;
+    }
+    if (analysis_.marks[offset] != Mark::kUnknown) return false;
+    work.push_back(info.value);
+    return true;
+  }
+
+  int Score(const InstructionInfo& info, std::size_t offset) {
+    const bool repeated = info.length == previousLength_ && offset >= info.length &&
+                          std::equal(analysis_.image.begin() + static_cast<std::ptrdiff_t>(offset),
+                                     analysis_.image.begin() + static_cast<std::ptrdiff_t>(offset + info.length),
+                                     analysis_.image.begin() + static_cast<std::ptrdiff_t>(offset - info.length));
+    previousLength_ = info.length;
+    if (RareInstruction(info) || WritesImage(analysis_, info) || repeated) return kRare;
+    // Text decodes into instructions too: an instruction of printable bytes alone proves nothing.
+    const bool printable = std::all_of(analysis_.image.begin() + static_cast<std::ptrdiff_t>(offset),
+                                       analysis_.image.begin() + static_cast<std::ptrdiff_t>(offset + info.length),
+                                       [](std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; });
+    return printable ? 0 : kUsual;
+  }
+
+  bool Free(std::size_t offset, std::size_t length) const {
+    if (!analysis_.FreeForCode(offset, length)) return false;
+    for (std::size_t k = offset; k < offset + length; ++k) {
+      if (trial_[k] != Trial::kFree) return false;
+    }
+    return true;
+  }
+
+  void Take(std::size_t offset, std::size_t length) {
+    for (std::size_t k = offset; k < offset + length; ++k) {
+      trial_[k] = k == offset ? Trial::kStart : Trial::kByte;
+      touched_.push_back(k);
+    }
+  }
+
+  Analysis& analysis_;
+  std::vector<Trial>& trial_;
+  std::vector<std::size_t> touched_;
+  int instructions_ = 0;
+  int score_ = 0;
+  std::size_t previousLength_ = 0;
+};
+
+bool Unknown(const Analysis& analysis, std::uint16_t address) {
+  return analysis.Inside(address) && analysis.marks[analysis.Offset(address)] == Mark::kUnknown &&
+         analysis.mayBeCode[analysis.Offset(address)];
+}
+
+// Tries a candidate; follows it at once when it passes, so that the next
+// candidate is judged against what it found. A candidate that failed once is
+// not tried again: more code found around it seldom changes the verdict.
+bool TryCandidate(Analysis& analysis, std::vector<Trial>& trial, std::uint16_t address) {
+  if (!Unknown(analysis, address) || analysis.failedTrial[analysis.Offset(address)]) return false;
+  if (!TrialDecode(analysis, trial).Passes(address)) {
+    analysis.failedTrial[analysis.Offset(address)] = true;
+    return false;
+  }
+  analysis.AddEntry(address);
+  FollowWithTables(analysis);
+  return true;
+}
+
+// Words in what is left that point into what is left: behind a string's end
+// (a keyword with its high bit, a zero) or behind another such word.
+std::vector<std::pair<std::size_t, std::uint16_t>> DataPointers(const Analysis& analysis) {
+  std::vector<std::pair<std::size_t, std::uint16_t>> pointers;
+  const std::size_t size = analysis.image.size();
+  for (std::size_t k = kTextBefore + 1; k + 1 < size; ++k) {
+    if (analysis.marks[k] != Mark::kUnknown || analysis.marks[k + 1] != Mark::kUnknown) continue;
+    const std::uint8_t end = analysis.image[k - 1];
+    bool behindString = analysis.marks[k - 1] == Mark::kUnknown && ((end >= 0xC1 && end <= 0xDA) || end == 0);
+    for (std::size_t j = k - 1 - kTextBefore; j < k - 1 && behindString; ++j) {
+      behindString = analysis.marks[j] == Mark::kUnknown && analysis.image[j] >= 0x20 && analysis.image[j] < 0x7F;
+    }
+    if (!behindString) continue;
+    const std::uint16_t value = analysis.WordAt(k);
+    if (Unknown(analysis, value) && analysis.Offset(value) != k) pointers.emplace_back(k, value);
+  }
+  return pointers;
+}
+
+void MarkPointer(Analysis& analysis, std::size_t offset) {
+  if (analysis.marks[offset] != Mark::kUnknown || analysis.marks[offset + 1] != Mark::kUnknown) return;
+  analysis.MarkRange(offset, 2, Mark::kWords);
+  WordTable table;
+  table.address = analysis.AddressOf(offset);
+  table.count = 1;
+  table.codePointers = true;
+  analysis.AddTable(table);
+}
+
+// The first byte of each unknown run right behind code.
+std::vector<std::uint16_t> BehindCode(const Analysis& analysis) {
+  std::vector<std::uint16_t> starts;
+  for (std::size_t k = 1; k < analysis.image.size(); ++k) {
+    const bool codeBefore = analysis.marks[k - 1] == Mark::kStart || analysis.marks[k - 1] == Mark::kByte;
+    if (codeBefore && analysis.marks[k] == Mark::kUnknown) starts.push_back(analysis.AddressOf(k));
+  }
+  return starts;
+}
+
+}  // namespace
 
 bool AcceptLikelyCode(Analysis& analysis) {
-  (void)analysis;
-  return false;
+  std::vector<Trial> trial(analysis.image.size(), Trial::kFree);
+  bool found = false;
+  if (analysis.rules.codeAddresses) {
+    const std::vector<std::uint16_t> references = analysis.references;
+    for (std::uint16_t address : references) found = TryCandidate(analysis, trial, address) || found;
+  }
+  if (analysis.rules.dataPointers) {
+    for (const auto& [offset, value] : DataPointers(analysis)) {
+      if (analysis.marks[offset] != Mark::kUnknown) continue;
+      if (TryCandidate(analysis, trial, value)) {
+        MarkPointer(analysis, offset);
+        found = true;
+      }
+    }
+  }
+  if (analysis.rules.codeBehindCode) {
+    for (std::uint16_t address : BehindCode(analysis)) found = TryCandidate(analysis, trial, address) || found;
+  }
+  return found;
 }
 
 }  // namespace vorndis::flow

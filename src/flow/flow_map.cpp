@@ -16,7 +16,9 @@ Analysis::Analysis(const FlowInput& input)
       isTarget(input.image.size(), false),
       failedStart(input.image.size(), false),
       dataReference(input.image.size(), false),
-      hints(input.hints) {
+      failedTrial(input.image.size(), false),
+      hints(input.hints),
+      rules(input.rules) {
   mayBeCode.resize(image.size(), true);
   if (input.mayBeCode.empty()) mayBeCode.assign(image.size(), true);
 }
@@ -52,6 +54,12 @@ void Analysis::AddTable(const WordTable& table) {
   tables.push_back(table);
 }
 
+void FollowWithTables(Analysis& analysis) {
+  do {
+    FollowAll(analysis);
+  } while (ResolveDispatchTables(analysis));
+}
+
 namespace {
 
 constexpr std::uint16_t kVectorTable = 0xFFF2;
@@ -79,8 +87,8 @@ bool AddVectorEntries(Analysis& analysis) {
   return any;
 }
 
-void AddEntries(Analysis& analysis, const FlowInput& input) {
-  bool any = AddVectorEntries(analysis);
+void AddEntries(Analysis& analysis, const FlowInput& input, bool hintedEntries) {
+  bool any = AddVectorEntries(analysis) || hintedEntries;
   for (auto it = input.entries.rbegin(); it != input.entries.rend(); ++it) {
     if (analysis.Inside(*it)) {
       analysis.AddEntry(*it);
@@ -90,15 +98,9 @@ void AddEntries(Analysis& analysis, const FlowInput& input) {
   if (!any && !analysis.image.empty()) analysis.AddEntry(analysis.base);
 }
 
-// Following and tables until neither finds more.
-void FollowWithTables(Analysis& analysis) {
-  do {
-    FollowAll(analysis);
-  } while (ResolveDispatchTables(analysis));
-}
-
 void Run(Analysis& analysis, const FlowInput& input) {
-  AddEntries(analysis, input);
+  const bool hintedEntries = ApplyHints(analysis);
+  AddEntries(analysis, input, hintedEntries);
   FollowWithTables(analysis);
 }
 
@@ -131,7 +133,6 @@ FlowMap AnalyzeFlow(const FlowInput& input) {
     result = &second;
   }
   for (int round = 0; round < flow::kHybridRounds && flow::AcceptLikelyCode(*result); ++round) {
-    flow::FollowWithTables(*result);
   }
   flow::ClassifyData(*result);
   return flow::ToMap(*result);

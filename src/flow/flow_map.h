@@ -29,13 +29,16 @@ struct WordTable {
 };
 
 // What the user knows and the analysis cannot; the hints file fills it.
+// Hints take precedence: data ranges are never code, pointer and offset
+// tables are words whose targets are entries, argument bytes are data and
+// the path goes on behind them.
 struct FlowHints {
   struct Range {
     std::uint16_t first = 0;
     std::uint16_t last = 0;  // included
   };
-  std::vector<Range> code;  // forced code (entries at their first bytes)
-  std::vector<Range> data;  // forced data
+  std::vector<Range> code;  // an entry at each range's first byte; like -e, they replace the first-byte entry
+  std::vector<Range> data;  // never code
   std::vector<Range> pointers;  // 16-bit code pointers
   struct OffsetTable {
     Range range;
@@ -63,6 +66,16 @@ struct FlowHints {
   std::vector<RoutineArguments> routineArguments;
 };
 
+// Rules of the analysis that can be switched off, to measure what each brings.
+struct FlowRules {
+  bool inlineStrings = true;   // strings behind calls of routines that read them
+  bool trapArguments = true;   // function codes behind SWI, SWI2, SWI3
+  bool dispatchTables = true;  // tables behind JMP [A,X], JSR [B,X], JMP D,X
+  bool codeAddresses = true;   // 16-bit immediates and PC-relative addresses that lead to likely code
+  bool dataPointers = true;    // words in data that lead to likely code
+  bool codeBehindCode = true;  // likely code right behind code
+};
+
 struct FlowInput {
   std::span<const std::uint8_t> image;
   std::uint16_t base = 0;                 // address of the image's first byte
@@ -71,6 +84,7 @@ struct FlowInput {
   // filled in between records). Empty: every byte may be code.
   std::vector<bool> mayBeCode;
   FlowHints hints;
+  FlowRules rules;
 };
 
 struct FlowMap {

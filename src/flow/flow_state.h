@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -59,7 +60,9 @@ class Analysis {
   std::vector<bool> isTarget;        // an entry or a branch target: a stretch starts there
   std::vector<bool> failedStart;     // a path from here was undone
   std::vector<bool> dataReference;   // a 16-bit immediate or a PC-relative address points here
+  std::vector<bool> failedTrial;     // the hybrid tried code here and found it unlikely
   std::vector<std::uint16_t> worklist;
+  std::vector<std::uint16_t> references;  // the addresses of `dataReference`, in the order found
   std::vector<std::uint16_t> entryPoints;
   std::vector<WordTable> tables;
   std::vector<DispatchSite> dispatchSites;
@@ -67,10 +70,13 @@ class Analysis {
   std::array<std::uint8_t, 3> trapArguments{};  // bytes behind SWI, SWI2, SWI3
   std::map<std::uint16_t, Arguments> routineArguments;  // by routine address, filled on demand
   const FlowHints& hints;
+  const FlowRules& rules;
 };
 
 // Following (flow_follow.cpp): every path from the work list, until it is empty.
 void FollowAll(Analysis& analysis);
+// Following and the tables it shows, until neither finds more (flow_map.cpp).
+void FollowWithTables(Analysis& analysis);
 // A side-effect-free look ahead: does the straight decode from `address` stay
 // defined and clear of other code for `instructions` instructions or up to a
 // path ending?
@@ -83,7 +89,11 @@ std::size_t InlineStringLength(const Analysis& analysis, std::size_t offset, std
 // The argument bytes behind an instruction whose next byte is at `next`:
 // a string behind a call of a routine that reads one, the function code
 // behind a software interrupt.
-std::size_t ArgumentBytes(Analysis& analysis, const InstructionInfo& info, std::uint32_t next);
+struct ArgumentSpan {
+  std::size_t length = 0;
+  bool text = false;  // a string, else plain data
+};
+ArgumentSpan ArgumentBytes(Analysis& analysis, const InstructionInfo& info, std::uint32_t next);
 int TrapKind(const InstructionInfo& info);
 // Decides how many bytes follow each kind of software interrupt; true when that changed.
 bool DecideTrapArguments(Analysis& analysis);
@@ -93,6 +103,12 @@ bool ResolveDispatchTables(Analysis& analysis);
 
 // The scored hybrid (flow_hybrid.cpp): code found in what no path reached; true when new entries came.
 bool AcceptLikelyCode(Analysis& analysis);
+
+// Hints (flow_hints.cpp): forced data, pointer and offset tables, forced
+// code entries, before anything is followed; true when forced code gave entries.
+bool ApplyHints(Analysis& analysis);
+// The argument bytes a hint gives the instruction at `address`, if any.
+std::optional<std::uint8_t> HintedArguments(const Analysis& analysis, const InstructionInfo& info, std::uint16_t address);
 
 // Data kinds (flow_data.cpp): strings, fills and plain data for what is left.
 void ClassifyData(Analysis& analysis);

@@ -84,6 +84,7 @@ bool Resolve(Analysis& analysis, const DispatchSite& site) {
 bool ResolveDispatchTables(Analysis& analysis) {
   std::vector<DispatchSite> sites;
   sites.swap(analysis.dispatchSites);
+  if (!analysis.rules.dispatchTables) return false;
   bool found = false;
   for (const DispatchSite& site : sites) found = Resolve(analysis, site) || found;
   return found;
