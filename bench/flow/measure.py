@@ -2,8 +2,11 @@
 """Scores "Disassemble all", area detection and the flow analysis on the
 generated images and prints one table row per image (Markdown).
 
-    measure.py --vorndis build/vorndis [--flowmap build/flowmap [--without RULE]...] [--set tuning|heldout] [--dir DIR]
-              [--flow-only]
+    measure.py --vorndis build/vorndis [--flowmap build/flowmap [--without RULE]...] [--vorn build/vorn]
+              [--set tuning|heldout] [--dir DIR] [--flow-only]
+
+With --vorn, the flow column is scored on the listing that `vorn dis -l`
+writes in its flow mode (what a user reads), else on the flowmap's byte map.
 """
 
 import argparse
@@ -43,10 +46,21 @@ def run_flowmap(flowmap, folder, name, base, without):
     return done.stdout if done.returncode == 0 else ""
 
 
+def run_vorn(vorn, folder, name, base):
+    """The listing of vorn's flow mode, or "" when the run failed."""
+    try:
+        done = subprocess.run([vorn, "dis", "-l", "-a", f"0x{base}", f"{name}.BIN"], cwd=folder,
+                              capture_output=True, timeout=TIME_LIMIT, check=False, text=True, encoding="latin-1")
+    except subprocess.TimeoutExpired:
+        return ""
+    return done.stdout if done.returncode == 0 else ""
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--vorndis", required=True)
     parser.add_argument("--flowmap")
+    parser.add_argument("--vorn")
     parser.add_argument("--set", choices=["tuning", "heldout"], default="tuning")
     parser.add_argument("--dir")
     parser.add_argument("--without", action="append", default=[], help="a flow rule to switch off")
@@ -57,7 +71,8 @@ def main():
                    check=True, capture_output=True)
     vorndis = str(pathlib.Path(args.vorndis).resolve())
     names = sorted(path.stem for path in folder.glob("*.MAP"))
-    header = "| image | size |" + ("" if args.flow_only else " all | areas |") + (" flow |" if args.flowmap else "")
+    header = ("| image | size |" + ("" if args.flow_only else " all | areas |") + (" flow |" if args.flowmap else "")
+              + (" flow (vorn) |" if args.vorn else ""))
     print(header)
     print("|" + "|".join(["---"] * (header.count("|") - 1)) + "|")
     totals = []
@@ -69,6 +84,8 @@ def main():
                                          score.score(truth, run_vorndis(vorndis, folder, name, base, "D", "N,Y"))]
         if args.flowmap:
             row.append(score.score(truth, run_flowmap(args.flowmap, folder, name, base, args.without)))
+        if args.vorn:
+            row.append(score.score(truth, run_vorn(str(pathlib.Path(args.vorn).resolve()), folder, name, base)))
         totals.append(row)
         print(f"| {name} | {size} | " + " | ".join(f"{100 * value:.1f} %" for value in row) + " |")
     if totals:
