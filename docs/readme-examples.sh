@@ -559,6 +559,32 @@ section_vorn_dis_bad_address() { vorn_section 0 dis -a E000 demo.rom; }
 section_vorn_dis_missing() { vorn_section 0 dis -a 0x1000 monitor.rom; }
 section_vorn_dis_help() { vorn_section 0 dis --help; }
 
+# The flow mode on a small ROM at FF00: a reset routine that calls through
+# a pointer table, an interrupt routine, and the vectors.
+make_flow_rom() {
+  {
+    printf '\x8e\xff\x20\xad\x9f\xff\x20\x20\xf7\x3b'   # FF00: LDX #FF20; JSR [FF20]; BRA FF00; RTI
+    head -c 22 /dev/zero | tr '\0' '\377'
+    printf '\xff\x30\xff\xff'                            # FF20: a pointer to FF30
+    head -c 12 /dev/zero | tr '\0' '\377'
+    printf '\x4f\x39'                                     # FF30: CLRA; RTS
+    head -c $((0xF2 - 0x32)) /dev/zero | tr '\0' '\377'
+    printf '\xff\x09\xff\x09\xff\x09\xff\x09\xff\x09\xff\x09\xff\x00'
+  } >"$run_dir/rom.bin"
+}
+
+section_vorn_flow_vectors() {
+  fresh_dir
+  make_flow_rom
+  status=0
+  (cd "$run_dir" && "$vorn" dis -a 0xFF00 rom.bin </dev/null >out 2>err) || status=$?
+  [ "$status" -eq 0 ] || die "vorn dis on the flow ROM: $(cat "$run_dir/err")"
+  echo '```text'
+  echo "\$ vorn dis -a 0xFF00 rom.bin | grep -v FILL"
+  grep -v FILL "$run_dir/out" | expand
+  echo '```'
+}
+
 # ---------------------------------------------------------------------------
 # The README: each generated part replaced by what its section writes now.
 
