@@ -56,6 +56,30 @@ struct OutputLineEnd {
   static OutputLineEnd LineFeed() { return {{'\n', '\n'}, 1}; }
 };
 
+// A name the user gave an address: it replaces the generated name of every
+// address entry of that value.
+struct UserName {
+  std::uint16_t address = 0;
+  NameText name;
+};
+
+// A comment the user gave an address: written after the line that holds it.
+struct LineComment {
+  std::uint16_t address = 0;
+  std::string text;
+};
+
+// How an instruction (or a table word) refers to a value.
+enum class ReferenceKind : std::uint8_t { callOrJump, branch, readOrWrite, immediate };
+
+// One reference met in pass 2: the name it got and the address of the line
+// that made it.
+struct Reference {
+  NameText name;
+  std::uint16_t from = 0;
+  ReferenceKind kind = ReferenceKind::callOrJump;
+};
+
 struct RunState {
   RunState(Console& console, FileSystem& files) : console(console), files(files) {}
   RunState(const RunState&) = delete;
@@ -95,6 +119,14 @@ struct RunState {
   // entries are recorded as jump targets at the start of each pass.
   bool areasBeforePassOne = false;
   std::vector<std::uint16_t> entryPoints;
+  // Both sorted by address; empty in the classic program.
+  std::vector<UserName> userNames;
+  std::vector<LineComment> lineComments;
+  // Cross-references: with collectReferences, pass 2 keeps every reference
+  // and the name of every label line by its address.
+  bool collectReferences = false;
+  std::vector<Reference> references;
+  std::vector<UserName> labelLines;
 
   // Source reader.
   std::vector<std::uint8_t> readBuffer;

@@ -7,6 +7,7 @@
 #include "frontend/engine_run.h"
 #include "frontend/image_input.h"
 #include "frontend/vorn_errors.h"
+#include "xref/cross_references.h"
 
 namespace vorndis {
 namespace {
@@ -41,19 +42,42 @@ EngineSettings SettingsFor(const DisOptions& options, const LoadedImage& image) 
   return settings;
 }
 
+// The run straight into the output, or, when the whole text is worked on
+// afterwards, into memory first.
+void WriteDisassembly(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings,
+                      Console& console, OutputFile& output) {
+  if (!options.xref) {
+    RunEngine(image.bytes, settings, console, output);
+    return;
+  }
+  StringOutput text;
+  const EngineResult result = RunEngine(image.bytes, settings, console, text);
+  const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
+  output.Write(AddCrossReferences(text.Text(), lineEnd, result.references, result.labelLines));
+  if (!output.Close()) throw IoError(settings.outputName + ": cannot be closed");
+}
+
+void CheckOptions(const DisOptions& options) {
+  if (options.xref && options.mode == DisMode::onePass) {
+    throw UsageFault("--xref needs names, which the one-pass mode does not write");
+  }
+}
+
 void Disassemble(const DisOptions& options, FrontEndPlatform& platform) {
+  CheckOptions(options);
   const LoadedImage image = LoadImage(options, platform);
   RecordConsole console(platform, options.verbose);
-  const EngineSettings settings = SettingsFor(options, image);
+  EngineSettings settings = SettingsFor(options, image);
+  settings.collectReferences = options.xref;
   if (options.output.empty()) {
-    RunEngine(image.bytes, settings, console, platform.StandardOutput());
+    WriteDisassembly(options, image, settings, console, platform.StandardOutput());
     return;
   }
   if (options.image != "-" && platform.SameFile(options.output, options.image)) {
     throw FileFault(options.output, "is the image itself; name another output");
   }
   const std::unique_ptr<ReplacingOutput> target = platform.CreateReplacing(options.output);
-  RunEngine(image.bytes, settings, console, *target);
+  WriteDisassembly(options, image, settings, console, *target);
   target->Commit();
 }
 

@@ -48,5 +48,16 @@ class SpanImage : public ImageFile {
   std::size_t position_ = 0;
 };
 
+// Collects the output in memory, for what is done to the whole text after
+// the run (cross-references).
+class StringOutput : public OutputFile {
+ public:
+  void Write(std::string_view text) override { text_.append(text); }
+  bool Close() override { return true; }
+  std::string& Text() { return text_; }
+
+ private:
+  std::string text_;
+};
 
 }  // namespace vorndis

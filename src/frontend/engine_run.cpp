@@ -27,17 +27,19 @@ class BorrowedOutput : public OutputFile {
 
 // The areas found by following the program from its entry points, before
 // pass 1; both passes then decode only the program areas.
-void FindFlowAreas(RunState& state, std::span<const std::uint8_t> image, const EngineSettings& settings) {
+FlowMap FindFlowAreas(RunState& state, std::span<const std::uint8_t> image, const EngineSettings& settings) {
   WriteConsoleLine(state, "Follow the program from its entry points.");
   FlowInput input;
   input.image = image;
   input.base = settings.startAddress;
   input.entries = settings.entries;
   input.mayBeCode = settings.mayBeCode;
-  const FlowMap map = AnalyzeFlow(input);
+  input.hints = settings.hints;
+  FlowMap map = AnalyzeFlow(input);
   BuildFlowAreas(map, settings.startAddress, state.areas);
   state.entryPoints = map.entryPoints;
   state.areasBeforePassOne = true;
+  return map;
 }
 
 // The answers vorndis would have asked for, and the same console lines.
@@ -55,7 +57,8 @@ void ChooseMode(RunState& state, DisMode mode) {
   }
 }
 
-void Prepare(RunState& state, std::span<const std::uint8_t> image, const EngineSettings& settings) {
+void Prepare(RunState& state, std::span<const std::uint8_t> image, const EngineSettings& settings,
+             EngineResult& result) {
   state.fileName = settings.title.substr(0, kTextCapacity);
   state.listing = settings.listing;
   if (!settings.crlf) state.outputLineEnd = OutputLineEnd::LineFeed();
@@ -65,14 +68,17 @@ void Prepare(RunState& state, std::span<const std::uint8_t> image, const EngineS
   state.secondPass = true;
   state.startAddress = settings.startAddress;
   ChooseMode(state, settings.mode);
-  if (settings.mode == DisMode::flow) FindFlowAreas(state, image, settings);
+  state.userNames = settings.userNames;
+  state.lineComments = settings.comments;
+  state.collectReferences = settings.collectReferences;
+  if (settings.mode == DisMode::flow) result.flowMap = FindFlowAreas(state, image, settings);
   WriteHeader(state);
 }
 
 }  // namespace
 
-void RunEngine(std::span<const std::uint8_t> image, const EngineSettings& settings, Console& console,
-               OutputFile& output) {
+EngineResult RunEngine(std::span<const std::uint8_t> image, const EngineSettings& settings, Console& console,
+                       OutputFile& output) {
   struct NoFiles : FileSystem {
     std::unique_ptr<ImageFile> OpenImage(const std::string&) override { return nullptr; }
     std::unique_ptr<OutputFile> CreateOutput(const std::string&) override { return nullptr; }
@@ -82,8 +88,9 @@ void RunEngine(std::span<const std::uint8_t> image, const EngineSettings& settin
   state.sourceOpen = true;
   state.outputFile = std::make_unique<BorrowedOutput>(output);
   state.outputOpen = true;
+  EngineResult result;
   try {
-    Prepare(state, image, settings);
+    Prepare(state, image, settings, result);
     RunPasses(state);
     FlushOutput(state);  // a failed write is reported with its cause, not as a failed close
   } catch (const FatalError& fatal) {
@@ -91,6 +98,13 @@ void RunEngine(std::span<const std::uint8_t> image, const EngineSettings& settin
     throw EngineFailure(fatal.message);
   }
   if (!CloseFiles(state)) throw IoError(settings.outputName + ": cannot be closed");
+  result.references = std::move(state.references);
+  result.labelLines = std::move(state.labelLines);
+  for (const AreaEntry* area = state.areas.head; area != nullptr; area = area->next) {
+    result.areas.push_back(*area);
+    result.areas.back().next = nullptr;
+  }
+  return result;
 }
 
 }  // namespace vorndis

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "flow/flow_map.h"
 #include "frontend/vorn_command_line.h"
 #include "vorndis/platform.h"
+#include "vorndis/run_state.h"
 
 namespace vorndis {
 
@@ -23,6 +25,21 @@ struct EngineSettings {
   // at all (bytes filled between records may not; empty: every byte may).
   std::vector<std::uint16_t> entries;
   std::vector<bool> mayBeCode;
+  FlowHints hints;
+  // The user's names and comments, sorted by address.
+  std::vector<UserName> userNames;
+  std::vector<LineComment> comments;
+  bool collectReferences = false;
+};
+
+// What the run found besides its text: the references and label lines (with
+// collectReferences), the flow analysis's map in flow mode, and the areas
+// in the modes that have them.
+struct EngineResult {
+  std::vector<Reference> references;
+  std::vector<UserName> labelLines;
+  FlowMap flowMap;
+  std::vector<AreaEntry> areas;  // `next` is not kept
 };
 
 // A fatal error of the engine: its message as vorndis shows it after
@@ -34,7 +51,7 @@ class EngineFailure : public std::runtime_error {
 
 // Writes the whole output into `output` and closes it. Throws
 // EngineFailure, or IoError when the output cannot be written or closed.
-void RunEngine(std::span<const std::uint8_t> image, const EngineSettings& settings, Console& console,
-               OutputFile& output);
+EngineResult RunEngine(std::span<const std::uint8_t> image, const EngineSettings& settings, Console& console,
+                       OutputFile& output);
 
 }  // namespace vorndis

@@ -26,6 +26,7 @@ struct DisOptions {
   bool listing = false;
   bool crlf = false;
   bool verbose = false;
+  bool xref = false;
 };
 
 enum class Subcommand { dis };

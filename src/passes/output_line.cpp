@@ -1,6 +1,8 @@
 // The layout of an instruction or data line: the fields joined by TAB and
 // comma, and in a listing the address and byte columns in front.
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "control/console.h"
 #include "control/hex_text.h"
@@ -65,7 +67,31 @@ void AppendOutputLine(RunState& state, OutputBuffer& text) {
   text.Commit(length + state.outputLineEnd.size);
 }
 
+namespace {
+
+// The user's comments on the addresses the line holds, each after " ; ".
+std::string CommentsOfLine(const RunState& state) {
+  std::string comments;
+  const auto& all = state.lineComments;
+  const auto first = std::lower_bound(all.begin(), all.end(), state.instructionAddress,
+                                      [](const LineComment& c, std::uint16_t address) { return c.address < address; });
+  const std::uint32_t end = std::uint32_t{state.instructionAddress} + static_cast<std::uint32_t>(state.byteCount);
+  for (auto c = first; c != all.end() && c->address < end; ++c) comments += " ; " + c->text;
+  return comments;
+}
+
+[[gnu::noinline]] void WriteCommentedFieldsLine(RunState& state) {
+  BuildOutputLine(state);
+  WriteOutputLine(state, state.lineBuffer, CommentsOfLine(state));
+}
+
+}  // namespace
+
 void WriteFieldsLine(RunState& state) {
+  if (!state.lineComments.empty()) {
+    WriteCommentedFieldsLine(state);
+    return;
+  }
   AppendOutputLine(state, state.outputPending);
   if (state.outputPending.size() >= kOutputFlushThreshold) FlushOutput(state);
 }

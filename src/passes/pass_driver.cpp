@@ -64,6 +64,7 @@ void DecodeLine(RunState& state) {
 // label even when nothing in the image refers to it.
 void StartPassOverKnownAreas(RunState& state) {
   state.currentArea = state.areas.head;
+  state.byteCount = 0;
   for (const std::uint16_t entry : state.entryPoints) {
     state.instructionAddress = entry;
     RecordSymbol(state, entry, 16, jumpTarget, SymbolKind::addressKind);

@@ -18,6 +18,7 @@ void WriteLabelAt(RunState& state) {
       MakeSymbolName(state, SymbolKind::addressKind);
       WriteOutputLine(state, state.listingIndent, state.symbolName, ":");
       table.labelledAddresses[address] = true;
+      if (state.collectReferences) state.labelLines.push_back({address, state.symbolName});
       return;
     }
     if (cursor->next == nullptr) return;

@@ -1,5 +1,7 @@
 // Symbol names: a kind prefix and the value in hexadecimal, or in one-pass
 // mode the plain number.
+#include <algorithm>
+
 #include "control/fatal.h"
 #include "control/hex_text.h"
 #include "symbols/symbols.h"
@@ -16,6 +18,15 @@ constexpr NamePrefix kDataPrefix{"V_", 2};
 constexpr NamePrefix kOffsetPrefix{"O_", 2};
 constexpr NamePrefix kImmediatePrefix{"I_", 2};
 constexpr NamePrefix kNumberPrefix{"16'", 3};
+
+// The user's name for the address, where there is one, in place of the
+// generated name; the digits in hexText stay, for the definitions.
+void ApplyUserName(RunState& state, std::uint16_t address) {
+  const auto& names = state.userNames;
+  const auto found = std::lower_bound(names.begin(), names.end(), address,
+                                      [](const UserName& name, std::uint16_t value) { return name.address < value; });
+  if (found != names.end() && found->address == address) state.symbolName = found->name;
+}
 
 }  // namespace
 
@@ -42,6 +53,9 @@ void MakeSymbolName(RunState& state, SymbolKind kind) {
   const std::size_t count = HexDigits(digits, entry.value, word ? -2 : -1).size();
   state.hexText.assign_block(digits, count);
   state.symbolName.assign_joined(prefix->text, prefix->size, digits, count);
+  if (kind == SymbolKind::addressKind && !state.userNames.empty() && !state.onePass) {
+    ApplyUserName(state, entry.value);
+  }
 }
 
 }  // namespace vorndis

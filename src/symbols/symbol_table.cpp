@@ -126,6 +126,28 @@ void RecordInList(RunState& state, int kindIndex, std::uint16_t value, std::uint
   }
 }
 
+bool IsRelativeBranch(const RunState& state) {
+  const std::uint8_t first = state.instructionBytes[1];
+  const std::uint8_t second = state.instructionBytes[2];
+  if (first == 0x10) return state.byteCount >= 2 && (second & 0xF0) == 0x20;         // long conditional branches
+  return (first & 0xF0) == 0x20 || first == 0x8D || first == 0x16 || first == 0x17;  // Bcc, BSR, LBRA, LBSR
+}
+
+ReferenceKind KindOfReference(const RunState& state, SymbolKind kind, std::uint8_t refFlags) {
+  if (kind != SymbolKind::addressKind) return ReferenceKind::immediate;
+  if ((refFlags & dataAccess) != 0) return ReferenceKind::readOrWrite;
+  // A word of a table in a data area is a jump or call through it.
+  const bool inData = state.currentArea != nullptr && !state.currentArea->isProgram;
+  return !inData && IsRelativeBranch(state) ? ReferenceKind::branch : ReferenceKind::callOrJump;
+}
+
+[[gnu::noinline]] void CollectReference(RunState& state, SymbolKind kind, std::uint8_t refFlags) {
+  // The addresses after instructions that do not fall through, and the
+  // entries recorded before the first line, are no references.
+  if (refFlags == flowBreak || state.byteCount == 0 || state.onePass) return;
+  state.references.push_back({state.symbolName, state.instructionAddress, KindOfReference(state, kind, refFlags)});
+}
+
 }  // namespace
 
 bool NameJumpTargetAt(RunState& state, std::uint16_t value) {
@@ -135,8 +157,8 @@ bool NameJumpTargetAt(RunState& state, std::uint16_t value) {
   if (state.onePass || !index.values.Contains(value)) return false;
   // The run of `value` begins behind the last entry of the smaller values.
   const int smaller = index.values.Predecessor(value);
-  SymbolEntry* entry = smaller < 0 ? table.heads[kAddresses].next
-                                   : index.RunLast(table.pool, static_cast<std::uint16_t>(smaller)).next;
+  SymbolEntry* entry =
+      smaller < 0 ? table.heads[kAddresses].next : index.RunLast(table.pool, static_cast<std::uint16_t>(smaller)).next;
   for (; entry != nullptr && entry->value == value; entry = entry->next) {
     if ((entry->refFlags & jumpTarget) == 0) continue;
     table.currentSymbol = entry;
@@ -156,6 +178,7 @@ const NameText& RecordSymbol(RunState& state, std::uint16_t value, std::uint8_t 
   }
   // Pass 1 writes no line, so its recordings need no name.
   if (state.onePass || state.secondPass) MakeSymbolName(state, kind);
+  if (state.collectReferences && state.secondPass) CollectReference(state, kind, refFlags);
   return state.symbolName;
 }
 
