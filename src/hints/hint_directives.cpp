@@ -48,7 +48,7 @@ void CheckNoOverlap(const std::vector<LinedRange>& others, FlowHints::Range rang
 
 void ReadEntry(HintsReading& reading, const Fields& fields) {
   const std::uint16_t address = ReadInsideAddress(fields[0], reading.image);
-  TakeOnce(reading, {HintKind::entry, address}, "the entry " + Hex(address));
+  TakeOnce(reading, {HintKind::entry, address}, "the entry " + Hex(address) + " is");
   HintsFile::Entry entry{address, std::nullopt, reading.line};
   if (fields.size() > 1) {
     reading.names.Add(address, fields[1], reading.line);
@@ -113,7 +113,7 @@ NamedOpcode ReadOpcodeNumber(std::string_view text) {
 
 void AddAfterOpcode(HintsReading& reading, NamedOpcode opcode, std::string_view count) {
   const std::uint32_t code = static_cast<std::uint32_t>(opcode.page) << 8 | opcode.opcode;
-  TakeOnce(reading, {HintKind::after, kOpcodeKeyMark | code}, "the bytes after the opcode " + Hex(code));
+  TakeOnce(reading, {HintKind::after, kOpcodeKeyMark | code}, "the bytes after the opcode " + Hex(code) + " are");
   reading.file.flow.afterOpcode.push_back({opcode.page, opcode.opcode, ReadArgumentCount(count)});
 }
 
@@ -128,7 +128,7 @@ void ReadAfter(HintsReading& reading, const Fields& fields) {
     return AddAfterOpcode(reading, *named, fields[1]);
   }
   const std::uint16_t address = ReadInsideAddress(fields[0], reading.image);
-  TakeOnce(reading, {HintKind::after, address}, "the bytes after the instruction at " + Hex(address));
+  TakeOnce(reading, {HintKind::after, address}, "the bytes after the instruction at " + Hex(address) + " are");
   reading.file.flow.afterAddress.push_back({address, ReadArgumentCount(fields[1])});
 }
 
@@ -162,7 +162,7 @@ void ReadComment(HintsReading& reading, const Fields& fields) {
     return c != '\t' && (code < 0x20 || code == 0x7F);
   });
   if (control != text.end()) Fault("the comment holds the control character " + Shown(std::string_view(control, 1)));
-  TakeOnce(reading, {HintKind::comment, address}, "a comment at " + Hex(address));
+  TakeOnce(reading, {HintKind::comment, address}, "a comment at " + Hex(address) + " is");
   reading.file.comments.push_back({address, std::string(text), reading.line});
 }
 
@@ -223,7 +223,7 @@ const DirectiveForm& FormOf(std::string_view word) {
 
 void TakeOnce(HintsReading& reading, std::pair<HintKind, std::uint32_t> key, const std::string& what) {
   const auto [first, isNew] = reading.firstLines.emplace(key, reading.line);
-  if (!isNew) Fault(what + " is given already at line " + std::to_string(first->second));
+  if (!isNew) Fault(what + " given already at line " + std::to_string(first->second));
 }
 
 void ReadDirective(HintsReading& reading, std::string_view line) {

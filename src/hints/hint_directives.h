@@ -46,8 +46,8 @@ struct HintsReading {
 // Throws LineFault.
 void ReadDirective(HintsReading& reading, std::string_view line);
 
-// Throws LineFault "WHAT is given already at line N" when the thing `key`
-// was given by an earlier line.
+// Throws LineFault "WHAT given already at line N" when the thing `key` was
+// given by an earlier line; `what` ends in its verb ("the entry 16'1000 is").
 void TakeOnce(HintsReading& reading, std::pair<HintKind, std::uint32_t> key, const std::string& what);
 
 }  // namespace vorndis::hints

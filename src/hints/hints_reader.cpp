@@ -37,7 +37,7 @@ void ResolveArguments(hints::HintsReading& reading) {
     FlowHints::RoutineArguments arguments = pending.arguments;
     arguments.routine = RoutineAddress(reading, pending.routine);
     hints::TakeOnce(reading, {HintKind::args, arguments.routine},
-                    "the arguments of the routine at " + hints::Hex(arguments.routine));
+                    "the arguments of the routine at " + hints::Hex(arguments.routine) + " are");
     reading.file.flow.routineArguments.push_back(arguments);
   }
 }
