@@ -1,0 +1,239 @@
+#include "hints/hint_directives.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace vorndis::hints {
+
+namespace {
+
+using Fields = std::vector<std::string_view>;
+
+constexpr std::uint8_t kLongestArguments = 255;
+constexpr std::uint8_t kHighestByte = 0xFF;
+constexpr std::uint32_t kOpcodeKeyMark = 0x10000;  // sets the opcodes of `after` apart from its addresses
+constexpr std::uint8_t kPage2 = 0x10;
+constexpr std::uint8_t kPage3 = 0x11;
+constexpr std::uint8_t kSoftwareInterrupt = 0x3F;
+
+struct NamedOpcode {
+  std::string_view name;
+  std::uint8_t page;
+  std::uint8_t opcode;
+};
+constexpr std::array<NamedOpcode, 3> kNamedOpcodes{{
+    {"SWI", 0, kSoftwareInterrupt},
+    {"SWI2", kPage2, kSoftwareInterrupt},
+    {"SWI3", kPage3, kSoftwareInterrupt},
+}};
+constexpr std::string_view kOpcodeWord = "opcode";
+constexpr std::string_view kStringWord = "string";
+constexpr std::string_view kSelfRelativeBase = "*";
+
+[[noreturn]] void Fault(std::string message) { throw LineFault{std::move(message)}; }
+
+bool Overlap(FlowHints::Range a, FlowHints::Range b) { return a.first <= b.last && b.first <= a.last; }
+
+// A code range must not share a byte with a data range, in either order.
+void CheckNoOverlap(const std::vector<LinedRange>& others, FlowHints::Range range, std::string_view kind,
+                    std::string_view otherKind) {
+  for (const LinedRange& other : others) {
+    if (Overlap(range, other.range)) {
+      Fault("the " + std::string(kind) + " range " + RangeText(range) + " overlaps the " + std::string(otherKind) +
+            " range " + RangeText(other.range) + " at line " + std::to_string(other.line));
+    }
+  }
+}
+
+void ReadEntry(HintsReading& reading, const Fields& fields) {
+  const std::uint16_t address = ReadInsideAddress(fields[0], reading.image);
+  TakeOnce(reading, {HintKind::entry, address}, "the entry " + Hex(address) + " is");
+  HintsFile::Entry entry{address, std::nullopt, reading.line};
+  if (fields.size() > 1) {
+    reading.names.Add(address, fields[1], reading.line);
+    entry.name = std::string(fields[1]);
+  }
+  reading.file.entries.push_back(std::move(entry));
+}
+
+void ReadCode(HintsReading& reading, const Fields& fields) {
+  const FlowHints::Range range = ReadInsideRange(fields[0], reading.image);
+  CheckNoOverlap(reading.dataRanges, range, "code", "data");
+  reading.codeRanges.push_back({range, reading.line});
+  reading.file.flow.code.push_back(range);
+}
+
+void ReadData(HintsReading& reading, const Fields& fields) {
+  const FlowHints::Range range = ReadInsideRange(fields[0], reading.image);
+  CheckNoOverlap(reading.codeRanges, range, "data", "code");
+  reading.dataRanges.push_back({range, reading.line});
+  reading.file.flow.data.push_back(range);
+}
+
+void ReadWords(HintsReading& reading, const Fields& fields) {
+  reading.file.words.push_back(ReadInsideWordRange(fields[0], reading.image));
+}
+
+void ReadPointers(HintsReading& reading, const Fields& fields) {
+  reading.file.flow.pointers.push_back(ReadInsideWordRange(fields[0], reading.image));
+}
+
+void ReadOffsets(HintsReading& reading, const Fields& fields) {
+  FlowHints::OffsetTable table;
+  table.range = ReadInsideWordRange(fields[0], reading.image);
+  table.selfRelative = fields[1] == kSelfRelativeBase;
+  if (!table.selfRelative) table.base = ReadAddress(fields[1], "the base");
+  reading.file.flow.offsets.push_back(table);
+}
+
+std::uint8_t ReadArgumentCount(std::string_view text) {
+  return static_cast<std::uint8_t>(ReadNumber(text, "the count", 1, kLongestArguments));
+}
+
+// SWI, SWI2 or SWI3 in any case, or nothing.
+std::optional<NamedOpcode> FindNamedOpcode(std::string_view text) {
+  const auto* named = std::find_if(kNamedOpcodes.begin(), kNamedOpcodes.end(),
+                                   [&](const NamedOpcode& each) { return SameWordIgnoringCase(each.name, text); });
+  if (named == kNamedOpcodes.end()) return std::nullopt;
+  return *named;
+}
+
+// An opcode as a number: OP on page 1, 10OP or 11OP on the pages 2 and 3.
+NamedOpcode ReadOpcodeNumber(std::string_view text) {
+  const std::uint32_t value = ReadNumber(text, "the opcode", 0, 0xFFFF);
+  const auto page = static_cast<std::uint8_t>(value >> 8);
+  const auto opcode = static_cast<std::uint8_t>(value & 0xFF);
+  if (page != 0 && page != kPage2 && page != kPage3) {
+    Fault(Hex(value) + " is not an opcode: 16'00-16'FF, 16'1000-16'10FF or 16'1100-16'11FF");
+  }
+  if (opcode == kPage2 || opcode == kPage3) Fault(Hex(value) + " is a page prefix, not an opcode");
+  return {{}, page, opcode};
+}
+
+void AddAfterOpcode(HintsReading& reading, NamedOpcode opcode, std::string_view count) {
+  const std::uint32_t code = static_cast<std::uint32_t>(opcode.page) << 8 | opcode.opcode;
+  TakeOnce(reading, {HintKind::after, kOpcodeKeyMark | code}, "the bytes after the opcode " + Hex(code) + " are");
+  reading.file.flow.afterOpcode.push_back({opcode.page, opcode.opcode, ReadArgumentCount(count)});
+}
+
+void ReadAfter(HintsReading& reading, const Fields& fields) {
+  const bool numberedOpcode = SameWordIgnoringCase(fields[0], kOpcodeWord);
+  if (numberedOpcode != (fields.size() == 3)) {
+    Fault("after SWI|SWI2|SWI3 N, after opcode OPCODE N or after ADDR N: " + std::to_string(fields.size()) +
+          " fields do not make one");
+  }
+  if (numberedOpcode) return AddAfterOpcode(reading, ReadOpcodeNumber(fields[1]), fields[2]);
+  if (const std::optional<NamedOpcode> named = FindNamedOpcode(fields[0])) {
+    return AddAfterOpcode(reading, *named, fields[1]);
+  }
+  const std::uint16_t address = ReadInsideAddress(fields[0], reading.image);
+  TakeOnce(reading, {HintKind::after, address}, "the bytes after the instruction at " + Hex(address) + " are");
+  reading.file.flow.afterAddress.push_back({address, ReadArgumentCount(fields[1])});
+}
+
+void ReadArgs(HintsReading& reading, const Fields& fields) {
+  PendingArguments pending{std::string(fields[0]), {}, reading.line};
+  if (fields.size() == 2) {
+    pending.arguments.count = ReadArgumentCount(fields[1]);
+  } else {
+    if (!SameWordIgnoringCase(fields[1], kStringWord)) {
+      Fault("args ROUTINE string TERM: " + Shown(fields[1]) + " stands where the word string belongs");
+    }
+    pending.arguments.string = true;
+    pending.arguments.terminator = static_cast<std::uint8_t>(ReadNumber(fields[2], "the terminator", 0, kHighestByte));
+  }
+  reading.pendingArguments.push_back(std::move(pending));
+}
+
+void ReadLabel(HintsReading& reading, const Fields& fields) {
+  // Any address: names of variables and ports outside the image are as
+  // useful as those of the code (they name the definitions).
+  const std::uint16_t address = ReadAddress(fields[0], "the address");
+  reading.names.Add(address, fields[1], reading.line);
+  reading.file.labels.push_back({address, std::string(fields[1]), reading.line});
+}
+
+void ReadComment(HintsReading& reading, const Fields& fields) {
+  const std::uint16_t address = ReadInsideAddress(fields[0], reading.image);
+  const std::string_view text = fields[1];
+  const auto* control = std::find_if(text.begin(), text.end(), [](char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return c != '\t' && (code < 0x20 || code == 0x7F);
+  });
+  if (control != text.end()) Fault("the comment holds the control character " + Shown(std::string_view(control, 1)));
+  TakeOnce(reading, {HintKind::comment, address}, "a comment at " + Hex(address) + " is");
+  reading.file.comments.push_back({address, std::string(text), reading.line});
+}
+
+struct DirectiveForm {
+  HintKind kind;
+  std::size_t fewestFields;  // after the directive's word
+  std::size_t mostFields;
+  std::string_view usage;
+  void (*read)(HintsReading&, const Fields&);
+};
+
+// In the order of HintKind.
+constexpr std::array<DirectiveForm, 10> kForms{{
+    {HintKind::entry, 1, 2, "entry ADDR [NAME]", ReadEntry},
+    {HintKind::code, 1, 1, "code RANGE", ReadCode},
+    {HintKind::data, 1, 1, "data RANGE", ReadData},
+    {HintKind::words, 1, 1, "words RANGE", ReadWords},
+    {HintKind::pointers, 1, 1, "pointers RANGE", ReadPointers},
+    {HintKind::offsets, 2, 2, "offsets RANGE BASE", ReadOffsets},
+    {HintKind::after, 2, 3, "after SWI|SWI2|SWI3 N, after opcode OPCODE N or after ADDR N", ReadAfter},
+    {HintKind::args, 2, 3, "args ROUTINE N or args ROUTINE string TERM", ReadArgs},
+    {HintKind::label, 2, 2, "label ADDR NAME", ReadLabel},
+    {HintKind::comment, 2, 2, "comment ADDR TEXT", ReadComment},
+}};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TakeField(std::string_view& text, bool commentEnds) {
+  text = TrimBlanks(text);
+  std::size_t end = 0;
+  while (end < text.size() && !IsBlank(text[end]) && !(commentEnds && text[end] == '#')) ++end;
+  const std::string_view field = text.substr(0, end);
+  text.remove_prefix(end);
+  return field;
+}
+
+// The fields behind the directive's word. A comment directive's text is the
+// rest of the line, `#` included; elsewhere `#` ends the fields.
+Fields FieldsOf(const DirectiveForm& form, std::string_view rest) {
+  if (form.kind != HintKind::comment) return SplitFields(rest.substr(0, rest.find('#')));
+  Fields fields;
+  const std::string_view address = TakeField(rest, false);
+  if (!address.empty()) fields.push_back(address);
+  const std::string_view text = TrimBlanks(rest);
+  if (!text.empty()) fields.push_back(text);
+  return fields;
+}
+
+const DirectiveForm& FormOf(std::string_view word) {
+  for (const DirectiveForm& form : kForms) {
+    if (SameWordIgnoringCase(DirectiveWord(form.kind), word)) return form;
+  }
+  Fault("unknown directive " + Shown(word) +
+        ": entry, code, data, words, pointers, offsets, after, args, label or comment");
+}
+
+}  // namespace
+
+void TakeOnce(HintsReading& reading, std::pair<HintKind, std::uint32_t> key, const std::string& what) {
+  const auto [first, isNew] = reading.firstLines.emplace(key, reading.line);
+  if (!isNew) Fault(what + " given already at line " + std::to_string(first->second));
+}
+
+void ReadDirective(HintsReading& reading, std::string_view line) {
+  std::string_view rest = line;
+  const DirectiveForm& form = FormOf(TakeField(rest, true));
+  const Fields fields = FieldsOf(form, rest);
+  if (fields.size() < form.fewestFields) Fault("too few fields for " + std::string(form.usage));
+  if (fields.size() > form.mostFields) Fault("too many fields for " + std::string(form.usage));
+  form.read(reading, fields);
+  reading.file.directives.push_back({form.kind, reading.line});
+}
+
+}  // namespace vorndis::hints

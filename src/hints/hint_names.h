@@ -1,0 +1,42 @@
+// The names a hints file gives: which texts may be names, and the book that
+// keeps every name to one address and every address to one name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorndis::hints {
+
+// A name is written as a label in the output, so it must read as nothing
+// else there.
+inline constexpr std::size_t kLongestName = 20;
+
+// Why the text cannot be a name ("the name IX is a register name"), or ""
+// when it can: a letter, then letters, digits or "_", at most kLongestName
+// characters; not a register or condition name of the notation (in any
+// case); not of the form of a generated name (a letter, "_" and hexadecimal
+// digits, as A_1000 or V_40); not a text that reads as an address (E000h).
+std::string NameProblem(std::string_view text);
+
+class NameBook {
+ public:
+  // Throws LineFault for a bad name, a name given before (the same name is
+  // the same in any case) and an address named before.
+  void Add(std::uint16_t address, std::string_view name, std::size_t line);
+  std::optional<std::uint16_t> AddressOf(std::string_view name) const;
+
+ private:
+  struct Given {
+    std::uint16_t address;
+    std::string name;
+    std::size_t line;
+  };
+  std::map<std::string, Given> byName_;  // by the name in upper case
+  std::map<std::uint16_t, Given> byAddress_;
+};
+
+}  // namespace vorndis::hints
