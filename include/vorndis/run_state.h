@@ -56,6 +56,14 @@ struct OutputLineEnd {
   static OutputLineEnd LineFeed() { return {{'\n', '\n'}, 1}; }
 };
 
+// Positions of the image that the user says are code or data; area
+// detection follows them over what it found.
+struct ForcedArea {
+  std::uint32_t first = 0;
+  std::uint32_t end = 0;  // just past the last position
+  bool isProgram = false;
+};
+
 // A name the user gave an address: it replaces the generated name of every
 // address entry of that value.
 struct UserName {
@@ -122,6 +130,7 @@ struct RunState {
   // Both sorted by address; empty in the classic program.
   std::vector<UserName> userNames;
   std::vector<LineComment> lineComments;
+  std::vector<ForcedArea> forcedAreas;
   // Cross-references: with collectReferences, pass 2 keeps every reference
   // and the name of every label line by its address.
   bool collectReferences = false;

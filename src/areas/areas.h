@@ -17,6 +17,9 @@ void FindProgramAreas(RunState& state);
 // rest of the image behind the last area, with a data area.
 void MakeAreasContiguous(RunState& state);
 
+// The user's code and data ranges over the areas found (nothing without them).
+void ApplyForcedAreas(RunState& state);
+
 // One data line of a data area, as its content asks.
 void FormatData(RunState& state);
 // A line of bytes (".8", ".ASCII", ".FILL.8").

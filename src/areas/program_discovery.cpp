@@ -94,6 +94,7 @@ void FindProgramAreas(RunState& state) {
   while (SearchStep(search, events)) {
   }
   MakeAreasContiguous(state);
+  ApplyForcedAreas(state);
   state.currentArea = state.areas.head;
 }
 

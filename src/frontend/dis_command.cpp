@@ -7,6 +7,7 @@
 #include "frontend/engine_run.h"
 #include "frontend/image_input.h"
 #include "frontend/vorn_errors.h"
+#include "hints/hints_file.h"
 #include "xref/cross_references.h"
 
 namespace vorndis {
@@ -57,6 +58,46 @@ void WriteDisassembly(const DisOptions& options, const LoadedImage& image, const
   if (!output.Close()) throw IoError(settings.outputName + ": cannot be closed");
 }
 
+HintsMode HintsModeOf(DisMode mode) {
+  switch (mode) {
+    case DisMode::onePass: return HintsMode::onePass;
+    case DisMode::all: return HintsMode::all;
+    case DisMode::areas: return HintsMode::areas;
+    case DisMode::flow: break;
+  }
+  return HintsMode::flow;
+}
+
+// What the hints file says, in the settings of the mode; a directive the
+// mode does not use is ignored with a warning naming its line.
+void ApplyHints(const DisOptions& options, const LoadedImage& image, EngineSettings& settings,
+                FrontEndPlatform& platform) {
+  if (options.hints.empty()) return;
+  const std::vector<std::uint8_t> bytes = platform.ReadWhole(options.hints);
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::uint32_t last = image.loadAddress + static_cast<std::uint32_t>(image.bytes.size()) - 1;
+  const HintsFile hints = ReadHints(text, options.hints, image.loadAddress, last);
+  for (const std::string& warning : WarningsForMode(hints, HintsModeOf(options.mode))) {
+    platform.WriteError("vorn: warning: " + warning + "\n");
+  }
+  if (options.mode == DisMode::flow) {
+    settings.hints = hints.flow;
+    for (const HintsFile::Entry& entry : hints.entries) settings.entries.push_back(entry.address);
+    settings.wordRanges = hints.words;
+  }
+  if (options.mode == DisMode::areas) {
+    settings.forcedCode = hints.flow.code;
+    settings.forcedData = hints.flow.data;
+  }
+  if (options.mode != DisMode::onePass) {
+    for (const HintsFile::Name& name : UserNames(hints))
+      settings.userNames.push_back({name.address, NameText(name.name)});
+  }
+  for (const HintsFile::Comment& comment : hints.comments) settings.comments.push_back({comment.address, comment.text});
+  std::stable_sort(settings.comments.begin(), settings.comments.end(),
+                   [](const LineComment& a, const LineComment& b) { return a.address < b.address; });
+}
+
 void CheckOptions(const DisOptions& options) {
   if (options.xref && options.mode == DisMode::onePass) {
     throw UsageFault("--xref needs names, which the one-pass mode does not write");
@@ -69,6 +110,7 @@ void Disassemble(const DisOptions& options, FrontEndPlatform& platform) {
   RecordConsole console(platform, options.verbose);
   EngineSettings settings = SettingsFor(options, image);
   settings.collectReferences = options.xref;
+  ApplyHints(options, image, settings, platform);
   if (options.output.empty()) {
     WriteDisassembly(options, image, settings, console, platform.StandardOutput());
     return;

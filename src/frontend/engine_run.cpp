@@ -1,5 +1,7 @@
 #include "frontend/engine_run.h"
 
+#include <algorithm>
+
 #include "control/console.h"
 #include "control/fatal.h"
 #include "control/run_steps.h"
@@ -25,6 +27,29 @@ class BorrowedOutput : public OutputFile {
   OutputFile& target_;
 };
 
+// A forced range of addresses as positions in the image.
+ForcedArea ForcedPositions(const FlowHints::Range& range, bool isProgram, const EngineSettings& settings) {
+  const auto first = static_cast<std::uint16_t>(range.first - settings.startAddress);
+  const auto last = static_cast<std::uint16_t>(range.last - settings.startAddress);
+  return {first, std::uint32_t{last} + 1, isProgram};
+}
+
+// The user's word ranges become tables of 16-bit data, whatever the
+// analysis made of them.
+void MarkWordRanges(FlowMap& map, std::uint16_t base, const std::vector<FlowHints::Range>& ranges) {
+  for (const FlowHints::Range& range : ranges) {
+    const std::size_t first = static_cast<std::uint16_t>(range.first - base);
+    const std::size_t last = static_cast<std::uint16_t>(range.last - base);
+    for (std::size_t i = first; i <= last && i < map.classes.size(); ++i) map.classes[i] = ByteClass::kWords;
+    WordTable table;
+    table.address = range.first;
+    table.count = static_cast<std::uint16_t>((last - first + 1) / 2);
+    map.tables.push_back(table);
+  }
+  std::sort(map.tables.begin(), map.tables.end(),
+            [](const WordTable& a, const WordTable& b) { return a.address < b.address; });
+}
+
 // The areas found by following the program from its entry points, before
 // pass 1; both passes then decode only the program areas.
 FlowMap FindFlowAreas(RunState& state, std::span<const std::uint8_t> image, const EngineSettings& settings) {
@@ -36,6 +61,7 @@ FlowMap FindFlowAreas(RunState& state, std::span<const std::uint8_t> image, cons
   input.mayBeCode = settings.mayBeCode;
   input.hints = settings.hints;
   FlowMap map = AnalyzeFlow(input);
+  MarkWordRanges(map, settings.startAddress, settings.wordRanges);
   BuildFlowAreas(map, settings.startAddress, state.areas);
   state.entryPoints = map.entryPoints;
   state.areasBeforePassOne = true;
@@ -71,6 +97,10 @@ void Prepare(RunState& state, std::span<const std::uint8_t> image, const EngineS
   state.userNames = settings.userNames;
   state.lineComments = settings.comments;
   state.collectReferences = settings.collectReferences;
+  for (const FlowHints::Range& range : settings.forcedCode)
+    state.forcedAreas.push_back(ForcedPositions(range, true, settings));
+  for (const FlowHints::Range& range : settings.forcedData)
+    state.forcedAreas.push_back(ForcedPositions(range, false, settings));
   if (settings.mode == DisMode::flow) result.flowMap = FindFlowAreas(state, image, settings);
   WriteHeader(state);
 }

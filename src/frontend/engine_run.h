@@ -26,6 +26,10 @@ struct EngineSettings {
   std::vector<std::uint16_t> entries;
   std::vector<bool> mayBeCode;
   FlowHints hints;
+  std::vector<FlowHints::Range> wordRanges;  // flow mode: 16-bit data
+  // Areas mode: code and data forced where the user says.
+  std::vector<FlowHints::Range> forcedCode;
+  std::vector<FlowHints::Range> forcedData;
   // The user's names and comments, sorted by address.
   std::vector<UserName> userNames;
   std::vector<LineComment> comments;

@@ -83,6 +83,9 @@ void AddDisOptions(CLI::App& dis, DisOptions& options, DisTexts& texts) {
       ->type_name("FILE");
   dis.add_flag("-l,--listing", options.listing, "a listing: address and bytes in front of every line");
   dis.add_flag("--crlf", options.crlf, "end lines with CR LF, as vorndis does");
+  dis.add_option("--hints", options.hints,
+                 "what you know of the image: entries, code and data, tables, names, comments (see man vorn)")
+      ->type_name("FILE");
   dis.add_flag("--xref", options.xref,
                "a comment on each label and definition: the lines that refer to it, by kind (not in one-pass mode)");
   dis.add_flag("-v,--verbose", options.verbose, "the record of the run (passes, progress, areas) on standard error");

@@ -27,6 +27,7 @@ struct DisOptions {
   bool crlf = false;
   bool verbose = false;
   bool xref = false;
+  std::string hints;  // the hints file, or empty
 };
 
 enum class Subcommand { dis };

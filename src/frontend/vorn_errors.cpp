@@ -5,6 +5,7 @@
 #include "frontend/engine_run.h"
 #include "frontend/image_input.h"
 #include "frontend/vorn_command_line.h"
+#include "hints/hints_file.h"
 
 namespace vorndis {
 
@@ -15,6 +16,10 @@ int ReportFailures(FrontEndPlatform& platform, const std::string& output, const 
   try {
     work();
     return 0;
+  } catch (const HintsError& fault) {
+    // FILE:LINE: message, as compilers write it.
+    platform.WriteError(std::string(fault.what()) + "\n");
+    return kVornUsageError;
   } catch (const UsageFault& fault) {
     ReportError(platform, fault.what());
     return kVornUsageError;
