@@ -1,0 +1,33 @@
+// The bytes of the image as lines place them, by location counter, with
+// the check that no byte is placed twice with different values.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "vorndis/assembler.h"
+
+namespace vorndis::assembler {
+
+// Far beyond any image of a 16-bit processor, near enough to keep a
+// runaway counter from taking all memory.
+inline constexpr std::uint32_t kCounterLimit = 1U << 24;
+
+class ImageBuilder {
+ public:
+  void Place(std::uint32_t lineNumber, std::uint32_t counter, std::span<const std::uint8_t> bytes);
+  // The image; `firstLocation` is its origin when no byte was placed.
+  AssembledImage Finish(std::uint32_t firstLocation);
+
+ private:
+  [[noreturn]] void FailPlacedTwice(std::uint32_t counter, std::uint8_t value) const;
+
+  std::vector<std::uint8_t> bytes_;   // by counter, from 0
+  std::vector<std::uint8_t> placed_;  // 1 where a line placed the byte
+  std::uint32_t lowest_ = kCounterLimit;
+  std::uint32_t highest_ = 0;  // just past the highest placed byte
+  std::vector<AssembledLine> lines_;
+};
+
+}  // namespace vorndis::assembler
