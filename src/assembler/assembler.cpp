@@ -2,6 +2,7 @@
 // names, moves the location counter, places the data lines it can and keeps
 // each instruction read and sized. Pass 2 encodes the kept instructions,
 // now that every name is known, and places them.
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -23,25 +24,22 @@ namespace {
 
 constexpr int kDefaultBase = 10;
 
-// An instruction read in pass 1, encoded in pass 2.
-struct PendingInstruction {
+// A line that places bytes, read in pass 1 and placed in pass 2: an
+// instruction is encoded there, a data line takes the bytes pass 1 made of
+// it or, when it names something defined further on, is read again.
+struct PlacingLine {
   std::uint32_t lineNumber;
   std::uint32_t counter;
-  std::uint32_t present;  // the bytes it places: its length, or fewer when the image ends inside it
-  InstructionLine line;
+  std::uint32_t present;  // the bytes it places: an instruction's length, or fewer when the image ends inside it
+  bool isData;
   bool hasColumns;
   std::string_view byteColumn;
-};
-
-// A data line whose items name something defined further on.
-struct PendingData {
-  std::uint32_t lineNumber;
-  std::uint32_t counter;
+  InstructionLine instruction;
   Directive directive;
   int base;
   std::string_view operands;
-  bool hasColumns;
-  std::string_view byteColumn;
+  bool dataKnown;             // the bytes are in the pool
+  std::uint32_t poolOffset;   // where
 };
 
 // NAME = OTHER where OTHER is defined further on.
@@ -106,7 +104,10 @@ class Assembly {
   // False after .END.
   bool ReadLine(std::string_view text) {
     const SourceLine line = SplitLine(text);
-    if (!line.label.empty()) values_.Define(line.label, Address(), lineNumber_);
+    if (!line.label.empty()) {
+      KeepAddressMark(line.label);
+      values_.Define(line.label, Address(), lineNumber_);
+    }
     if (!line.definedName.empty()) {
       Definition(line);
       return true;
@@ -194,6 +195,7 @@ class Assembly {
         const std::int32_t location = KnownValue(line.operands, base_, values_);
         if (location < 0 || location > 0xFFFF) Fail(".LOC takes an address of 0 to 16'FFFF");
         counter_ = static_cast<std::uint32_t>(location);
+        unsureLengths_.clear();
         if (!located_) firstLocation_ = counter_;
         located_ = true;
         break;
@@ -213,30 +215,28 @@ class Assembly {
   void ReadData(const SourceLine& line, Directive directive) {
     TermValues values(values_, false);
     DataBytes(directive, line.operands, base_, values, bytes_);
-    if (values.missing()) {
-      data_.push_back(PendingData{lineNumber_, counter_, directive, base_, line.operands, line.hasColumns, line.byteColumn});
-    } else {
-      PlaceData(line.hasColumns, line.byteColumn);
-    }
-    lastPlacesData_ = !bytes_.empty() || lastPlacesData_;
-    Advance(static_cast<std::uint32_t>(bytes_.size()));
-  }
-
-  // bytes_ at counter_, after the listing check.
-  void PlaceData(bool hasColumns, std::string_view byteColumn) {
-    if (hasColumns) {
-      ReadColumnBytes(byteColumn, column_);
-      if (column_ != bytes_) {
-        Fail("the byte column " + std::string(byteColumn) + " is not what the line assembles to: " + HexBytes(bytes_));
-      }
-    }
-    image_.Place(lineNumber_, counter_, bytes_);
+    PlacingLine placing{};
+    placing.lineNumber = lineNumber_;
+    placing.counter = counter_;
+    placing.present = static_cast<std::uint32_t>(bytes_.size());
+    placing.isData = true;
+    placing.hasColumns = line.hasColumns;
+    placing.byteColumn = line.byteColumn;
+    placing.directive = directive;
+    placing.base = base_;
+    placing.operands = line.operands;
+    placing.dataKnown = !values.missing();
+    placing.poolOffset = static_cast<std::uint32_t>(pool_.size());
+    if (placing.dataKnown) pool_.insert(pool_.end(), bytes_.begin(), bytes_.end());
+    placing_.push_back(placing);
+    Advance(placing.present);
   }
 
   void ReadInstruction(const SourceLine& line) {
     const FormList forms = FindForms(line.mnemonic);
     if (forms.count == 0) Fail("unknown mnemonic " + Shown(line.mnemonic));
-    InstructionLine instruction;
+    PlacingLine placing{};
+    InstructionLine& instruction = placing.instruction;
     const bool hasCondition = !line.condition.empty();
     if (hasCondition) instruction.condition = ConditionCode(line.condition);
     const std::size_t comma = line.operands.find(',');
@@ -255,11 +255,14 @@ class Assembly {
       Fail("no form of " + std::string(line.mnemonic) + (hasCondition ? "," + std::string(line.condition) : "") +
            " takes " + (line.operands.empty() ? std::string("no operand") : Shown(line.operands)));
     }
-    std::uint32_t present = FormLength(instruction);
-    if (line.hasColumns) present = static_cast<std::uint32_t>(line.byteColumn.size() / 2);
-    instructions_.push_back(PendingInstruction{lineNumber_, counter_, present, instruction, line.hasColumns, line.byteColumn});
-    lastPlacesData_ = false;
-    Advance(present);
+    placing.lineNumber = lineNumber_;
+    placing.counter = counter_;
+    placing.present = line.hasColumns ? static_cast<std::uint32_t>(line.byteColumn.size() / 2) : FormLength(instruction);
+    placing.hasColumns = line.hasColumns;
+    placing.byteColumn = line.byteColumn;
+    if (!line.hasColumns && LongerFormOf(instruction) >= 0) unsureLengths_.push_back(placing_.size());
+    placing_.push_back(placing);
+    Advance(placing.present);
   }
 
   // A one-pass branch writes its target after its distance: "R8^APC+16'06 ; 16'100A".
@@ -271,56 +274,134 @@ class Assembly {
     operand.targetComment = in.AtEnd();
   }
 
+  // "JUMP R8^A_1234" is a BRA (two bytes) or a JMP through the program
+  // counter (three); the same for CALL and for R16^. The row of the longer
+  // form, or -1 when the text leaves the length in no doubt.
+  static int LongerFormOf(const InstructionLine& instruction) {
+    const InstructionForm& form = kInstructionForms[instruction.form];
+    if (!IsBranchForm(form) || instruction.condition != 0 || instruction.first.distance) return -1;
+    for (const std::uint8_t row : FindForms(form.mnemonic)) {
+      if (row != instruction.form && FormTakes(kInstructionForms[row], false, instruction.first, instruction.second)) {
+        return row;
+      }
+    }
+    return -1;
+  }
+
+  // The label names vorndis gives jump targets, A_ and the address in
+  // hexadecimal, say where the label stands. When the counter falls short
+  // of that by at most as many bytes as there are lines of unsure length
+  // since the last label, those lines were the longer forms: the last ones
+  // take them.
+  void KeepAddressMark(std::string_view label) {
+    std::vector<std::size_t>& unsure = unsureLengths_;
+    std::uint16_t marked = 0;
+    if (!unsure.empty() && ReadAddressMark(label, marked)) {
+      const std::uint32_t shortBy = static_cast<std::uint16_t>(marked - Address());
+      if (shortBy != 0 && shortBy <= unsure.size()) Lengthen(unsure, shortBy);
+    }
+    unsure.clear();
+  }
+
+  // Gives the last `count` unsure lines their longer form and moves the
+  // lines behind them.
+  void Lengthen(const std::vector<std::size_t>& unsure, std::uint32_t count) {
+    std::size_t next = unsure.size() - count;
+    std::uint32_t shift = 0;
+    for (std::size_t i = unsure[next]; i < placing_.size(); ++i) {
+      PlacingLine& line = placing_[i];
+      line.counter += shift;
+      if (next < unsure.size() && i == unsure[next]) {
+        line.instruction.form = static_cast<std::uint8_t>(LongerFormOf(line.instruction));
+        line.present = FormLength(line.instruction);
+        ++shift;
+        ++next;
+      }
+    }
+    Advance(count);
+  }
+
+  static bool ReadAddressMark(std::string_view label, std::uint16_t& address) {
+    if (label.size() < 3 || label.size() > 6 || !label.starts_with("A_") || (label[2] == '0' && label.size() > 3)) {
+      return false;
+    }
+    unsigned value = 0;
+    for (const char c : label.substr(2)) {
+      const int digit = DigitValue(c);
+      if (digit >= 16 || (c >= 'a' && c <= 'f')) return false;
+      value = value * 16 + static_cast<unsigned>(digit);
+    }
+    address = static_cast<std::uint16_t>(value);
+    return true;
+  }
+
   // The image of a one-pass text ended inside its last instruction when that
   // is a branch whose target, written after it, lies short of where its
   // distance leads: the decoder read the missing bytes as 0 and counted the
   // target from the bytes it had.
   void NoteCutOffBranch() {
-    if (instructions_.empty() || lastPlacesData_) return;
-    PendingInstruction& last = instructions_.back();
-    const Operand& branch = last.line.first;
-    if (last.hasColumns || !branch.targetComment || !IsBranchForm(kInstructionForms[last.line.form])) return;
-    const std::uint32_t length = FormLength(last.line);
+    if (placing_.empty() || placing_.back().isData) return;
+    PlacingLine& last = placing_.back();
+    const Operand& branch = last.instruction.first;
+    if (last.hasColumns || !branch.targetComment || !IsBranchForm(kInstructionForms[last.instruction.form])) return;
+    const std::uint32_t length = FormLength(last.instruction);
     const std::uint32_t missing =
         (last.counter + static_cast<std::uint32_t>(branch.term.number) - static_cast<std::uint32_t>(branch.commentTarget)) & 0xFFFF;
     if (missing >= 1 && missing < length) last.present = length - missing;
   }
 
   void SecondPass() {
-    for (const PendingInstruction& pending : instructions_) {
-      lineNumber_ = pending.lineNumber;
-      const Encoding encoding = Encode(pending.line, pending.counter, pending.present, values_);
-      if (!pending.hasColumns) {
-        image_.Place(lineNumber_, pending.counter, std::span(encoding.bytes.data(), pending.present));
-        continue;
+    for (const PlacingLine& line : placing_) {
+      lineNumber_ = line.lineNumber;
+      if (line.isData) {
+        PlaceData(line);
+      } else {
+        PlaceInstruction(line);
       }
-      ReadColumnBytes(pending.byteColumn, column_);
-      if (!ShowsEncoding(encoding, column_) && !ShownByOtherForm(pending)) {
-        Fail("the byte column " + std::string(pending.byteColumn) + " is not what the line assembles to: " +
-             HexBytes(std::span(encoding.bytes.data(), encoding.length)));
-      }
-      image_.Place(lineNumber_, pending.counter, column_);
     }
-    for (const PendingData& pending : data_) {
-      lineNumber_ = pending.lineNumber;
-      counter_ = pending.counter;
+  }
+
+  void PlaceInstruction(const PlacingLine& line) {
+    const Encoding encoding = Encode(line.instruction, line.counter, line.present, values_);
+    if (!line.hasColumns) {
+      image_.Place(lineNumber_, line.counter, std::span(encoding.bytes.data(), line.present));
+      return;
+    }
+    ReadColumnBytes(line.byteColumn, column_);
+    if (!ShowsEncoding(encoding, column_) && !ShownByOtherForm(line)) {
+      Fail("the byte column " + std::string(line.byteColumn) + " is not what the line assembles to: " +
+           HexBytes(std::span(encoding.bytes.data(), encoding.length)));
+    }
+    image_.Place(lineNumber_, line.counter, column_);
+  }
+
+  void PlaceData(const PlacingLine& line) {
+    std::span<const std::uint8_t> bytes(pool_.data() + line.poolOffset, line.present);
+    if (!line.dataKnown) {
       TermValues values(values_, true);
-      DataBytes(pending.directive, pending.operands, pending.base, values, bytes_);
-      PlaceData(pending.hasColumns, pending.byteColumn);
+      DataBytes(line.directive, line.operands, line.base, values, bytes_);
+      bytes = bytes_;
     }
+    if (line.hasColumns) {
+      ReadColumnBytes(line.byteColumn, column_);
+      if (!std::equal(bytes.begin(), bytes.end(), column_.begin(), column_.end())) {
+        Fail("the byte column " + std::string(line.byteColumn) + " is not what the line assembles to: " + HexBytes(bytes));
+      }
+    }
+    image_.Place(lineNumber_, line.counter, bytes);
   }
 
   // A listing shows which of the encodings that the text stands for the
   // image held (a JMP instead of a BRA): any form of the mnemonic that takes
   // the operands will do.
-  bool ShownByOtherForm(const PendingInstruction& pending) {
-    InstructionLine other = pending.line;
-    const bool hasCondition = pending.line.condition != 0;
-    for (const std::uint8_t row : FindForms(kInstructionForms[pending.line.form].mnemonic)) {
-      if (row == pending.line.form) continue;
+  bool ShownByOtherForm(const PlacingLine& line) {
+    InstructionLine other = line.instruction;
+    const bool hasCondition = other.condition != 0;
+    for (const std::uint8_t row : FindForms(kInstructionForms[other.form].mnemonic)) {
+      if (row == line.instruction.form) continue;
       if (!FormTakes(kInstructionForms[row], hasCondition, other.first, other.second)) continue;
       other.form = row;
-      if (ShowsEncoding(Encode(other, pending.counter, pending.present, values_), column_)) return true;
+      if (ShowsEncoding(Encode(other, line.counter, line.present, values_), column_)) return true;
     }
     return false;
   }
@@ -331,12 +412,12 @@ class Assembly {
   std::uint32_t counter_ = 0;
   std::uint32_t firstLocation_ = 0;
   bool located_ = false;
-  bool lastPlacesData_ = false;
   int base_ = kDefaultBase;
   SymbolValues values_;
   ImageBuilder image_;
-  std::vector<PendingInstruction> instructions_;
-  std::vector<PendingData> data_;
+  std::vector<PlacingLine> placing_;
+  std::vector<std::uint8_t> pool_;          // the bytes of the data lines pass 1 could make
+  std::vector<std::size_t> unsureLengths_;  // lines of placing_ since the last label whose length the text leaves open
   std::vector<PendingDefinition> definitions_;
   std::vector<std::uint8_t> bytes_;
   std::vector<std::uint8_t> column_;

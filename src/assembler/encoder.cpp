@@ -114,7 +114,6 @@ std::uint32_t OperandLength(Pattern pattern, const Operand& op) {
     case Pattern::registerList:
     case Pattern::immediate8: return 1;
     case Pattern::branch16: return 2;
-    case Pattern::transferRegister: return 1;
     default: return 0;
   }
 }
@@ -320,7 +319,9 @@ bool FormTakes(const InstructionForm& form, bool hasCondition, const Operand& fi
 
 std::uint32_t FormLength(const InstructionLine& line) {
   const InstructionForm& form = kInstructionForms[line.form];
-  return OpcodeLength(form) + OperandLength(form.first, line.first) + OperandLength(form.second, line.second);
+  // The two registers of a transfer share its post-byte.
+  const std::uint32_t postByte = form.first == Pattern::transferRegister ? 1 : 0;
+  return OpcodeLength(form) + postByte + OperandLength(form.first, line.first) + OperandLength(form.second, line.second);
 }
 
 Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_t present,
