@@ -190,7 +190,8 @@ inline std::vector<std::uint8_t> WithoutUnsureLengths(std::vector<std::uint8_t> 
   return image;
 }
 
-inline void ExpectRoundTripInEveryMode(const std::vector<std::uint8_t>& image, std::uint16_t start) {
+inline void ExpectRoundTripInEveryMode(const std::vector<std::uint8_t>& original, std::uint16_t start) {
+  const std::vector<std::uint8_t> image = WithoutUnsureLengths(original, start);
   for (const Mode mode : kModes) {
     for (const bool listing : {false, true}) ExpectRoundTrip(image, start, mode, listing);
   }

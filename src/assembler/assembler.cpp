@@ -347,7 +347,13 @@ class Assembly {
     const std::uint32_t length = FormLength(last.instruction);
     const std::uint32_t missing =
         (last.counter + static_cast<std::uint32_t>(branch.term.number) - static_cast<std::uint32_t>(branch.commentTarget)) & 0xFFFF;
-    if (missing >= 1 && missing < length) last.present = length - missing;
+    if (missing < 1 || missing >= length) return;
+    // The bytes the image did not have were read as 0.
+    const Encoding encoding = Encode(last.instruction, last.counter, length - missing, values_);
+    if (std::all_of(encoding.bytes.begin() + (length - missing), encoding.bytes.begin() + length,
+                    [](std::uint8_t b) { return b == 0; })) {
+      last.present = length - missing;
+    }
   }
 
   void SecondPass() {
