@@ -23,6 +23,9 @@ namespace assembler {
 namespace {
 
 constexpr int kDefaultBase = 10;
+// After the copy of the text: the LF that ends its last line, and room for
+// reading a few bytes past it.
+constexpr std::string_view kTextEnd("\n\0\0\0\0\0\0\0\0", 9);
 
 // A line that places bytes, read in pass 1 and placed in pass 2: an
 // instruction is encoded there, a data line takes the bytes pass 1 made of
@@ -45,8 +48,8 @@ struct PlacingLine {
 // NAME = OTHER where OTHER is defined further on.
 struct PendingDefinition {
   std::uint32_t lineNumber;
-  std::string_view name;
-  std::string_view other;
+  std::uint32_t symbol;
+  Term other;
 };
 
 void ReadColumnBytes(std::string_view column, std::vector<std::uint8_t>& out) {
@@ -73,13 +76,21 @@ bool IsBranchForm(const InstructionForm& form) {
 
 class Assembly {
  public:
-  Assembly(std::string_view text, std::string_view fileName) : text_(text), fileName_(fileName) {}
+  // About one line in 13 characters of text and a name in 3 lines, in the
+  // outputs of vorndis.
+  Assembly(std::string_view text, std::string_view fileName)
+      : fileName_(fileName), values_(text.size() / 32) {
+    text_.reserve(text.size() + kTextEnd.size());
+    text_.append(text).append(kTextEnd);
+    placing_.reserve(text.size() / 16);
+  }
 
   AssembledImage Run() {
     try {
       FirstPass();
       ResolveDefinitions();
       NoteCutOffBranch();
+      ReserveImage();
       SecondPass();
       return image_.Finish(firstLocation_);
     } catch (const LineFault& fault) {
@@ -89,24 +100,19 @@ class Assembly {
 
  private:
   void FirstPass() {
-    std::size_t start = 0;
-    while (start < text_.size()) {
-      std::size_t end = text_.find('\n', start);
-      if (end == std::string_view::npos) end = text_.size();
-      std::string_view line = text_.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const char* cursor = text_.data();
+    const char* end = text_.data() + text_.size() - kTextEnd.size();
+    while (cursor < end) {
       ++lineNumber_;
-      if (!ReadLine(line)) return;
-      start = end + 1;
+      if (!ReadLine(SplitLine(cursor))) return;
     }
   }
 
   // False after .END.
-  bool ReadLine(std::string_view text) {
-    const SourceLine line = SplitLine(text);
+  bool ReadLine(const SourceLine& line) {
     if (!line.label.empty()) {
       KeepAddressMark(line.label);
-      values_.Define(line.label, Address(), lineNumber_);
+      values_.Define(values_.Enter(line.label), Address(), lineNumber_);
     }
     if (!line.definedName.empty()) {
       Definition(line);
@@ -132,14 +138,15 @@ class Assembly {
   }
 
   void Definition(const SourceLine& line) {
-    Scanner in(line.operands);
+    Scanner in(line.operands, &values_);
     const Term term = in.ReadTerm(base_);
     if (!in.AtEnd()) Fail("unexpected " + Shown(in.Rest()) + " after the value");
-    if (term.IsName() && !values_.Has(term.name)) {
-      definitions_.push_back(PendingDefinition{lineNumber_, line.definedName, term.name});
+    const std::uint32_t symbol = values_.Enter(line.definedName);
+    if (!values_.IsKnown(term)) {
+      definitions_.push_back(PendingDefinition{lineNumber_, symbol, term});
       return;
     }
-    values_.Define(line.definedName, DefinedValue(values_.Value(term)), lineNumber_);
+    values_.Define(symbol, DefinedValue(values_.Value(term)), lineNumber_);
   }
 
   static std::uint16_t DefinedValue(std::int32_t value) {
@@ -154,19 +161,19 @@ class Assembly {
       progress = false;
       for (std::size_t i = 0; i < definitions_.size();) {
         const PendingDefinition& definition = definitions_[i];
-        if (!values_.Has(definition.other)) {
+        if (!values_.IsKnown(definition.other)) {
           ++i;
           continue;
         }
         lineNumber_ = definition.lineNumber;
-        values_.Define(definition.name, DefinedValue(values_.Value(Term{definition.other})), lineNumber_);
+        values_.Define(definition.symbol, DefinedValue(values_.Value(definition.other)), lineNumber_);
         definitions_.erase(definitions_.begin() + static_cast<std::ptrdiff_t>(i));
         progress = true;
       }
     }
     if (!definitions_.empty()) {
       lineNumber_ = definitions_.front().lineNumber;
-      Fail("undefined name " + std::string(definitions_.front().other));
+      Fail("undefined name " + std::string(definitions_.front().other.name));
     }
   }
 
@@ -215,7 +222,7 @@ class Assembly {
   void ReadData(const SourceLine& line, Directive directive) {
     TermValues values(values_, false);
     DataBytes(directive, line.operands, base_, values, bytes_);
-    PlacingLine placing{};
+    PlacingLine& placing = placing_.emplace_back();
     placing.lineNumber = lineNumber_;
     placing.counter = counter_;
     placing.present = static_cast<std::uint32_t>(bytes_.size());
@@ -228,40 +235,42 @@ class Assembly {
     placing.dataKnown = !values.missing();
     placing.poolOffset = static_cast<std::uint32_t>(pool_.size());
     if (placing.dataKnown) pool_.insert(pool_.end(), bytes_.begin(), bytes_.end());
-    placing_.push_back(placing);
     Advance(placing.present);
   }
 
   void ReadInstruction(const SourceLine& line) {
     const FormList forms = FindForms(line.mnemonic);
     if (forms.count == 0) Fail("unknown mnemonic " + Shown(line.mnemonic));
-    PlacingLine placing{};
+    PlacingLine& placing = placing_.emplace_back();
     InstructionLine& instruction = placing.instruction;
     const bool hasCondition = !line.condition.empty();
     if (hasCondition) instruction.condition = ConditionCode(line.condition);
-    const std::size_t comma = line.operands.find(',');
-    instruction.first = ParseOperand(line.operands.substr(0, comma), base_);
-    if (comma != std::string_view::npos) instruction.second = ParseOperand(line.operands.substr(comma + 1), base_);
+    const std::size_t comma = FindShort(line.operands, ',');
+    instruction.first = ParseOperand(line.operands.substr(0, comma), base_, values_);
+    if (comma != std::string_view::npos) instruction.second = ParseOperand(line.operands.substr(comma + 1), base_, values_);
     NoteTargetComment(line, instruction.first);
+    PrepareOperands(instruction);
     bool found = false;
     for (const std::uint8_t row : forms) {
-      if (FormTakes(kInstructionForms[row], hasCondition, instruction.first, instruction.second)) {
-        instruction.form = row;
+      if (FormTakes(kInstructionForms[row], instruction)) {
+        ChooseForm(instruction, row);
         found = true;
         break;
       }
     }
     if (!found) {
-      Fail("no form of " + std::string(line.mnemonic) + (hasCondition ? "," + std::string(line.condition) : "") +
-           " takes " + (line.operands.empty() ? std::string("no operand") : Shown(line.operands)));
+      std::string message = "no form of ";
+      message.append(line.mnemonic);
+      if (hasCondition) message.append(",").append(line.condition);
+      message.append(" takes ").append(line.operands.empty() ? std::string("no operand") : Shown(line.operands));
+      Fail(message);
     }
     placing.lineNumber = lineNumber_;
     placing.counter = counter_;
-    placing.present = line.hasColumns ? static_cast<std::uint32_t>(line.byteColumn.size() / 2) : FormLength(instruction);
+    placing.present = line.hasColumns ? static_cast<std::uint32_t>(line.byteColumn.size() / 2) : instruction.length;
     placing.hasColumns = line.hasColumns;
     placing.byteColumn = line.byteColumn;
-    if (!line.hasColumns && LongerFormOf(instruction) >= 0) unsureLengths_.push_back(placing_.size());
-    placing_.push_back(placing);
+    if (!line.hasColumns && LongerFormOf(instruction) >= 0) unsureLengths_.push_back(placing_.size() - 1);
     Advance(placing.present);
   }
 
@@ -281,9 +290,7 @@ class Assembly {
     const InstructionForm& form = kInstructionForms[instruction.form];
     if (!IsBranchForm(form) || instruction.condition != 0 || instruction.first.distance) return -1;
     for (const std::uint8_t row : FindForms(form.mnemonic)) {
-      if (row != instruction.form && FormTakes(kInstructionForms[row], false, instruction.first, instruction.second)) {
-        return row;
-      }
+      if (row != instruction.form && FormTakes(kInstructionForms[row], instruction)) return row;
     }
     return -1;
   }
@@ -312,8 +319,8 @@ class Assembly {
       PlacingLine& line = placing_[i];
       line.counter += shift;
       if (next < unsure.size() && i == unsure[next]) {
-        line.instruction.form = static_cast<std::uint8_t>(LongerFormOf(line.instruction));
-        line.present = FormLength(line.instruction);
+        ChooseForm(line.instruction, static_cast<std::uint8_t>(LongerFormOf(line.instruction)));
+        line.present = line.instruction.length;
         ++shift;
         ++next;
       }
@@ -344,7 +351,7 @@ class Assembly {
     PlacingLine& last = placing_.back();
     const Operand& branch = last.instruction.first;
     if (last.hasColumns || !branch.targetComment || !IsBranchForm(kInstructionForms[last.instruction.form])) return;
-    const std::uint32_t length = FormLength(last.instruction);
+    const std::uint32_t length = last.instruction.length;
     const std::uint32_t missing =
         (last.counter + static_cast<std::uint32_t>(branch.term.number) - static_cast<std::uint32_t>(branch.commentTarget)) & 0xFFFF;
     if (missing < 1 || missing >= length) return;
@@ -354,6 +361,18 @@ class Assembly {
                     [](std::uint8_t b) { return b == 0; })) {
       last.present = length - missing;
     }
+  }
+
+  // The counters the lines place bytes at, known after pass 1.
+  void ReserveImage() {
+    std::uint32_t lowest = kCounterLimit;
+    std::uint32_t highest = 0;
+    for (const PlacingLine& line : placing_) {
+      if (line.present == 0) continue;
+      lowest = std::min(lowest, line.counter);
+      highest = std::max(highest, line.counter + line.present);
+    }
+    if (lowest < highest) image_.Reserve(lowest, highest, placing_.size());
   }
 
   void SecondPass() {
@@ -402,17 +421,18 @@ class Assembly {
   // the operands will do.
   bool ShownByOtherForm(const PlacingLine& line) {
     InstructionLine other = line.instruction;
-    const bool hasCondition = other.condition != 0;
     for (const std::uint8_t row : FindForms(kInstructionForms[other.form].mnemonic)) {
       if (row == line.instruction.form) continue;
-      if (!FormTakes(kInstructionForms[row], hasCondition, other.first, other.second)) continue;
-      other.form = row;
+      if (!FormTakes(kInstructionForms[row], other)) continue;
+      ChooseForm(other, row);
       if (ShowsEncoding(Encode(other, line.counter, line.present, values_), column_)) return true;
     }
     return false;
   }
 
-  std::string_view text_;
+  // A copy of the text with an LF after its last line, so that every line
+  // ends with one; the views of pass 1 point into it.
+  std::string text_;
   std::string_view fileName_;
   std::uint32_t lineNumber_ = 0;
   std::uint32_t counter_ = 0;

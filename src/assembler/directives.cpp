@@ -35,8 +35,8 @@ void SkipBlanks(Scanner& in) {
 
 // Items separated by commas, each handed to `item`.
 template <typename Item>
-void ReadItems(std::string_view operands, Item item) {
-  Scanner in(operands);
+void ReadItems(std::string_view operands, SymbolValues& symbols, Item item) {
+  Scanner in(operands, &symbols);
   if (in.AtEnd()) Fail("a data line needs at least one item");
   for (;;) {
     SkipBlanks(in);
@@ -48,7 +48,7 @@ void ReadItems(std::string_view operands, Item item) {
 }
 
 void ReadText(std::string_view operands, int defaultBase, TermValues& values, std::vector<std::uint8_t>& out) {
-  Scanner in(operands);
+  Scanner in(operands, &values.symbols());
   in.Expect('"', "to open the text");
   while (!in.Take('"')) {
     if (in.AtEnd()) Fail("the text has no closing '\"'");
@@ -82,17 +82,17 @@ void DataBytes(Directive directive, std::string_view operands, int defaultBase, 
   out.clear();
   switch (directive) {
     case Directive::bytes:
-      ReadItems(operands, [&](Scanner& in) { out.push_back(DataByte(values(in.ReadTerm(defaultBase, true)))); });
+      ReadItems(operands, values.symbols(), [&](Scanner& in) { out.push_back(DataByte(values(in.ReadTerm(defaultBase, true)))); });
       break;
     case Directive::words:
-      ReadItems(operands, [&](Scanner& in) {
+      ReadItems(operands, values.symbols(), [&](Scanner& in) {
         const std::uint16_t word = DataWord(values(in.ReadTerm(defaultBase, true)));
         out.push_back(static_cast<std::uint8_t>(word >> 8));
         out.push_back(static_cast<std::uint8_t>(word));
       });
       break;
     case Directive::fill: {
-      Scanner in(operands);
+      Scanner in(operands, &values.symbols());
       const std::int32_t count = values(in.ReadTerm(defaultBase));
       if (values.missing()) Fail("the count of .FILL.8 must be known where it stands");
       in.Expect(',', "after the count");
@@ -107,11 +107,11 @@ void DataBytes(Directive directive, std::string_view operands, int defaultBase, 
   }
 }
 
-std::int32_t KnownValue(std::string_view operands, int defaultBase, const SymbolValues& values) {
-  Scanner in(operands);
+std::int32_t KnownValue(std::string_view operands, int defaultBase, SymbolValues& values) {
+  Scanner in(operands, &values);
   const Term term = in.ReadTerm(defaultBase);
   if (!in.AtEnd()) Fail("unexpected " + Shown(in.Rest()) + " after the value");
-  if (term.IsName() && !values.Has(term.name)) {
+  if (!values.IsKnown(term)) {
     Fail("the value of " + std::string(term.name) + " must be known where it stands");
   }
   return values.Value(term);

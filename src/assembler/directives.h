@@ -31,18 +31,19 @@ bool PlacesBytes(Directive directive);
 // The values of terms; in pass 1 a name not yet defined gives 0 and is noted.
 class TermValues {
  public:
-  TermValues(const SymbolValues& values, bool final) : values_(values), final_(final) {}
+  TermValues(SymbolValues& values, bool final) : values_(values), final_(final) {}
   std::int32_t operator()(const Term& term) {
-    if (!final_ && term.IsName() && !values_.Has(term.name)) {
+    if (!final_ && !values_.IsKnown(term)) {
       missing_ = true;
       return 0;
     }
     return values_.Value(term);
   }
   bool missing() const { return missing_; }
+  SymbolValues& symbols() { return values_; }
 
  private:
-  const SymbolValues& values_;
+  SymbolValues& values_;
   bool final_;
   bool missing_ = false;
 };
@@ -52,6 +53,6 @@ void DataBytes(Directive directive, std::string_view operands, int defaultBase, 
                std::vector<std::uint8_t>& out);
 
 // A number that must be known where it stands (.LOC, .BLK counts, .BASE).
-std::int32_t KnownValue(std::string_view operands, int defaultBase, const SymbolValues& values);
+std::int32_t KnownValue(std::string_view operands, int defaultBase, SymbolValues& values);
 
 }  // namespace vorndis::assembler

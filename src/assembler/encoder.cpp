@@ -17,20 +17,6 @@ constexpr std::uint8_t kRelative8PostByte = 0x8C;
 constexpr std::uint8_t kRelative16PostByte = 0x8D;
 constexpr std::uint8_t kStackOtherPointerBit = 0x40;
 
-bool IsMemory(const Operand& op) {
-  return !op.addressOf && (op.kind == OperandKind::direct || op.kind == OperandKind::extended ||
-                           op.kind == OperandKind::indexed || op.kind == OperandKind::relative);
-}
-
-bool IsBranch(const Operand& op, IndexOffset size) {
-  return op.kind == OperandKind::relative && !op.addressOf && op.offset == size &&
-         (!op.distance || op.targetComment);
-}
-
-bool IsTrap(const Operand& op, int number) {
-  return op.kind == OperandKind::immediate && !op.wide && !op.term.IsName() && op.term.number == number;
-}
-
 // Register codes of the EXG and TFR post-byte nibbles; R_? as 6, the lowest
 // code that names no register.
 constexpr int kUnknownTransferCode = 6;
@@ -51,39 +37,57 @@ int TransferCode(Reg reg) {
   }
 }
 
-bool IsRegister(const Operand& op, Reg reg) { return op.kind == OperandKind::registerName && op.reg == reg; }
+constexpr std::uint32_t Bit(Pattern pattern) { return 1U << static_cast<unsigned>(pattern); }
+constexpr std::uint32_t kMemory = Bit(Pattern::memory8) | Bit(Pattern::memory16) | Bit(Pattern::store) |
+                                  Bit(Pattern::readModifyWrite);
 
-bool Takes(Pattern pattern, const Operand& op) {
-  switch (pattern) {
-    case Pattern::nothing: return op.kind == OperandKind::none;
-    case Pattern::A: return IsRegister(op, Reg::A);
-    case Pattern::B: return IsRegister(op, Reg::B);
-    case Pattern::AB: return IsRegister(op, Reg::AB);
-    case Pattern::F: return IsRegister(op, Reg::F);
-    case Pattern::IX: return IsRegister(op, Reg::IX);
-    case Pattern::IY: return IsRegister(op, Reg::IY);
-    case Pattern::US: return IsRegister(op, Reg::US);
-    case Pattern::SS: return IsRegister(op, Reg::SS);
-    case Pattern::bAndAb: return IsRegister(op, Reg::bAndAb);
-    case Pattern::memory8: return (op.kind == OperandKind::immediate && !op.wide) || IsMemory(op);
-    case Pattern::memory16: return op.kind == OperandKind::immediate || IsMemory(op);
-    case Pattern::store:
-    case Pattern::readModifyWrite: return IsMemory(op);
-    case Pattern::branch8: return IsBranch(op, IndexOffset::relative8);
-    case Pattern::branch16: return IsBranch(op, IndexOffset::relative16);
-    case Pattern::address:
-      return op.addressOf && (op.kind == OperandKind::indexed || op.kind == OperandKind::relative);
-    case Pattern::registerList:
-      return op.kind == OperandKind::none || op.kind == OperandKind::registerList ||
-             (op.kind == OperandKind::registerName && op.reg != Reg::AB && op.reg != Reg::unknown &&
-              op.reg != Reg::bAndAb);
-    case Pattern::transferRegister: return op.kind == OperandKind::registerName && TransferCode(op.reg) >= 0;
-    case Pattern::immediate8: return op.kind == OperandKind::immediate && !op.wide;
-    case Pattern::trap1: return IsTrap(op, 1);
-    case Pattern::trap2: return IsTrap(op, 2);
-    case Pattern::trap3: return IsTrap(op, 3);
+std::uint32_t RegisterPatterns(Reg reg) {
+  std::uint32_t patterns = 0;
+  switch (reg) {
+    case Reg::A: patterns = Bit(Pattern::A); break;
+    case Reg::B: patterns = Bit(Pattern::B); break;
+    case Reg::AB: patterns = Bit(Pattern::AB); break;
+    case Reg::F: patterns = Bit(Pattern::F); break;
+    case Reg::IX: patterns = Bit(Pattern::IX); break;
+    case Reg::IY: patterns = Bit(Pattern::IY); break;
+    case Reg::US: patterns = Bit(Pattern::US); break;
+    case Reg::SS: patterns = Bit(Pattern::SS); break;
+    case Reg::bAndAb: return Bit(Pattern::bAndAb);
+    default: break;
   }
-  return false;
+  if (TransferCode(reg) >= 0) patterns |= Bit(Pattern::transferRegister);
+  if (reg != Reg::AB && reg != Reg::unknown) patterns |= Bit(Pattern::registerList);
+  return patterns;
+}
+
+// Every pattern that takes the operand, as one bit each.
+std::uint32_t PatternsOf(const Operand& op) {
+  switch (op.kind) {
+    case OperandKind::none: return Bit(Pattern::nothing) | Bit(Pattern::registerList);
+    case OperandKind::registerName: return RegisterPatterns(op.reg);
+    case OperandKind::registerList: return Bit(Pattern::registerList);
+    case OperandKind::immediate: {
+      std::uint32_t patterns = Bit(Pattern::memory16);
+      if (op.wide) return patterns;
+      patterns |= Bit(Pattern::memory8) | Bit(Pattern::immediate8);
+      if (!op.term.IsName() && op.term.number >= 1 && op.term.number <= 3) {
+        patterns |= Bit(static_cast<Pattern>(static_cast<int>(Pattern::trap1) + op.term.number - 1));
+      }
+      return patterns;
+    }
+    case OperandKind::direct:
+    case OperandKind::extended: return kMemory;
+    case OperandKind::indexed: return op.addressOf ? Bit(Pattern::address) : kMemory;
+    case OperandKind::relative: {
+      if (op.addressOf) return Bit(Pattern::address);
+      std::uint32_t patterns = kMemory;
+      if (!op.distance || op.targetComment) {
+        patterns |= Bit(op.offset == IndexOffset::relative8 ? Pattern::branch8 : Pattern::branch16);
+      }
+      return patterns;
+    }
+  }
+  return 0;
 }
 
 std::uint32_t OffsetLength(IndexOffset offset) {
@@ -312,16 +316,24 @@ std::uint8_t ConditionCode(std::string_view condition) {
   Fail("unknown condition " + Shown(condition));
 }
 
-bool FormTakes(const InstructionForm& form, bool hasCondition, const Operand& first, const Operand& second) {
-  if (hasCondition ? form.condition == ConditionUse::none : form.condition == ConditionUse::required) return false;
-  return Takes(form.first, first) && Takes(form.second, second);
+void PrepareOperands(InstructionLine& line) {
+  line.firstPatterns = PatternsOf(line.first);
+  line.secondPatterns = PatternsOf(line.second);
 }
 
-std::uint32_t FormLength(const InstructionLine& line) {
-  const InstructionForm& form = kInstructionForms[line.form];
+bool FormTakes(const InstructionForm& form, const InstructionLine& line) {
+  const bool hasCondition = line.condition != 0;
+  if (hasCondition ? form.condition == ConditionUse::none : form.condition == ConditionUse::required) return false;
+  return (line.firstPatterns & Bit(form.first)) != 0 && (line.secondPatterns & Bit(form.second)) != 0;
+}
+
+void ChooseForm(InstructionLine& line, std::uint8_t row) {
+  line.form = row;
+  const InstructionForm& form = kInstructionForms[row];
   // The two registers of a transfer share its post-byte.
   const std::uint32_t postByte = form.first == Pattern::transferRegister ? 1 : 0;
-  return OpcodeLength(form) + postByte + OperandLength(form.first, line.first) + OperandLength(form.second, line.second);
+  line.length = static_cast<std::uint8_t>(OpcodeLength(form) + postByte + OperandLength(form.first, line.first) +
+                                          OperandLength(form.second, line.second));
 }
 
 Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_t present,
@@ -329,7 +341,7 @@ Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_
   const InstructionForm& form = kInstructionForms[line.form];
   Encoding encoding;
   Writer out(encoding);
-  const std::uint32_t length = FormLength(line);
+  const std::uint32_t length = line.length;
   const Place at{counter, length, present < length ? present : length, values};
   if (IsMemoryPattern(form.first) || IsMemoryPattern(form.second)) {
     const bool first = IsMemoryPattern(form.first);

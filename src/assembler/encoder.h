@@ -16,20 +16,24 @@ namespace vorndis::assembler {
 inline constexpr std::size_t kMaxInstructionBytes = 5;
 
 struct InstructionLine {
-  std::uint8_t form = 0;  // the row of kInstructionForms
+  std::uint8_t form = 0;       // the row of kInstructionForms
+  std::uint8_t length = 0;     // of the instruction in that form
   std::uint8_t condition = 0;  // 0 (none, "always") to 15 (LE)
   Operand first;
   Operand second;
+  std::uint32_t firstPatterns = 0;  // the patterns that take each operand, a bit each
+  std::uint32_t secondPatterns = 0;
 };
 
 // The condition's code 1 (NV) to 15 (LE); 0 for none. Fails on an unknown one.
 std::uint8_t ConditionCode(std::string_view condition);
 
-// Whether a row takes the condition and both operands.
-bool FormTakes(const InstructionForm& form, bool hasCondition, const Operand& first, const Operand& second);
-
-// The number of bytes of the instruction in that form.
-std::uint32_t FormLength(const InstructionLine& line);
+// Notes which patterns take the operands, once they are read.
+void PrepareOperands(InstructionLine& line);
+// Whether a row takes the line's condition and both operands.
+bool FormTakes(const InstructionForm& form, const InstructionLine& line);
+// Puts the line in that form, with its length.
+void ChooseForm(InstructionLine& line, std::uint8_t row);
 
 // The byte the text leaves open, if any: the bits a listing may show
 // otherwise than the canonical encoding does.

@@ -10,10 +10,19 @@ namespace {
 constexpr std::size_t kFormCount = kInstructionForms.size();
 static_assert(kFormCount < 256, "row indices are bytes");
 
+// The length and three letters tell the mnemonics apart well enough.
 constexpr std::uint32_t HashWord(std::string_view word) {
-  std::uint32_t hash = 2166136261U;
-  for (const char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
-  return hash;
+  if (word.empty()) return 0;
+  const auto letter = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(word[i])); };
+  return word.size() * 7 + letter(0) * 31 + letter(word.size() / 2) * 3 + letter(word.size() - 1);
+}
+
+constexpr bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
 
 // The row indices grouped by mnemonic (the first row of a mnemonic decides
@@ -79,7 +88,7 @@ FormList FindForms(std::string_view mnemonic) {
   std::size_t slot = HashWord(mnemonic) % kSlots;
   while (kSlotsOfGroups[slot] != 0) {
     const std::size_t start = kSlotsOfGroups[slot] - 1U;
-    if (kInstructionForms[kGroups.rows[start]].mnemonic == mnemonic) {
+    if (SameWord(kInstructionForms[kGroups.rows[start]].mnemonic, mnemonic)) {
       return FormList{&kGroups.rows[start], kGroups.groupLength[start]};
     }
     slot = (slot + 1) % kSlots;

@@ -68,7 +68,8 @@ std::string ListingText(std::string_view text, const AssembledImage& image) {
       out += '\t';
       for (std::uint32_t i = 0; i < placed.byteCount; ++i) AppendHex(out, image.bytes[placed.counter - image.origin + i], 2);
       if (placed.byteCount < 4) out += '\t';
-      if (placed.byteCount < 8) out += '\t';
+      // Eight bytes fill the column: the source's own TAB follows, or one is put there.
+      if (placed.byteCount < 8 || (!source.empty() && source.front() != '\t' && source.front() != ' ')) out += '\t';
     } else if (!source.empty()) {
       out += kListingIndent;
     }

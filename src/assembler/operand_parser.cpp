@@ -6,21 +6,6 @@
 namespace vorndis::assembler {
 namespace {
 
-struct RegisterName {
-  std::string_view text;
-  Reg reg;
-};
-// Longer names first where one begins another (AB before A).
-constexpr std::array<RegisterName, 11> kRegisterNames{{
-    {"AB", Reg::AB}, {"A", Reg::A}, {"B", Reg::B}, {"F", Reg::F}, {"PC", Reg::PC}, {"P", Reg::P},
-    {"IX", Reg::IX}, {"IY", Reg::IY}, {"US", Reg::US}, {"SS", Reg::SS}, {"R_?", Reg::unknown},
-}};
-
-// The base-register bits of an indexed post-byte.
-constexpr std::array<RegisterName, 4> kIndexRegisters{{
-    {"IX", Reg::IX}, {"IY", Reg::IY}, {"US", Reg::US}, {"SS", Reg::SS},
-}};
-
 // Post-bytes of the forms with bit 7 set (register bits 00).
 constexpr std::uint8_t kPostIncrement1 = 0x80;
 constexpr std::uint8_t kPostIncrement2 = 0x81;
@@ -41,8 +26,15 @@ constexpr std::uint8_t kExtendedIndirect = 0x9F;
 
 // Reads an index register name; returns its post-byte register bits.
 std::uint8_t ReadIndexRegister(Scanner& in) {
-  for (std::size_t i = 0; i < kIndexRegisters.size(); ++i) {
-    if (in.Take(kIndexRegisters[i].text)) return static_cast<std::uint8_t>(i << 5);
+  const std::string_view rest = in.Rest();
+  if (rest.size() >= 2) {
+    const int bits = rest[0] == 'I' ? (rest[1] == 'X' ? 0 : rest[1] == 'Y' ? 1 : -1)
+                     : rest[1] == 'S' ? (rest[0] == 'U' ? 2 : rest[0] == 'S' ? 3 : -1)
+                                      : -1;
+    if (bits >= 0) {
+      in.Skip(2);
+      return static_cast<std::uint8_t>(bits << 5);
+    }
   }
   Fail("expected IX, IY, US or SS at " + Shown(in.Rest()));
 }
@@ -169,13 +161,41 @@ void ReadBareRelative(Scanner& in, Operand& operand, int defaultBase) {
 }
 
 bool TakeRegister(Scanner& in, Reg& reg) {
-  for (const RegisterName& entry : kRegisterNames) {
-    if (in.Take(entry.text)) {
-      reg = entry.reg;
+  const std::string_view rest = in.Rest();
+  if (rest.empty()) return false;
+  const char second = rest.size() > 1 ? rest[1] : '\0';
+  std::size_t length = 2;
+  switch (rest[0]) {
+    case 'A':
+      reg = second == 'B' ? Reg::AB : Reg::A;
+      length = second == 'B' ? 2 : 1;
+      break;
+    case 'B': reg = Reg::B; length = 1; break;
+    case 'F': reg = Reg::F; length = 1; break;
+    case 'P':
+      reg = second == 'C' ? Reg::PC : Reg::P;
+      length = second == 'C' ? 2 : 1;
+      break;
+    case 'I':
+      if (second != 'X' && second != 'Y') return false;
+      reg = second == 'X' ? Reg::IX : Reg::IY;
+      break;
+    case 'U':
+      if (second != 'S') return false;
+      reg = Reg::US;
+      break;
+    case 'S':
+      if (second != 'S') return false;
+      reg = Reg::SS;
+      break;
+    case 'R':
+      if (!in.Take("R_?")) return false;
+      reg = Reg::unknown;
       return true;
-    }
+    default: return false;
   }
-  return false;
+  in.Skip(length);
+  return true;
 }
 
 // A register, or several joined by "|".
@@ -198,37 +218,45 @@ bool StartsRelative(const Scanner& in) {
 }
 
 void ReadOperand(Scanner& in, Operand& operand, int defaultBase) {
-  if (in.Take('#')) {
-    if (in.Peek() == '{' || StartsRelative(in)) {
-      operand.addressOf = true;
-      if (in.Peek() == '{') {
-        ReadBraced(in, operand, defaultBase);
-      } else {
-        ReadBareRelative(in, operand, defaultBase);
+  switch (in.Peek()) {
+    case '#':
+      in.Skip(1);
+      if (in.Peek() == '{' || StartsRelative(in)) {
+        operand.addressOf = true;
+        if (in.Peek() == '{') {
+          ReadBraced(in, operand, defaultBase);
+        } else {
+          ReadBareRelative(in, operand, defaultBase);
+        }
+        return;
       }
+      operand.kind = OperandKind::immediate;
+      operand.wide = in.Take("I16^");
+      operand.term = in.ReadTerm(defaultBase);
       return;
-    }
-    operand.kind = OperandKind::immediate;
-    operand.wide = in.Take("I16^");
-    operand.term = in.ReadTerm(defaultBase);
-  } else if (in.Take("[P]+")) {
-    operand.kind = OperandKind::direct;
-    operand.term = in.ReadTerm(defaultBase);
-  } else if (in.Take("16^")) {
-    operand.kind = OperandKind::extended;
-    operand.term = in.ReadTerm(defaultBase);
-  } else if (StartsRelative(in)) {
-    ReadBareRelative(in, operand, defaultBase);
-  } else if (in.Peek() == '{') {
-    ReadBraced(in, operand, defaultBase);
-  } else {
-    ReadRegisters(in, operand);
+    case '[':
+      if (!in.Take("[P]+")) break;
+      operand.kind = OperandKind::direct;
+      operand.term = in.ReadTerm(defaultBase);
+      return;
+    case '1':
+      if (!in.Take("16^")) break;
+      operand.kind = OperandKind::extended;
+      operand.term = in.ReadTerm(defaultBase);
+      return;
+    case 'R':
+      if (!StartsRelative(in)) break;
+      ReadBareRelative(in, operand, defaultBase);
+      return;
+    case '{': ReadBraced(in, operand, defaultBase); return;
+    default: break;
   }
+  ReadRegisters(in, operand);
 }
 
 }  // namespace
 
-Operand ParseOperand(std::string_view text, int defaultBase) {
+Operand ParseOperand(std::string_view text, int defaultBase, SymbolValues& symbols) {
   Operand operand;
   if (text.empty()) return operand;
   if (text == "B,AB") {
@@ -236,7 +264,7 @@ Operand ParseOperand(std::string_view text, int defaultBase) {
     operand.reg = Reg::bAndAb;
     return operand;
   }
-  Scanner in(text);
+  Scanner in(text, &symbols);
   ReadOperand(in, operand, defaultBase);
   if (!in.AtEnd()) Fail("unexpected " + Shown(in.Rest()) + " in the operand " + Shown(text));
   return operand;

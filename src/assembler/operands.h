@@ -52,8 +52,9 @@ struct Operand {
   std::int32_t commentTarget = 0;  // that target
 };
 
-// Reads one operand. "B,AB" is read whole as the register pair of MUL.
-Operand ParseOperand(std::string_view text, int defaultBase);
+// Reads one operand, entering the names in `symbols`. "B,AB" is read whole
+// as the register pair of MUL.
+Operand ParseOperand(std::string_view text, int defaultBase, SymbolValues& symbols);
 
 constexpr std::uint16_t RegisterBit(Reg reg) { return static_cast<std::uint16_t>(1U << static_cast<unsigned>(reg)); }
 

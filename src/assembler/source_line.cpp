@@ -7,50 +7,6 @@ namespace {
 
 constexpr std::size_t kAddressDigits = 4;
 
-bool IsHexDigit(char c) { return DigitValue(c) < 16; }
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-// The first ";" outside double quotes, or npos.
-std::size_t CommentStart(std::string_view text) {
-  bool quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '"') {
-      quoted = !quoted;
-    } else if (text[i] == ';' && !quoted) {
-      return i;
-    }
-  }
-  return std::string_view::npos;
-}
-
-bool IsName(std::string_view text) {
-  if (text.empty() || !IsNameStart(text.front())) return false;
-  for (const char c : text) {
-    if (!IsNameCharacter(c)) return false;
-  }
-  return true;
-}
-
-std::size_t TokenEnd(std::string_view text) {
-  std::size_t end = 0;
-  while (end < text.size() && !IsBlank(text[end])) ++end;
-  return end;
-}
-
-void SplitStatement(std::string_view code, SourceLine& line) {
-  const std::size_t end = TokenEnd(code);
-  const std::string_view word = code.substr(0, end);
-  const std::size_t comma = word.find(',');
-  line.mnemonic = word.substr(0, comma);
-  if (comma != std::string_view::npos) line.condition = word.substr(comma + 1);
-  line.operands = TrimBlanks(code.substr(end));
-}
-
 }  // namespace
 
 bool ReadColumns(std::string_view line, std::uint16_t& address, std::string_view& byteColumn) {
@@ -80,40 +36,129 @@ std::string_view ListingSourcePart(std::string_view line) {
   return rest;
 }
 
-SourceLine SplitLine(std::string_view text) {
-  SourceLine line;
-  std::string_view code = text;
-  if (ReadColumns(text, line.address, line.byteColumn)) {
-    line.hasColumns = true;
-    code = text.substr(kAddressDigits + 1 + line.byteColumn.size());
+namespace {
+
+const char* SkipBlanks(const char* at) {
+  while (IsBlank(*at)) ++at;
+  return at;
+}
+
+// Up to a blank, a ";" or the line's end.
+std::string_view Word(const char*& at) {
+  const char* start = at;
+  while (!HasClass(*at, kBlank | kLineEnd | kComment)) ++at;
+  return std::string_view(start, static_cast<std::size_t>(at - start));
+}
+
+// From `at` to a ";" outside double quotes or the line's end, without the
+// blanks before it; the comment after the ";" goes to `comment`. Leaves `at`
+// on the LF.
+std::string_view Field(const char*& at, std::string_view& comment) {
+  const char* start = at;
+  const char* last = at;  // just past the last character that is no blank
+  bool quoted = false;
+  const char* p = at;
+  for (;; ++p) {
+    const char c = *p;
+    if (!HasClass(c, kLineEnd | kComment | kBlank | kQuote)) {
+      last = p + 1;
+      continue;
+    }
+    if (c == '\n') break;
+    if (IsBlank(c)) continue;
+    if (c == ';' && !quoted) {
+      const char* text = SkipBlanks(p + 1);
+      const char* textEnd = text;
+      for (p = text; *p != '\n'; ++p) {
+        if (!IsBlank(*p)) textEnd = p + 1;
+      }
+      comment = std::string_view(text, static_cast<std::size_t>(textEnd - text));
+      break;
+    }
+    if (c == '"') quoted = !quoted;
+    last = p + 1;
   }
-  const std::size_t comment = CommentStart(code);
-  if (comment != std::string_view::npos) {
-    line.comment = TrimBlanks(code.substr(comment + 1));
-    code = code.substr(0, comment);
+  at = p;
+  return std::string_view(start, static_cast<std::size_t>(last - start));
+}
+
+bool IsName(std::string_view text) {
+  if (text.empty() || !IsNameStart(text.front())) return false;
+  for (const char c : text) {
+    if (!IsNameCharacter(c)) return false;
   }
-  code = TrimBlanks(code);
-  if (code.empty()) return line;
-  const std::size_t end = TokenEnd(code);
-  std::string_view first = code.substr(0, end);
-  if (first.size() > 1 && first.back() == ':') {
-    first.remove_suffix(1);
-    if (!IsName(first)) Fail("bad label name " + Shown(first));
-    line.label = first;
-    code = TrimBlanks(code.substr(end));
-    if (!code.empty()) SplitStatement(code, line);
-    return line;
+  return true;
+}
+
+// The mnemonic with its condition, then the operands and the comment.
+void ReadStatement(const char*& at, std::string_view word, SourceLine& line) {
+  const std::size_t comma = FindShort(word, ',');
+  line.mnemonic = word.substr(0, comma);
+  if (comma != std::string_view::npos) line.condition = word.substr(comma + 1);
+  at = SkipBlanks(at);
+  line.operands = Field(at, line.comment);
+}
+
+bool StartsComment(const char* at) { return *at == ';'; }
+
+void ReadLineRest(const char*& at, SourceLine& line) {
+  at = SkipBlanks(at);
+  if (*at == '\n') return;
+  if (StartsComment(at)) {
+    Field(at, line.comment);
+    return;
   }
-  const std::string_view rest = TrimBlanks(code.substr(end));
-  const std::size_t equals = first.find('=');
-  if (equals != std::string_view::npos || (!rest.empty() && rest.front() == '=')) {
-    const std::string_view name = first.substr(0, equals);
+  std::string_view word = Word(at);
+  if (word.size() > 1 && word.back() == ':') {
+    word.remove_suffix(1);
+    if (!IsName(word)) Fail("bad label name " + Shown(word));
+    line.label = word;
+    at = SkipBlanks(at);
+    if (*at == '\n') return;
+    if (StartsComment(at)) {
+      Field(at, line.comment);
+      return;
+    }
+    word = Word(at);
+    ReadStatement(at, word, line);
+    return;
+  }
+  const std::size_t equals = FindShort(word, '=');
+  const char* next = SkipBlanks(at);
+  if (equals != std::string_view::npos || *next == '=') {
+    const std::string_view name = word.substr(0, equals);
     if (!IsName(name)) Fail("bad name " + Shown(name));
     line.definedName = name;
-    line.operands = TrimBlanks(code.substr(code.find('=') + 1));
-    return line;
+    // The value begins after the "=", in the word or after it.
+    const char* value = name.data() + name.size();
+    while (*value != '=') ++value;
+    at = SkipBlanks(value + 1);
+    line.operands = Field(at, line.comment);
+    return;
   }
-  SplitStatement(code, line);
+  ReadStatement(at, word, line);
+}
+
+}  // namespace
+
+SourceLine SplitLine(const char*& cursor) {
+  SourceLine line;
+  const char* at = cursor;
+  if (IsHexDigit(at[0]) && IsHexDigit(at[1]) && IsHexDigit(at[2]) && IsHexDigit(at[3]) && at[4] == '\t' &&
+      IsHexDigit(at[5])) {
+    const char* end = at + 5;
+    while (IsHexDigit(*end)) ++end;
+    if (IsBlank(*end) || *end == '\n') {
+      line.hasColumns = true;
+      line.address = static_cast<std::uint16_t>(DigitValue(at[0]) << 12 | DigitValue(at[1]) << 8 |
+                                                DigitValue(at[2]) << 4 | DigitValue(at[3]));
+      line.byteColumn = std::string_view(at + 5, static_cast<std::size_t>(end - at - 5));
+      at = end;
+    }
+  }
+  ReadLineRest(at, line);
+  while (*at != '\n') ++at;
+  cursor = at + 1;
   return line;
 }
 

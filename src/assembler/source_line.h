@@ -19,8 +19,9 @@ struct SourceLine {
   std::string_view comment;      // after ";", outside quotes
 };
 
-// `line` without its line end.
-SourceLine SplitLine(std::string_view line);
+// Reads the line at `cursor` and moves it past the line's LF. The text must
+// end with an LF: every line then ends with one, and nothing is read past it.
+SourceLine SplitLine(const char*& cursor);
 
 // The source part of a listing line: what follows the byte column and the
 // TABs that pad it to the source column; a line without columns as it is.

@@ -1,60 +1,68 @@
 #include "assembler/symbol_values.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace vorndis::assembler {
 namespace {
 
-constexpr std::size_t kInitialSlots = 1024;
+constexpr std::size_t kSmallestTable = 1024;
 
-std::size_t HashName(std::string_view name) {
-  std::uint64_t hash = 14695981039346656037ULL;
-  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-  return static_cast<std::size_t>(hash ^ (hash >> 29));
+std::uint32_t HashName(std::string_view name) {
+  std::uint32_t hash = 2166136261U;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+  return hash ^ (hash >> 15);
 }
 
 }  // namespace
 
-SymbolValues::SymbolValues() : slots_(kInitialSlots) {}
+SymbolValues::SymbolValues(std::size_t expectedNames)
+    : slots_(std::bit_ceil(std::max(kSmallestTable, 2 * expectedNames))) {
+  entries_.reserve(expectedNames);
+}
 
-const SymbolValues::Entry* SymbolValues::Find(std::string_view name) const {
+std::uint32_t SymbolValues::Enter(std::string_view name) {
+  const std::uint32_t hash = HashName(name);
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = HashName(name) & mask;; slot = (slot + 1) & mask) {
-    const Entry& entry = slots_[slot];
-    if (entry.name.empty()) return nullptr;
-    if (entry.name == name) return &entry;
+  std::size_t slot = hash & mask;
+  for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    const Entry& entry = entries_[slots_[slot] - 1];
+    if (entry.hash == hash && entry.name == name) return slots_[slot] - 1;
   }
+  const auto symbol = static_cast<std::uint32_t>(entries_.size());
+  entries_.push_back(Entry{name, hash, 0, 0, false});
+  slots_[slot] = symbol + 1;
+  if (2 * entries_.size() > slots_.size()) Grow();
+  return symbol;
 }
 
 void SymbolValues::Grow() {
-  std::vector<Entry> old(slots_.size() * 2);
-  old.swap(slots_);
+  slots_.assign(slots_.size() * 2, 0);
   const std::size_t mask = slots_.size() - 1;
-  for (const Entry& entry : old) {
-    if (entry.name.empty()) continue;
-    std::size_t slot = HashName(entry.name) & mask;
-    while (!slots_[slot].name.empty()) slot = (slot + 1) & mask;
-    slots_[slot] = entry;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    std::size_t slot = entries_[i].hash & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = static_cast<std::uint32_t>(i + 1);
   }
 }
 
-void SymbolValues::Define(std::string_view name, std::uint16_t value, std::uint32_t lineNumber) {
-  if (const Entry* known = Find(name)) {
-    if (known->value == value) return;
-    Fail(std::string(name) + " defined twice with different values: " + NumberText(value) + " here, " +
-         NumberText(known->value) + " on line " + std::to_string(known->lineNumber));
+void SymbolValues::Define(std::uint32_t symbol, std::uint16_t value, std::uint32_t lineNumber) {
+  Entry& entry = entries_[symbol];
+  if (entry.defined) {
+    if (entry.value == value) return;
+    Fail(std::string(entry.name) + " defined twice with different values: " + NumberText(value) + " here, " +
+         NumberText(entry.value) + " on line " + std::to_string(entry.lineNumber));
   }
-  if (2 * (used_ + 1) > slots_.size()) Grow();
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = HashName(name) & mask;
-  while (!slots_[slot].name.empty()) slot = (slot + 1) & mask;
-  slots_[slot] = Entry{name, value, lineNumber};
-  ++used_;
+  entry.value = value;
+  entry.lineNumber = lineNumber;
+  entry.defined = true;
 }
 
 std::int32_t SymbolValues::Value(const Term& term) const {
   if (!term.IsName()) return term.number;
-  const Entry* entry = Find(term.name);
-  if (entry == nullptr) Fail("undefined name " + std::string(term.name));
-  return entry->value;
+  const Entry& entry = entries_[term.symbol];
+  if (!entry.defined) Fail("undefined name " + std::string(term.name));
+  return entry.value;
 }
 
 }  // namespace vorndis::assembler

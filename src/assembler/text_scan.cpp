@@ -1,5 +1,7 @@
 #include "assembler/text_scan.h"
 
+#include "assembler/symbol_values.h"
+
 namespace vorndis::assembler {
 
 void Fail(std::string message) { throw LineFault{std::move(message)}; }
@@ -16,8 +18,11 @@ std::string NumberText(std::uint32_t value) {
 
 std::string Shown(std::string_view text) {
   constexpr std::size_t kShownLength = 40;
-  if (text.size() <= kShownLength) return "\"" + std::string(text) + "\"";
-  return "\"" + std::string(text.substr(0, kShownLength)) + "...\"";
+  std::string shown(1, '"');
+  shown.append(text.substr(0, kShownLength));
+  if (text.size() > kShownLength) shown.append("...");
+  shown.push_back('"');
+  return shown;
 }
 
 void Scanner::Expect(char c, std::string_view what) {
@@ -31,6 +36,18 @@ std::string_view Scanner::ReadName() {
 }
 
 std::int32_t Scanner::ReadNumber(int defaultBase) {
+  // The common case first: 16' and up to four digits.
+  if (Take("16'")) {
+    const std::size_t start = position_;
+    std::uint32_t value = 0;
+    while (!AtEnd() && IsHexDigit(text_[position_]) && position_ - start < 8) {
+      value = value * 16 + static_cast<std::uint32_t>(DigitValue(text_[position_]));
+      ++position_;
+    }
+    if (position_ == start) Fail("number without digits in " + Shown(text_));
+    if (AtEnd() || !IsHexDigit(text_[position_])) return static_cast<std::int32_t>(value);
+    position_ = start - 3;  // longer: the general way tells what is wrong
+  }
   // Digits first: they are the base when a "'" follows them.
   const std::size_t start = position_;
   while (!AtEnd() && DigitValue(text_[position_]) < 16) ++position_;
@@ -63,6 +80,7 @@ Term Scanner::ReadTerm(int defaultBase, bool characters) {
   const char c = Peek();
   if (IsNameStart(c)) {
     term.name = ReadName();
+    if (symbols_ != nullptr) term.symbol = symbols_->Enter(term.name);
   } else if (DigitValue(c) < 10) {
     term.number = ReadNumber(defaultBase);
   } else if (c == '-' && DigitValue(Rest().size() > 1 ? Rest()[1] : '\0') < 10) {
