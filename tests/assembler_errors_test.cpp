@@ -45,6 +45,7 @@ TEST(AssemblerErrors, EachFaultWithItsLine) {
       {"\t.LOC\t16'1000\n1000\tA688\t\t\tMOVE\t{IX}+?,A\n", 2, "the byte column A688"},
       {"\t.LOC\t16'1000\n1000\t0102\t\t\t.8\t1,3\n", 2, "the byte column 0102"},
       {"\t.LOC\t16'1000\n1000\t12\t\t\t.BLK.8\t1\n", 2, "places no bytes has a byte column"},
+      {"\t.LOC\t16'1000\n1000\t12\t\t\tX\t=\t1\n", 2, "places no bytes has a byte column"},
   };
   for (const ErrorCase& error : cases) {
     SCOPED_TRACE(error.text);

@@ -114,14 +114,12 @@ class Assembly {
       KeepAddressMark(line.label);
       values_.Define(values_.Enter(line.label), Address(), lineNumber_);
     }
+    if (line.hasColumns && line.mnemonic.empty()) Fail("a line that places no bytes has a byte column");
     if (!line.definedName.empty()) {
       Definition(line);
       return true;
     }
-    if (line.mnemonic.empty()) {
-      if (line.hasColumns) Fail("a line that places no bytes has a byte column");
-      return true;
-    }
+    if (line.mnemonic.empty()) return true;
     if (line.hasColumns && line.address != Address()) {
       Fail("the address column says " + NumberText(line.address) + ", the line is at " + NumberText(Address()));
     }

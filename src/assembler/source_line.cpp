@@ -148,7 +148,7 @@ SourceLine SplitLine(const char*& cursor) {
       IsHexDigit(at[5])) {
     const char* end = at + 5;
     while (IsHexDigit(*end)) ++end;
-    if (IsBlank(*end) || *end == '\n') {
+    if (end - at >= 7 && (IsBlank(*end) || *end == '\n')) {
       line.hasColumns = true;
       line.address = static_cast<std::uint16_t>(DigitValue(at[0]) << 12 | DigitValue(at[1]) << 8 |
                                                 DigitValue(at[2]) << 4 | DigitValue(at[3]));
