@@ -1,0 +1,424 @@
+// The bytes of an instruction in the form the table chose.
+#include "assembler/encoder.h"
+
+#include "decoder/names.h"
+
+namespace vorndis::assembler {
+namespace {
+
+// Column offsets from the row's opcode.
+constexpr int kDirectColumn = 0x10;
+constexpr int kIndexedColumn = 0x20;
+constexpr int kExtendedColumn = 0x30;
+constexpr int kReadModifyWriteIndexed = 0x60;
+constexpr int kReadModifyWriteExtended = 0x70;
+
+constexpr std::uint8_t kRelative8PostByte = 0x8C;
+constexpr std::uint8_t kRelative16PostByte = 0x8D;
+constexpr std::uint8_t kStackOtherPointerBit = 0x40;
+
+// Register codes of the EXG and TFR post-byte nibbles; R_? as 6, the lowest
+// code that names no register.
+constexpr int kUnknownTransferCode = 6;
+int TransferCode(Reg reg) {
+  switch (reg) {
+    case Reg::AB: return 0;
+    case Reg::IX: return 1;
+    case Reg::IY: return 2;
+    case Reg::US: return 3;
+    case Reg::SS: return 4;
+    case Reg::PC: return 5;
+    case Reg::A: return 8;
+    case Reg::B: return 9;
+    case Reg::F: return 10;
+    case Reg::P: return 11;
+    case Reg::unknown: return kUnknownTransferCode;
+    default: return -1;
+  }
+}
+
+constexpr std::uint32_t Bit(Pattern pattern) { return 1U << static_cast<unsigned>(pattern); }
+constexpr std::uint32_t kMemory = Bit(Pattern::memory8) | Bit(Pattern::memory16) | Bit(Pattern::store) |
+                                  Bit(Pattern::readModifyWrite);
+
+std::uint32_t RegisterPatterns(Reg reg) {
+  std::uint32_t patterns = 0;
+  switch (reg) {
+    case Reg::A: patterns = Bit(Pattern::A); break;
+    case Reg::B: patterns = Bit(Pattern::B); break;
+    case Reg::AB: patterns = Bit(Pattern::AB); break;
+    case Reg::F: patterns = Bit(Pattern::F); break;
+    case Reg::IX: patterns = Bit(Pattern::IX); break;
+    case Reg::IY: patterns = Bit(Pattern::IY); break;
+    case Reg::US: patterns = Bit(Pattern::US); break;
+    case Reg::SS: patterns = Bit(Pattern::SS); break;
+    case Reg::bAndAb: return Bit(Pattern::bAndAb);
+    default: break;
+  }
+  if (TransferCode(reg) >= 0) patterns |= Bit(Pattern::transferRegister);
+  if (reg != Reg::AB && reg != Reg::unknown) patterns |= Bit(Pattern::registerList);
+  return patterns;
+}
+
+// Every pattern that takes the operand, as one bit each.
+std::uint32_t PatternsOf(const Operand& op) {
+  switch (op.kind) {
+    case OperandKind::none: return Bit(Pattern::nothing) | Bit(Pattern::registerList);
+    case OperandKind::registerName: return RegisterPatterns(op.reg);
+    case OperandKind::registerList: return Bit(Pattern::registerList);
+    case OperandKind::immediate: {
+      std::uint32_t patterns = Bit(Pattern::memory16);
+      if (op.wide) return patterns;
+      patterns |= Bit(Pattern::memory8) | Bit(Pattern::immediate8);
+      if (!op.term.IsName() && op.term.number >= 1 && op.term.number <= 3) {
+        patterns |= Bit(static_cast<Pattern>(static_cast<int>(Pattern::trap1) + op.term.number - 1));
+      }
+      return patterns;
+    }
+    case OperandKind::direct:
+    case OperandKind::extended: return kMemory;
+    case OperandKind::indexed: return op.addressOf ? Bit(Pattern::address) : kMemory;
+    case OperandKind::relative: {
+      if (op.addressOf) return Bit(Pattern::address);
+      std::uint32_t patterns = kMemory;
+      if (!op.distance || op.targetComment) {
+        patterns |= Bit(op.offset == IndexOffset::relative8 ? Pattern::branch8 : Pattern::branch16);
+      }
+      return patterns;
+    }
+  }
+  return 0;
+}
+
+std::uint32_t OffsetLength(IndexOffset offset) {
+  switch (offset) {
+    case IndexOffset::eightBit:
+    case IndexOffset::relative8: return 1;
+    case IndexOffset::sixteenBit:
+    case IndexOffset::relative16:
+    case IndexOffset::address: return 2;
+    default: return 0;
+  }
+}
+
+std::uint32_t OperandLength(Pattern pattern, const Operand& op) {
+  switch (pattern) {
+    case Pattern::memory8:
+    case Pattern::memory16:
+    case Pattern::store:
+    case Pattern::readModifyWrite:
+    case Pattern::address:
+      switch (op.kind) {
+        case OperandKind::immediate: return pattern == Pattern::memory16 ? 2 : 1;
+        case OperandKind::direct: return 1;
+        case OperandKind::extended: return 2;
+        default: return 1 + OffsetLength(op.offset);  // the post-byte and the offset
+      }
+    case Pattern::branch8:
+    case Pattern::registerList:
+    case Pattern::immediate8: return 1;
+    case Pattern::branch16: return 2;
+    default: return 0;
+  }
+}
+
+std::uint32_t OpcodeLength(const InstructionForm& form) {
+  return (form.opcode > 0xFF ? 2U : 1U) + (form.fixedByte != kNoFixedByte ? 1U : 0U);
+}
+
+// Values as the operand sizes take them: a byte may be written signed, a
+// word too (the 16-bit value FFF0 is -16).
+std::int32_t Signed16(std::int32_t value) { return value >= 0x8000 && value <= 0xFFFF ? value - 0x10000 : value; }
+
+std::uint8_t ByteValue(std::int32_t value) {
+  if (value < -128 || value > 0xFF) Fail("value " + NumberText(static_cast<std::uint32_t>(value)) + " does not fit in a byte");
+  return static_cast<std::uint8_t>(value);
+}
+
+std::uint16_t WordValue(std::int32_t value) {
+  if (value < -0x8000 || value > 0xFFFF) Fail("value " + NumberText(static_cast<std::uint32_t>(value)) + " does not fit in 16 bits");
+  return static_cast<std::uint16_t>(value);
+}
+
+class Writer {
+ public:
+  Writer(Encoding& encoding) : encoding_(encoding) {}
+  void Byte(std::uint8_t b) { encoding_.bytes[encoding_.length++] = b; }
+  void Word(std::uint16_t w) {
+    Byte(static_cast<std::uint8_t>(w >> 8));
+    Byte(static_cast<std::uint8_t>(w));
+  }
+  void Open(OpenByte kind) {
+    encoding_.open = kind;
+    encoding_.openIndex = static_cast<std::uint8_t>(encoding_.length);
+  }
+
+ private:
+  Encoding& encoding_;
+};
+
+struct Place {
+  std::uint32_t counter;
+  std::uint32_t length;   // of the whole instruction
+  std::uint32_t present;  // bytes the image holds
+  const SymbolValues& values;
+};
+
+// The displacement from the end of the instruction's present bytes.
+std::int32_t Displacement(const Operand& op, bool branch, const Place& at) {
+  std::uint32_t target = 0;
+  if (op.distance) {
+    // A one-pass distance counts from the instruction's first byte; the
+    // branch forms count it as the decoder did, from the opcode's end.
+    target = at.counter + static_cast<std::uint32_t>(op.term.number) + (branch ? at.present - at.length : 0);
+  } else {
+    target = WordValue(at.values.Value(op.term));
+  }
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(target - (at.counter + at.present)));
+}
+
+void WriteDisplacement(Writer& out, const Operand& op, bool branch, const Place& at) {
+  const std::int32_t displacement = Displacement(op, branch, at);
+  if (op.offset == IndexOffset::relative8) {
+    if (displacement < -128 || displacement > 127) {
+      Fail("relative target out of reach of R8^: distance " + std::to_string(displacement));
+    }
+    out.Byte(static_cast<std::uint8_t>(displacement));
+  } else {
+    out.Word(static_cast<std::uint16_t>(displacement));
+  }
+}
+
+std::int32_t SignedOffset(const Operand& op, const SymbolValues& values) {
+  const std::int32_t magnitude = Signed16(values.Value(op.term));
+  return op.negative ? -magnitude : magnitude;
+}
+
+// The post-byte and what follows it.
+void WriteIndexed(Writer& out, const Operand& op, const Place& at) {
+  if (op.kind == OperandKind::relative) {
+    out.Open(OpenByte::relativeRegister);
+    out.Byte(op.offset == IndexOffset::relative8 ? kRelative8PostByte : kRelative16PostByte);
+    WriteDisplacement(out, op, false, at);
+    return;
+  }
+  switch (op.offset) {
+    case IndexOffset::none:
+      if (op.undefinedForm) out.Open(OpenByte::undefinedForm);
+      out.Byte(op.postByte);
+      break;
+    case IndexOffset::fiveBit: {
+      const std::int32_t offset = SignedOffset(op, at.values);
+      if (offset < -16 || offset > 15) Fail("offset " + std::to_string(offset) + " does not fit in A5^");
+      out.Byte(static_cast<std::uint8_t>(op.postByte | (offset & 0x1F)));
+      break;
+    }
+    case IndexOffset::eightBit:
+      out.Byte(op.postByte);
+      out.Byte(ByteValue(SignedOffset(op, at.values)));
+      break;
+    case IndexOffset::sixteenBit:
+      out.Byte(op.postByte);
+      out.Word(static_cast<std::uint16_t>(SignedOffset(op, at.values)));
+      break;
+    case IndexOffset::relative8:
+    case IndexOffset::relative16:
+      out.Open(OpenByte::relativeRegister);
+      out.Byte(op.postByte);
+      WriteDisplacement(out, op, false, at);
+      break;
+    case IndexOffset::address:
+      out.Byte(op.postByte);
+      out.Word(WordValue(at.values.Value(op.term)));
+      break;
+  }
+}
+
+// Writes the opcode of the operand's column, then the operand.
+void WriteMemory(Writer& out, const InstructionForm& form, Pattern pattern, const Operand& op, const Place& at) {
+  int column = 0;
+  switch (op.kind) {
+    case OperandKind::immediate: column = 0; break;
+    case OperandKind::direct: column = kDirectColumn; break;
+    case OperandKind::extended: column = kExtendedColumn; break;
+    default: column = kIndexedColumn; break;
+  }
+  if (pattern == Pattern::store) {
+    column -= kDirectColumn;
+  } else if (pattern == Pattern::readModifyWrite) {
+    column = op.kind == OperandKind::direct     ? 0
+             : op.kind == OperandKind::extended ? kReadModifyWriteExtended
+                                                : kReadModifyWriteIndexed;
+  }
+  const auto opcode = static_cast<std::uint16_t>(form.opcode + column);
+  if (opcode > 0xFF) out.Byte(static_cast<std::uint8_t>(opcode >> 8));
+  out.Byte(static_cast<std::uint8_t>(opcode));
+  switch (op.kind) {
+    case OperandKind::immediate:
+      if (pattern == Pattern::memory16) {
+        out.Word(WordValue(at.values.Value(op.term)));
+      } else {
+        out.Byte(ByteValue(at.values.Value(op.term)));
+      }
+      break;
+    case OperandKind::direct: out.Byte(ByteValue(at.values.Value(op.term))); break;
+    case OperandKind::extended: out.Word(WordValue(at.values.Value(op.term))); break;
+    default: WriteIndexed(out, op, at); break;
+  }
+}
+
+bool IsMemoryPattern(Pattern pattern) {
+  return pattern == Pattern::memory8 || pattern == Pattern::memory16 || pattern == Pattern::store ||
+         pattern == Pattern::readModifyWrite;
+}
+
+// The post-byte bits of a push or pull, bit 7 first; bit 6 is the other
+// stack pointer, US for PSHS and PULS, SS for PSHU and PULU.
+struct StackBit {
+  std::uint8_t bit;
+  Reg reg;
+};
+constexpr std::array<StackBit, 7> kStackBits{{
+    {0x80, Reg::PC}, {0x20, Reg::IY}, {0x10, Reg::IX}, {0x08, Reg::P}, {0x04, Reg::B}, {0x02, Reg::A}, {0x01, Reg::F},
+}};
+
+std::uint8_t RegisterListByte(const Operand& op, std::uint16_t opcode) {
+  if (op.kind == OperandKind::none) return 0;
+  const bool systemStack = (opcode & 0x02) == 0;  // PSHS, PULS
+  const Reg otherPointer = systemStack ? Reg::US : Reg::SS;
+  std::uint16_t left = op.registers;
+  std::uint8_t bits = 0;
+  if ((left & RegisterBit(otherPointer)) != 0) {
+    bits = kStackOtherPointerBit;
+    left = static_cast<std::uint16_t>(left & ~RegisterBit(otherPointer));
+  }
+  for (const StackBit& entry : kStackBits) {
+    if ((left & RegisterBit(entry.reg)) == 0) continue;
+    bits = static_cast<std::uint8_t>(bits | entry.bit);
+    left = static_cast<std::uint16_t>(left & ~RegisterBit(entry.reg));
+  }
+  if (left != 0) Fail(systemStack ? "PUSHS and POPS take PC, US, IY, IX, P, B, A and F"
+                                  : "PUSHU and POPU take PC, SS, IY, IX, P, B, A and F");
+  return bits;
+}
+
+void WriteOpcode(Writer& out, std::uint16_t opcode) {
+  if (opcode > 0xFF) out.Byte(static_cast<std::uint8_t>(opcode >> 8));
+  out.Byte(static_cast<std::uint8_t>(opcode));
+}
+
+}  // namespace
+
+std::uint8_t ConditionCode(std::string_view condition) {
+  for (std::uint8_t code = 1; code < 16; ++code) {
+    if (registerNames[32U + code] == condition) return code;
+  }
+  Fail("unknown condition " + Shown(condition));
+}
+
+void PrepareOperands(InstructionLine& line) {
+  line.firstPatterns = PatternsOf(line.first);
+  line.secondPatterns = PatternsOf(line.second);
+}
+
+bool FormTakes(const InstructionForm& form, const InstructionLine& line) {
+  const bool hasCondition = line.condition != 0;
+  if (hasCondition ? form.condition == ConditionUse::none : form.condition == ConditionUse::required) return false;
+  return (line.firstPatterns & Bit(form.first)) != 0 && (line.secondPatterns & Bit(form.second)) != 0;
+}
+
+void ChooseForm(InstructionLine& line, std::uint8_t row) {
+  line.form = row;
+  const InstructionForm& form = kInstructionForms[row];
+  // The two registers of a transfer share its post-byte.
+  const std::uint32_t postByte = form.first == Pattern::transferRegister ? 1 : 0;
+  line.length = static_cast<std::uint8_t>(OpcodeLength(form) + postByte + OperandLength(form.first, line.first) +
+                                          OperandLength(form.second, line.second));
+}
+
+Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_t present,
+                const SymbolValues& values) {
+  const InstructionForm& form = kInstructionForms[line.form];
+  Encoding encoding;
+  Writer out(encoding);
+  const std::uint32_t length = line.length;
+  const Place at{counter, length, present < length ? present : length, values};
+  if (IsMemoryPattern(form.first) || IsMemoryPattern(form.second)) {
+    const bool first = IsMemoryPattern(form.first);
+    WriteMemory(out, form, first ? form.first : form.second, first ? line.first : line.second, at);
+    return encoding;
+  }
+  const auto opcode = static_cast<std::uint16_t>(form.opcode + line.condition);
+  WriteOpcode(out, opcode);
+  if (form.fixedByte != kNoFixedByte) out.Byte(static_cast<std::uint8_t>(form.fixedByte));
+  switch (form.first) {
+    case Pattern::branch8:
+    case Pattern::branch16: WriteDisplacement(out, line.first, true, at); break;
+    case Pattern::address: WriteIndexed(out, line.first, at); break;
+    case Pattern::registerList: out.Byte(RegisterListByte(line.first, form.opcode)); break;
+    case Pattern::immediate8: out.Byte(ByteValue(values.Value(line.first.term))); break;
+    case Pattern::transferRegister: {
+      if (line.first.reg == Reg::unknown || line.second.reg == Reg::unknown) out.Open(OpenByte::transferCodes);
+      encoding.unknownNibbles = static_cast<std::uint8_t>((line.first.reg == Reg::unknown ? 0x10 : 0) |
+                                                          (line.second.reg == Reg::unknown ? 0x01 : 0));
+      out.Byte(static_cast<std::uint8_t>(TransferCode(line.first.reg) << 4 | TransferCode(line.second.reg)));
+      break;
+    }
+    default: break;
+  }
+  return encoding;
+}
+
+namespace {
+
+constexpr bool IsUnknownTransferCode(int code) { return code == 6 || code == 7 || code >= 12; }
+
+// The forms of bit 7 that name nothing: 07, 0A, 0E, 0F without bit 4; 10, 12,
+// 17, 1A, 1E with it, and 1F for a base register other than IX (9F is the
+// extended indirect form).
+bool IsUndefinedPostByte(std::uint8_t postByte) {
+  if (postByte < 0x80) return false;
+  const int form = postByte & 0x1F;
+  switch (form) {
+    case 0x07: case 0x0A: case 0x0E: case 0x0F:
+    case 0x10: case 0x12: case 0x17: case 0x1A: case 0x1E: return true;
+    case 0x1F: return postByte != 0x9F;
+    default: return false;
+  }
+}
+
+bool OpenByteTakes(const Encoding& encoding, std::uint8_t shown) {
+  const std::uint8_t canonical = encoding.bytes[encoding.openIndex];
+  switch (encoding.open) {
+    case OpenByte::relativeRegister: return (shown & 0x9F) == (canonical & 0x9F);
+    case OpenByte::undefinedForm:
+      return IsUndefinedPostByte(shown) && (shown & 0x70) == (canonical & 0x70);
+    case OpenByte::transferCodes: {
+      const int high = shown >> 4;
+      const int low = shown & 0x0F;
+      const bool highFits = (encoding.unknownNibbles & 0x10) != 0 ? IsUnknownTransferCode(high) : high == canonical >> 4;
+      const bool lowFits = (encoding.unknownNibbles & 0x01) != 0 ? IsUnknownTransferCode(low) : low == (canonical & 0x0F);
+      return highFits && lowFits;
+    }
+    case OpenByte::none: break;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ShowsEncoding(const Encoding& encoding, std::span<const std::uint8_t> shown) {
+  if (shown.size() > encoding.length) return false;
+  for (std::size_t i = 0; i < encoding.length; ++i) {
+    const std::uint8_t expected = encoding.bytes[i];
+    if (i >= shown.size()) {
+      if (expected != 0) return false;
+      continue;
+    }
+    if (shown[i] == expected) continue;
+    if (encoding.open == OpenByte::none || i != encoding.openIndex || !OpenByteTakes(encoding, shown[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace vorndis::assembler

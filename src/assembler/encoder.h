@@ -1,0 +1,66 @@
+// From an instruction line's mnemonic, condition and operands to its
+// bytes: the choice of the form, its length, and the encoding.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "assembler/instruction_forms.h"
+#include "assembler/operands.h"
+#include "assembler/symbol_values.h"
+
+namespace vorndis::assembler {
+
+inline constexpr std::size_t kMaxInstructionBytes = 5;
+
+struct InstructionLine {
+  std::uint8_t form = 0;       // the row of kInstructionForms
+  std::uint8_t length = 0;     // of the instruction in that form
+  std::uint8_t condition = 0;  // 0 (none, "always") to 15 (LE)
+  Operand first;
+  Operand second;
+  std::uint32_t firstPatterns = 0;  // the patterns that take each operand, a bit each
+  std::uint32_t secondPatterns = 0;
+};
+
+// The condition's code 1 (NV) to 15 (LE); 0 for none. Fails on an unknown one.
+std::uint8_t ConditionCode(std::string_view condition);
+
+// Notes which patterns take the operands, once they are read.
+void PrepareOperands(InstructionLine& line);
+// Whether a row takes the line's condition and both operands.
+bool FormTakes(const InstructionForm& form, const InstructionLine& line);
+// Puts the line in that form, with its length.
+void ChooseForm(InstructionLine& line, std::uint8_t row);
+
+// The byte the text leaves open, if any: the bits a listing may show
+// otherwise than the canonical encoding does.
+enum class OpenByte : std::uint8_t {
+  none,
+  relativeRegister,  // the register bits of a program-counter-relative post-byte
+  undefinedForm,     // the form bits of a "+?" post-byte
+  transferCodes,     // the "R_?" nibbles of a transfer post-byte
+};
+
+struct Encoding {
+  std::array<std::uint8_t, kMaxInstructionBytes> bytes{};
+  std::uint32_t length = 0;
+  OpenByte open = OpenByte::none;
+  std::uint8_t openIndex = 0;
+  std::uint8_t unknownNibbles = 0;  // transferCodes: 0x10 the high nibble, 0x01 the low
+};
+
+// The canonical encoding at `counter`. `present` is the number of bytes the
+// image holds (the length, or fewer for an instruction cut off by the
+// image's end): relative targets count from there, as the decoder did.
+Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_t present,
+                const SymbolValues& values);
+
+// Whether `shown` (a listing's byte column, perhaps cut off) is this
+// encoding: equal bytes, any value the text leaves open in the open byte,
+// and only 0 where the column stops short.
+bool ShowsEncoding(const Encoding& encoding, std::span<const std::uint8_t> shown);
+
+}  // namespace vorndis::assembler

@@ -1,0 +1,70 @@
+#include "assembler/image_builder.h"
+
+#include <algorithm>
+
+#include "assembler/text_scan.h"
+
+namespace vorndis::assembler {
+
+void ImageBuilder::Reserve(std::uint32_t lowest, std::uint32_t highest, std::size_t lineCount) {
+  base_ = lowest;
+  bytes_.assign(highest - lowest, 0);
+  placed_.assign(highest - lowest, 0);
+  lines_.reserve(lineCount);
+}
+
+// Room from 0 on, for bytes placed where no reservation foresaw them.
+void ImageBuilder::Grow(std::uint32_t counter, std::uint32_t end) {
+  if (counter < base_) {
+    bytes_.insert(bytes_.begin(), base_, 0);
+    placed_.insert(placed_.begin(), base_, 0);
+    base_ = 0;
+  }
+  if (end > base_ + bytes_.size()) {
+    // Doubling keeps the growth of a long image linear.
+    const std::size_t size = std::max<std::size_t>(end - base_, std::min<std::size_t>(2 * bytes_.size(), kCounterLimit));
+    bytes_.resize(size);
+    placed_.resize(size);
+  }
+}
+
+void ImageBuilder::Place(std::uint32_t lineNumber, std::uint32_t counter, std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return;
+  const std::uint32_t end = counter + static_cast<std::uint32_t>(bytes.size());
+  if (end > kCounterLimit) Fail("the location counter runs past " + NumberText(kCounterLimit - 1));
+  if (counter < base_ || end > base_ + bytes_.size()) Grow(counter, end);
+  std::uint8_t* to = bytes_.data() + (counter - base_);
+  std::uint8_t* placed = placed_.data() + (counter - base_);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (placed[i] != 0 && to[i] != bytes[i]) FailPlacedTwice(counter + static_cast<std::uint32_t>(i), bytes[i]);
+    to[i] = bytes[i];
+    placed[i] = 1;
+  }
+  lowest_ = std::min(lowest_, counter);
+  highest_ = std::max(highest_, end);
+  lines_.push_back(AssembledLine{lineNumber, counter, static_cast<std::uint32_t>(bytes.size())});
+}
+
+void ImageBuilder::FailPlacedTwice(std::uint32_t counter, std::uint8_t value) const {
+  std::uint32_t first = 0;
+  for (const AssembledLine& line : lines_) {
+    if (counter >= line.counter && counter < line.counter + line.byteCount) first = line.lineNumber;
+  }
+  Fail("the byte at " + NumberText(counter & 0xFFFF) + " is placed twice with different values: " +
+       NumberText(value) + " here, " + NumberText(bytes_[counter - base_]) + " by line " + std::to_string(first));
+}
+
+AssembledImage ImageBuilder::Finish(std::uint32_t firstLocation) {
+  AssembledImage image;
+  image.lines = std::move(lines_);  // placed in source order
+  if (highest_ == 0) {
+    image.origin = firstLocation;
+    return image;
+  }
+  image.origin = lowest_;
+  image.bytes.assign(bytes_.begin() + (lowest_ - base_), bytes_.begin() + (highest_ - base_));
+  image.placed.assign(placed_.begin() + (lowest_ - base_), placed_.begin() + (highest_ - base_));
+  return image;
+}
+
+}  // namespace vorndis::assembler

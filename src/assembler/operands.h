@@ -1,0 +1,61 @@
+// The operands of an instruction line, read from their VORN text.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "assembler/text_scan.h"
+
+namespace vorndis::assembler {
+
+// Registers by their VORN names; `unknown` is "R_?", a transfer code that
+// names no register, and `bAndAb` the "B,AB" that ends a MUL line.
+enum class Reg : std::uint8_t { none, A, B, AB, F, P, IX, IY, US, SS, PC, unknown, bAndAb };
+
+enum class OperandKind : std::uint8_t {
+  none,
+  registerName,  // A, IX, R_? ...
+  registerList,  // IX|B|A
+  immediate,     // #value, #I16^value
+  direct,        // [P]+value
+  extended,      // 16^value
+  indexed,       // everything in braces: {IX}+A8^value, {{IY}}, {16^value}, {R8^value} ...
+  relative,      // R8^value, R16^value, R8^APC+16'05
+};
+
+// What follows the post-byte of an indexed operand.
+enum class IndexOffset : std::uint8_t {
+  none,        // the post-byte says it all: {IX}, {IX+1+}, {IX}+{B}, {IX}+? ...
+  fiveBit,     // in the post-byte's low bits: {IX}+A5^value
+  eightBit,    // one byte: {IX}-A8^value
+  sixteenBit,  // two bytes: {IX}+16^value
+  relative8,   // program-counter relative, one byte: {R8^value}
+  relative16,  // program-counter relative, two bytes: {R16^value}
+  address,     // extended indirect, two bytes: {16^value}
+};
+
+struct Operand {
+  OperandKind kind = OperandKind::none;
+  Reg reg = Reg::none;
+  std::uint16_t registers = 0;  // registerList: one bit per Reg
+  // indexed: the post-byte with the base register and the form, without
+  // the bits of a 5-bit offset.
+  std::uint8_t postByte = 0;
+  IndexOffset offset = IndexOffset::none;
+  bool negative = false;       // the offset's sign is "-"
+  bool wide = false;           // "#I16^": a 16-bit immediate said so
+  bool addressOf = false;      // "#" before an indexed operand: its address (LEA)
+  bool undefinedForm = false;  // "+?": a post-byte form that names nothing
+  bool distance = false;       // "APC+16'05": `term.number` is a distance from the instruction
+  bool targetComment = false;  // a one-pass branch: " ; target" follows the distance
+  Term term;
+  std::int32_t commentTarget = 0;  // that target
+};
+
+// Reads one operand, entering the names in `symbols`. "B,AB" is read whole
+// as the register pair of MUL.
+Operand ParseOperand(std::string_view text, int defaultBase, SymbolValues& symbols);
+
+constexpr std::uint16_t RegisterBit(Reg reg) { return static_cast<std::uint16_t>(1U << static_cast<unsigned>(reg)); }
+
+}  // namespace vorndis::assembler

@@ -1,0 +1,33 @@
+// One line of VORN text taken apart: a listing's address and byte columns,
+// a label, a definition, a statement and its comment.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace vorndis::assembler {
+
+struct SourceLine {
+  bool hasColumns = false;       // a listing line with address and bytes
+  std::uint16_t address = 0;     // the address column
+  std::string_view byteColumn;   // its hexadecimal digits, two a byte
+  std::string_view label;        // NAME of "NAME:"
+  std::string_view definedName;  // NAME of "NAME = VALUE"; the value is in `operands`
+  std::string_view mnemonic;     // a mnemonic or a directive, without the condition
+  std::string_view condition;    // after the comma: JUMP,EQ
+  std::string_view operands;     // the operand field
+  std::string_view comment;      // after ";", outside quotes
+};
+
+// Reads the line at `cursor` and moves it past the line's LF. The text must
+// end with an LF: every line then ends with one, and nothing is read past it.
+SourceLine SplitLine(const char*& cursor);
+
+// The source part of a listing line: what follows the byte column and the
+// TABs that pad it to the source column; a line without columns as it is.
+std::string_view ListingSourcePart(std::string_view line);
+
+// The address and byte columns of a listing line, or false.
+bool ReadColumns(std::string_view line, std::uint16_t& address, std::string_view& byteColumn);
+
+}  // namespace vorndis::assembler

@@ -1,0 +1,68 @@
+#include "assembler/symbol_values.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace vorndis::assembler {
+namespace {
+
+constexpr std::size_t kSmallestTable = 1024;
+
+std::uint32_t HashName(std::string_view name) {
+  std::uint32_t hash = 2166136261U;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+  return hash ^ (hash >> 15);
+}
+
+}  // namespace
+
+SymbolValues::SymbolValues(std::size_t expectedNames)
+    : slots_(std::bit_ceil(std::max(kSmallestTable, 2 * expectedNames))) {
+  entries_.reserve(expectedNames);
+}
+
+std::uint32_t SymbolValues::Enter(std::string_view name) {
+  const std::uint32_t hash = HashName(name);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = hash & mask;
+  for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    const Entry& entry = entries_[slots_[slot] - 1];
+    if (entry.hash == hash && entry.name == name) return slots_[slot] - 1;
+  }
+  const auto symbol = static_cast<std::uint32_t>(entries_.size());
+  entries_.push_back(Entry{name, hash, 0, 0, false});
+  slots_[slot] = symbol + 1;
+  if (2 * entries_.size() > slots_.size()) Grow();
+  return symbol;
+}
+
+void SymbolValues::Grow() {
+  slots_.assign(slots_.size() * 2, 0);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    std::size_t slot = entries_[i].hash & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = static_cast<std::uint32_t>(i + 1);
+  }
+}
+
+void SymbolValues::Define(std::uint32_t symbol, std::uint16_t value, std::uint32_t lineNumber) {
+  Entry& entry = entries_[symbol];
+  if (entry.defined) {
+    if (entry.value == value) return;
+    Fail(std::string(entry.name) + " defined twice with different values: " + NumberText(value) + " here, " +
+         NumberText(entry.value) + " on line " + std::to_string(entry.lineNumber));
+  }
+  entry.value = value;
+  entry.lineNumber = lineNumber;
+  entry.defined = true;
+}
+
+std::int32_t SymbolValues::Value(const Term& term) const {
+  if (!term.IsName()) return term.number;
+  const Entry& entry = entries_[term.symbol];
+  if (!entry.defined) Fail("undefined name " + std::string(term.name));
+  return entry.value;
+}
+
+}  // namespace vorndis::assembler

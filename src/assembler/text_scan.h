@@ -1,0 +1,116 @@
+// Reading the pieces of a VORN line: names, numbers with their base, and
+// the faults of a line, which the passes turn into FILE:LINE messages.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vorndis::assembler {
+
+// A fault of the line being read; the passes add the file and line.
+struct LineFault {
+  std::string message;
+};
+[[noreturn]] void Fail(std::string message);
+
+// Character classes, one table lookup each.
+// A CR counts as a blank: it ends a line only before its LF.
+enum CharacterClass : std::uint8_t {
+  kBlank = 1, kDecimal = 2, kNameStart = 4, kHex = 8, kLineEnd = 16, kComment = 32, kQuote = 64, kSeparator = 128
+};
+inline constexpr std::array<std::uint8_t, 256> kCharacterClasses = [] {
+  std::array<std::uint8_t, 256> classes{};
+  classes[' '] = classes['\t'] = classes['\r'] = kBlank;
+  classes['\n'] = kLineEnd;
+  classes[';'] = kComment;
+  classes['"'] = kQuote;
+  classes[','] = classes['='] = kSeparator;
+  for (int c = '0'; c <= '9'; ++c) classes[static_cast<std::size_t>(c)] = kDecimal | kHex;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[static_cast<std::size_t>(c)] = kNameStart | (c <= 'F' ? kHex : 0);
+  for (int c = 'a'; c <= 'z'; ++c) classes[static_cast<std::size_t>(c)] = kNameStart | (c <= 'f' ? kHex : 0);
+  classes['_'] = kNameStart;
+  return classes;
+}();
+constexpr bool HasClass(char c, std::uint8_t classes) {
+  return (kCharacterClasses[static_cast<unsigned char>(c)] & classes) != 0;
+}
+constexpr bool IsBlank(char c) { return HasClass(c, kBlank); }
+constexpr bool IsDecimalDigit(char c) { return HasClass(c, kDecimal); }
+constexpr bool IsNameStart(char c) { return HasClass(c, kNameStart); }
+constexpr bool IsNameCharacter(char c) { return HasClass(c, kNameStart | kDecimal); }
+constexpr bool IsHexDigit(char c) { return HasClass(c, kHex); }
+
+// The value of a digit in bases up to 16, or 16 for any other character.
+constexpr int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return 16;
+}
+
+// A value as the text gives it: a name or a number.
+struct Term {
+  std::string_view name;  // empty for a number
+  std::int32_t number = 0;
+  std::uint32_t symbol = 0;  // a name's entry in the SymbolValues
+  bool IsName() const { return !name.empty(); }
+};
+
+class SymbolValues;
+
+// A read position in one piece of text.
+class Scanner {
+ public:
+  // Names read are entered in `symbols`, when given.
+  explicit Scanner(std::string_view text, SymbolValues* symbols = nullptr) : text_(text), symbols_(symbols) {}
+
+  bool AtEnd() const { return position_ >= text_.size(); }
+  char Peek() const { return AtEnd() ? '\0' : text_[position_]; }
+  std::string_view Rest() const { return text_.substr(position_); }
+  void Skip(std::size_t count) { position_ += count; }
+
+  // Takes `literal` when the text goes on with it.
+  bool Take(std::string_view literal) {
+    if (text_.size() - position_ < literal.size()) return false;
+    for (std::size_t i = 0; i < literal.size(); ++i) {
+      if (text_[position_ + i] != literal[i]) return false;
+    }
+    position_ += literal.size();
+    return true;
+  }
+  bool Take(char c) {
+    if (Peek() != c) return false;
+    ++position_;
+    return true;
+  }
+  void Expect(char c, std::string_view what);
+
+  // A name, a number ("16'FF", "10'255", or digits in the default base) or
+  // a quoted character ("A") when `characters` allows one.
+  Term ReadTerm(int defaultBase, bool characters = false);
+  std::int32_t ReadNumber(int defaultBase);
+  std::string_view ReadName();
+
+ private:
+  std::string_view text_;
+  std::size_t position_ = 0;
+  SymbolValues* symbols_;
+};
+
+// The first `c` in a short text, or npos: no call for a few characters.
+constexpr std::size_t FindShort(std::string_view text, char c) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == c) return i;
+  }
+  return std::string_view::npos;
+}
+
+// A value as the notation writes it: 16' and hexadecimal digits.
+std::string NumberText(std::uint32_t value);
+
+// The text of a line shown in a message, cut to a readable length.
+std::string Shown(std::string_view text);
+
+}  // namespace vorndis::assembler
