@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -350,6 +352,24 @@ TEST(Hints, AnEmptyFileWarnsOfNothing) {
   for (const HintsMode mode : {HintsMode::onePass, HintsMode::all, HintsMode::areas, HintsMode::flow}) {
     EXPECT_TRUE(WarningsForMode(Read("# nothing\n"), mode).empty());
   }
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+TEST(Hints, TheExampleFileReadsAndTheDocumentationShowsIt) {
+  const std::string example = FileText(VORNDIS_EXAMPLES_DIR "/DEMO.hints");
+  ASSERT_FALSE(example.empty());
+  // DEMO.BIN: 154 bytes at 16'1000.
+  const HintsFile file = ReadHints(example, "DEMO.hints", 0x1000, 0x1099);
+  EXPECT_EQ(UserNames(file).size(), 17U);
+  EXPECT_EQ(file.comments.size(), 5U);
+  EXPECT_NE(FileText(VORNDIS_SOURCE_DIR "/docs/hints.md").find(example), std::string::npos)
+      << "docs/hints.md shows examples/DEMO.hints as it is";
 }
 
 }  // namespace
