@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const vorndis::HintsFile file = vorndis::ReadHints(text, name, image.first, image.last);
     if (file.directives.size() > LineCount(text)) Finding("more directives than lines");
     CheckInside(file, image);
-    for (const vorndis::HintsMode mode : {vorndis::HintsMode::onePass, vorndis::HintsMode::all,
-                                          vorndis::HintsMode::areas, vorndis::HintsMode::flow}) {
+    for (const vorndis::HintsMode mode :
+         {vorndis::HintsMode::onePass, vorndis::HintsMode::all, vorndis::HintsMode::areas, vorndis::HintsMode::flow}) {
       if (vorndis::WarningsForMode(file, mode).size() > file.directives.size()) Finding("a warning too many");
     }
     (void)vorndis::UserNames(file);

@@ -41,7 +41,7 @@ bool SameWordIgnoringCase(std::string_view a, std::string_view b);
 // The text as typed, but a control or non-ASCII byte as <16'XX>.
 std::string Shown(std::string_view text);
 
-std::string Hex(std::uint32_t value);  // "16'1F"
+std::string Hex(std::uint32_t value);           // "16'1F"
 std::string RangeText(FlowHints::Range range);  // "16'1000-16'10FF"
 
 // Each throws LineFault naming `what` ("the address", "the base") and the text.
