@@ -3,6 +3,7 @@
 // at 16'1000-16'10FF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -348,9 +349,10 @@ TEST_P(Modes, WarnOfTheDirectivesTheyDoNotUse) {
 }
 
 std::vector<std::string> Ignored(const std::string& mode, const std::vector<std::string>& lines) {
-  std::vector<std::string> warnings;
-  for (const std::string& line : lines)
-    warnings.push_back("t.hints:" + line + " does not apply to the " + mode + " mode; ignored");
+  std::vector<std::string> warnings(lines.size());
+  std::transform(lines.begin(), lines.end(), warnings.begin(), [&](const std::string& line) {
+    return "t.hints:" + line + " does not apply to the " + mode + " mode; ignored";
+  });
   return warnings;
 }
 

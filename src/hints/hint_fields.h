@@ -35,6 +35,9 @@ class ImageBounds {
 // The blank-separated fields of a text (blanks: spaces and TABs).
 std::vector<std::string_view> SplitFields(std::string_view text);
 std::string_view TrimBlanks(std::string_view text);
+// Removes the first field from `text` and returns it; with `hashEnds`, a `#`
+// ends it as a blank does.
+std::string_view TakeField(std::string_view& text, bool hashEnds);
 
 bool SameWordIgnoringCase(std::string_view a, std::string_view b);
 
