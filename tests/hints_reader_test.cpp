@@ -3,7 +3,10 @@
 // at 16'1000-16'10FF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         Parsed{"entry 0x1000\r\nlabel 0x1000 START\r\n", "entry 16'1000 -\nlabel 16'1000 START\n"}));
 
 TEST(Hints, EveryDirectiveKeepsItsLineAndKind) {
-  const HintsFile file = Read("# a map of the image\n\nentry 0x1000\n  # nothing\ncode 0x1000-0x1001\nlabel 0x1000 GO\n");
+  const HintsFile file =
+      Read("# a map of the image\n\nentry 0x1000\n  # nothing\ncode 0x1000-0x1001\nlabel 0x1000 GO\n");
   ASSERT_EQ(file.directives.size(), 3U);
   EXPECT_EQ(file.directives[0].kind, HintKind::entry);
   EXPECT_EQ(file.directives[0].line, 3U);
@@ -143,9 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, Faults,
     ::testing::Values(
         // Lines that do not parse.
-        Refused{"\n\nlable 0x1000 GO",
-                "t.hints:3: unknown directive lable: entry, code, data, words, pointers, offsets, after, args, label or "
-                "comment"},
+        Refused{
+            "\n\nlable 0x1000 GO",
+            "t.hints:3: unknown directive lable: entry, code, data, words, pointers, offsets, after, args, label or "
+            "comment"},
         Refused{"entry", "t.hints:1: too few fields for entry ADDR [NAME]"},
         Refused{"entry 0x1000 GO ON", "t.hints:1: too many fields for entry ADDR [NAME]"},
         Refused{"code", "t.hints:1: too few fields for code RANGE"},
@@ -154,15 +159,17 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"label 0x1000", "t.hints:1: too few fields for label ADDR NAME"},
         Refused{"comment 0x1000", "t.hints:1: too few fields for comment ADDR TEXT"},
         Refused{"comment 0x1000 \t ", "t.hints:1: too few fields for comment ADDR TEXT"},
-        Refused{"after SWI", "t.hints:1: too few fields for after SWI|SWI2|SWI3 N, after opcode OPCODE N or after ADDR N"},
+        Refused{"after SWI",
+                "t.hints:1: too few fields for after SWI|SWI2|SWI3 N, after opcode OPCODE N or after ADDR N"},
         Refused{"after opcode 0x3F",
                 "t.hints:1: after SWI|SWI2|SWI3 N, after opcode OPCODE N or after ADDR N: 2 fields do not make one"},
         Refused{"after SWI 1 2",
                 "t.hints:1: after SWI|SWI2|SWI3 N, after opcode OPCODE N or after ADDR N: 3 fields do not make one"},
         Refused{"args 0x1038", "t.hints:1: too few fields for args ROUTINE N or args ROUTINE string TERM"},
         Refused{"args 0x1038 text 0", "t.hints:1: args ROUTINE string TERM: text stands where the word string belongs"},
-        Refused{"entry E000", "t.hints:1: the address E000: hexadecimal digits need a base mark: 0xE000, $E000, "
-                              "E000h or 16'E000"},
+        Refused{"entry E000",
+                "t.hints:1: the address E000: hexadecimal digits need a base mark: 0xE000, $E000, "
+                "E000h or 16'E000"},
         Refused{"entry 0x10G0", "t.hints:1: the address 0x10G0: 'G' is not a hexadecimal digit"},
         Refused{"entry \x01", "t.hints:1: the address <16'01>: 16'01 is not a decimal digit"},
         Refused{"offsets 0x1000-0x1001 base", "t.hints:1: the base base: 'b' is not a decimal digit"},
@@ -178,9 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"code 0x10F0-0x1100", "t.hints:1: the range 16'10F0-16'1100 is not inside the image 16'1000-16'10FF"},
         Refused{"data 0x0000-0xFFFF", "t.hints:1: the range 16'00-16'FFFF is not inside the image 16'1000-16'10FF"},
         Refused{"words 0x2000-0x2001", "t.hints:1: the range 16'2000-16'2001 is not inside the image 16'1000-16'10FF"},
-        Refused{"pointers 0x0F00-0x0F01",
+        Refused{"pointers 0x0F00-0x0F01", "t.hints:1: the range 16'F00-16'F01 is not inside the image 16'1000-16'10FF"},
+        Refused{"offsets 0x0F00-0x0F01 *",
                 "t.hints:1: the range 16'F00-16'F01 is not inside the image 16'1000-16'10FF"},
-        Refused{"offsets 0x0F00-0x0F01 *", "t.hints:1: the range 16'F00-16'F01 is not inside the image 16'1000-16'10FF"},
         Refused{"after 0x1100 1", "t.hints:1: 16'1100 is outside the image 16'1000-16'10FF"},
         Refused{"comment 0x1100 no line here", "t.hints:1: 16'1100 is outside the image 16'1000-16'10FF"},
         // Numbers.
@@ -224,8 +231,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"label 0xC000 PORT\nlabel 49152 ACIA", "t.hints:2: 16'C000 is named PORT already at line 1"},
         Refused{"entry 0x1000 IX", "t.hints:1: the name IX is a register name"},
         // The first fault counts.
-        Refused{"entry 0x1000\nbad\nentry 0x5000", "t.hints:2: unknown directive bad: entry, code, data, words, "
-                                                   "pointers, offsets, after, args, label or comment"}));
+        Refused{"entry 0x1000\nbad\nentry 0x5000",
+                "t.hints:2: unknown directive bad: entry, code, data, words, "
+                "pointers, offsets, after, args, label or comment"}));
 
 struct BadName {
   std::string name;
@@ -268,10 +276,22 @@ INSTANTIATE_TEST_SUITE_P(
                       BadName{"E000h", "E000h reads as an address"}, BadName{"FFH", "FFH reads as an address"}));
 
 TEST(Hints, NamesOfEveryGoodFormAreTaken) {
-  const std::vector<std::string> good = {
-      "START", "putchar", "Sum1", "A_", "A_G", "AB_1", "X1", "ABC", "E000", "PUTS9", "SWI2",
-      "ABCDEFGHIJKLMNOPQRST",  // 20 characters
-      "ACIA_STATUS", "IXX", "NEXT", "Ah_1"};
+  const std::vector<std::string> good = {"START",
+                                         "putchar",
+                                         "Sum1",
+                                         "A_",
+                                         "A_G",
+                                         "AB_1",
+                                         "X1",
+                                         "ABC",
+                                         "E000",
+                                         "PUTS9",
+                                         "SWI2",
+                                         "ABCDEFGHIJKLMNOPQRST",  // 20 characters
+                                         "ACIA_STATUS",
+                                         "IXX",
+                                         "NEXT",
+                                         "Ah_1"};
   std::string text;
   for (std::size_t k = 0; k < good.size(); ++k) text += "label " + std::to_string(kFirst + k) + " " + good[k] + "\n";
   ASSERT_EQ(Fault(text), "");
@@ -329,19 +349,21 @@ TEST_P(Modes, WarnOfTheDirectivesTheyDoNotUse) {
 }
 
 std::vector<std::string> Ignored(const std::string& mode, const std::vector<std::string>& lines) {
-  std::vector<std::string> warnings;
-  for (const std::string& line : lines) warnings.push_back("t.hints:" + line + " does not apply to the " + mode + " mode; ignored");
+  std::vector<std::string> warnings(lines.size());
+  std::transform(lines.begin(), lines.end(), warnings.begin(), [&](const std::string& line) {
+    return "t.hints:" + line + " does not apply to the " + mode + " mode; ignored";
+  });
   return warnings;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EachMode, Modes,
     ::testing::Values(ModeWarnings{HintsMode::flow, {}},
-                      ModeWarnings{HintsMode::areas,
-                                   Ignored("areas", {"1: entry", "4: words", "5: pointers", "6: offsets", "7: after",
-                                                     "8: args"})},
-                      ModeWarnings{HintsMode::all, Ignored("all", {"1: entry", "2: code", "3: data", "4: words",
-                                                                   "5: pointers", "6: offsets", "7: after", "8: args"})},
+                      ModeWarnings{HintsMode::areas, Ignored("areas", {"1: entry", "4: words", "5: pointers",
+                                                                       "6: offsets", "7: after", "8: args"})},
+                      ModeWarnings{HintsMode::all,
+                                   Ignored("all", {"1: entry", "2: code", "3: data", "4: words", "5: pointers",
+                                                   "6: offsets", "7: after", "8: args"})},
                       ModeWarnings{HintsMode::onePass,
                                    Ignored("one-pass", {"1: entry", "2: code", "3: data", "4: words", "5: pointers",
                                                         "6: offsets", "7: after", "8: args", "9: label"})}));
@@ -350,6 +372,24 @@ TEST(Hints, AnEmptyFileWarnsOfNothing) {
   for (const HintsMode mode : {HintsMode::onePass, HintsMode::all, HintsMode::areas, HintsMode::flow}) {
     EXPECT_TRUE(WarningsForMode(Read("# nothing\n"), mode).empty());
   }
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+TEST(Hints, TheExampleFileReadsAndTheDocumentationShowsIt) {
+  const std::string example = FileText(VORNDIS_EXAMPLES_DIR "/DEMO.hints");
+  ASSERT_FALSE(example.empty());
+  // DEMO.BIN: 154 bytes at 16'1000.
+  const HintsFile file = ReadHints(example, "DEMO.hints", 0x1000, 0x1099);
+  EXPECT_EQ(UserNames(file).size(), 17U);
+  EXPECT_EQ(file.comments.size(), 5U);
+  EXPECT_NE(FileText(VORNDIS_SOURCE_DIR "/docs/hints.md").find(example), std::string::npos)
+      << "docs/hints.md shows examples/DEMO.hints as it is";
 }
 
 }  // namespace

@@ -188,17 +188,6 @@ constexpr std::array<DirectiveForm, 10> kForms{{
     {HintKind::comment, 2, 2, "comment ADDR TEXT", ReadComment},
 }};
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view TakeField(std::string_view& text, bool commentEnds) {
-  text = TrimBlanks(text);
-  std::size_t end = 0;
-  while (end < text.size() && !IsBlank(text[end]) && !(commentEnds && text[end] == '#')) ++end;
-  const std::string_view field = text.substr(0, end);
-  text.remove_prefix(end);
-  return field;
-}
-
 // The fields behind the directive's word. A comment directive's text is the
 // rest of the line, `#` included; elsewhere `#` ends the fields.
 Fields FieldsOf(const DirectiveForm& form, std::string_view rest) {

@@ -44,14 +44,19 @@ std::string ImageBounds::Text() const {
 
 std::vector<std::string_view> SplitFields(std::string_view text) {
   std::vector<std::string_view> fields;
-  std::size_t k = 0;
-  while (k < text.size()) {
-    while (k < text.size() && IsBlank(text[k])) ++k;
-    const std::size_t start = k;
-    while (k < text.size() && !IsBlank(text[k])) ++k;
-    if (k > start) fields.push_back(text.substr(start, k - start));
+  for (std::string_view field = TakeField(text, false); !field.empty(); field = TakeField(text, false)) {
+    fields.push_back(field);
   }
   return fields;
+}
+
+std::string_view TakeField(std::string_view& text, bool hashEnds) {
+  text = TrimBlanks(text);
+  std::size_t end = 0;
+  while (end < text.size() && !IsBlank(text[end]) && !(hashEnds && text[end] == '#')) ++end;
+  const std::string_view field = text.substr(0, end);
+  text.remove_prefix(end);
+  return field;
 }
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -61,7 +66,8 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 bool SameWordIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
 }
 
 std::string Shown(std::string_view text) {

@@ -35,13 +35,16 @@ class ImageBounds {
 // The blank-separated fields of a text (blanks: spaces and TABs).
 std::vector<std::string_view> SplitFields(std::string_view text);
 std::string_view TrimBlanks(std::string_view text);
+// Removes the first field from `text` and returns it; with `hashEnds`, a `#`
+// ends it as a blank does.
+std::string_view TakeField(std::string_view& text, bool hashEnds);
 
 bool SameWordIgnoringCase(std::string_view a, std::string_view b);
 
 // The text as typed, but a control or non-ASCII byte as <16'XX>.
 std::string Shown(std::string_view text);
 
-std::string Hex(std::uint32_t value);  // "16'1F"
+std::string Hex(std::uint32_t value);           // "16'1F"
 std::string RangeText(FlowHints::Range range);  // "16'1000-16'10FF"
 
 // Each throws LineFault naming `what` ("the address", "the base") and the text.

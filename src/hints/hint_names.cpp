@@ -58,7 +58,8 @@ std::string NameProblem(std::string_view text) {
   const std::string name = "the name " + Shown(text);
   if (text.empty()) return "an empty name";
   if (!IsLetter(text.front())) return name + " does not begin with a letter";
-  const auto bad = std::find_if(text.begin(), text.end(), [](char c) { return !IsLetter(c) && !IsDigit(c) && c != '_'; });
+  const auto bad =
+      std::find_if(text.begin(), text.end(), [](char c) { return !IsLetter(c) && !IsDigit(c) && c != '_'; });
   if (bad != text.end()) return name + " holds " + Shown(std::string_view(&*bad, 1)) + ": only letters, digits and _";
   if (text.size() > kLongestName) return name + " is longer than " + std::to_string(kLongestName) + " characters";
   const std::string_view reserved = ReservedKind(text);
@@ -73,7 +74,8 @@ void NameBook::Add(std::uint16_t address, std::string_view name, std::size_t lin
   if (!problem.empty()) throw LineFault{problem};
   const std::string key = UpperCase(name);
   if (const auto given = byName_.find(key); given != byName_.end()) {
-    throw LineFault{"the name " + std::string(name) + " is given already at line " + std::to_string(given->second.line)};
+    throw LineFault{"the name " + std::string(name) + " is given already at line " +
+                    std::to_string(given->second.line)};
   }
   if (const auto given = byAddress_.find(address); given != byAddress_.end()) {
     throw LineFault{Hex(address) + " is named " + given->second.name + " already at line " +
