@@ -131,6 +131,10 @@ struct RunState {
   std::vector<UserName> userNames;
   std::vector<LineComment> lineComments;
   std::vector<ForcedArea> forcedAreas;
+  // An instruction whose text does not stand for its bytes alone is written
+  // as a ".8" line with the instruction in a comment, so that assembling
+  // the text gives back every byte.
+  bool dataForUnkeptBytes = false;
   // Cross-references: with collectReferences, pass 2 keeps every reference
   // and the name of every label line by its address.
   bool collectReferences = false;
@@ -146,6 +150,7 @@ struct RunState {
   int byteValue = 0;
   std::uint16_t wordValue = 0;
   int byteCount = 0;
+  bool readPastEnd = false;  // the line's instruction reached past the image's end
   std::array<std::uint8_t, kMaxLineBytes + 1> instructionBytes{};  // entries 1 to 8
 
   // Output writer: text waiting to be written to outputFile.

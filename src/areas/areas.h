@@ -24,6 +24,9 @@ void ApplyForcedAreas(RunState& state);
 void FormatData(RunState& state);
 // A line of bytes (".8", ".ASCII", ".FILL.8").
 void FormatByteData(RunState& state);
+// The instruction just decoded as a ".8" line of its bytes, the instruction
+// after " ; ".
+void FormatInstructionAsData(RunState& state);
 // A ".16" line of a word area.
 void FormatWords(RunState& state);
 

@@ -104,6 +104,34 @@ void FormatData(RunState& state) {
   }
 }
 
+void FormatInstructionAsData(RunState& state) {
+  LineFields& fields = state.fields;
+  FieldText instruction = fields.mnemonic;
+  if (!fields.condition.empty()) {
+    instruction += ',';
+    instruction += fields.condition;
+  }
+  if (!fields.operand1.empty()) {
+    instruction += ' ';
+    instruction += fields.operand1;
+  }
+  if (!fields.operand2.empty()) {
+    instruction += ',';
+    instruction += fields.operand2;
+  }
+  Items items;
+  for (int i = 1; i <= state.byteCount && i <= kMaxLineBytes; ++i) {
+    if (i > 1) items.Put(',');
+    items.PutNumber(state.instructionBytes[static_cast<std::size_t>(i)]);
+  }
+  fields.mnemonic = ".8";
+  fields.condition.clear();
+  items.MoveTo(fields.operand1);
+  fields.operand1 += " ; ";
+  fields.operand1 += instruction;
+  fields.operand2.clear();
+}
+
 void FormatByteData(RunState& state) {
   ReadByte(state);
   const int first = state.byteValue;

@@ -8,6 +8,12 @@ namespace vorndis {
 
 void DecodeInstruction(RunState& state);
 
+// After DecodeInstruction: false when the text stands for more than one
+// encoding or for none (a program-counter-relative JMP or JSR, register bits
+// of a program-counter-relative post-byte, "+?", "R_?", an instruction cut
+// off by the image's end), so that its bytes cannot be assembled back.
+bool TextKeepsBytes(const RunState& state);
+
 // Pass 1 of the two-pass modes writes no line: it reads the instructions and
 // records their symbols, and leaves the line's texts alone.
 inline bool WritesText(const RunState& state) { return state.secondPass || state.onePass; }

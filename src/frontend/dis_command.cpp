@@ -7,7 +7,9 @@
 #include "frontend/engine_run.h"
 #include "frontend/image_input.h"
 #include "frontend/vorn_errors.h"
+#include "frontend/round_trip_check.h"
 #include "hints/hints_file.h"
+#include "vorndis/assembler.h"
 #include "xref/cross_references.h"
 
 namespace vorndis {
@@ -45,16 +47,42 @@ EngineSettings SettingsFor(const DisOptions& options, const LoadedImage& image) 
 
 // The run straight into the output, or, when the whole text is worked on
 // afterwards, into memory first.
+std::string Hex(std::uint32_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), kDigits[value & 0xF]);
+    value >>= 4;
+  } while (value != 0);
+  return "16'" + digits;
+}
+
+// The text assembled again must give back the image.
+void CheckRoundTrip(const DisOptions& options, const LoadedImage& image, std::string_view text) {
+  try {
+    const auto difference = FirstDifference(text, image, options.mode);
+    if (!difference) return;
+    std::string cause = "the output does not give back the byte at " + Hex(difference->address) + " (" +
+                        Hex(difference->imageByte) + ", assembled ";
+    cause += difference->assembledByte ? Hex(*difference->assembledByte) + ")" : "none)";
+    throw FileFault(options.image, cause);
+  } catch (const AssemblyError& error) {
+    throw FileFault(options.image, std::string("the output does not assemble: ") + error.what());
+  }
+}
+
 void WriteDisassembly(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings,
                       Console& console, OutputFile& output) {
-  if (!options.xref) {
+  if (!options.xref && !options.check) {
     RunEngine(image.bytes, settings, console, output);
     return;
   }
   StringOutput text;
   const EngineResult result = RunEngine(image.bytes, settings, console, text);
   const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
-  output.Write(AddCrossReferences(text.Text(), lineEnd, result.references, result.labelLines));
+  if (options.xref) text.Text() = AddCrossReferences(text.Text(), lineEnd, result.references, result.labelLines);
+  if (options.check) CheckRoundTrip(options, image, text.Text());
+  output.Write(text.Text());
   if (!output.Close()) throw IoError(settings.outputName + ": cannot be closed");
 }
 

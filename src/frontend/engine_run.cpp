@@ -65,6 +65,7 @@ FlowMap FindFlowAreas(RunState& state, std::span<const std::uint8_t> image, cons
   BuildFlowAreas(map, settings.startAddress, state.areas);
   state.entryPoints = map.entryPoints;
   state.areasBeforePassOne = true;
+  state.dataForUnkeptBytes = true;
   return map;
 }
 

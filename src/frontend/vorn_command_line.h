@@ -28,6 +28,7 @@ struct DisOptions {
   bool verbose = false;
   bool xref = false;
   std::string hints;  // the hints file, or empty
+  bool check = false;
 };
 
 enum class Subcommand { dis };

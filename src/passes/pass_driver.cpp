@@ -25,6 +25,7 @@ void ClearLine(RunState& state) {
   state.instructionAddress = state.currentAddress;
   state.instructionPosition = state.bytesRead;
   state.byteCount = 0;
+  state.readPastEnd = false;
 }
 
 // Pass 2 of area detection (and both passes when the areas are known before
@@ -39,6 +40,7 @@ void DecodeAreaLine(RunState& state) {
   if (state.currentArea->isProgram) {
     if (state.secondPass) WriteLabelAt(state);
     DecodeInstruction(state);
+    if (state.dataForUnkeptBytes && state.secondPass && !TextKeepsBytes(state)) FormatInstructionAsData(state);
   } else {
     FormatData(state);
   }

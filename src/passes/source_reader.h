@@ -15,6 +15,7 @@ inline bool AtImageEnd(RunState& state) { return state.readPos >= state.readLeng
 inline void ReadByte(RunState& state) {
   if (AtImageEnd(state)) {
     state.byteValue = 0;
+    state.readPastEnd = true;
     return;
   }
   // The byte is kept last: a store of a byte may alias every other field.
