@@ -42,8 +42,9 @@ std::optional<ByteDifference> FirstDifference(std::string_view text, const Loade
     const std::vector<std::string_view> lines = SplitLines(text);
     for (std::size_t i = 0; i < assembled.lines.size(); ++i) {
       const AssembledLine& line = assembled.lines[i];
-      const bool last = i + 1 == assembled.lines.size();  // perhaps cut off by the image's end
-      if (!last && !TextMayNotKeepBytes(lines[line.lineNumber - 1])) continue;
+      // An instruction cut off by the image's end stands for bytes the image lacks.
+      const bool cutOff = line.counter + line.byteCount > first + image.bytes.size();
+      if (!cutOff && !TextMayNotKeepBytes(lines[line.lineNumber - 1])) continue;
       for (std::uint32_t k = 0; k < line.byteCount; ++k) {
         const std::uint32_t position = line.counter + k - first;
         if (line.counter + k >= first && position < skipped.size()) skipped[position] = true;

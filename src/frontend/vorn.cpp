@@ -1,4 +1,5 @@
 // vorn's one entry point: the command line parsed, the subcommand run.
+#include "frontend/asm_command.h"
 #include "frontend/dis_command.h"
 #include "frontend/vorn_command_line.h"
 #include "vorndis/front_end_platform.h"
@@ -21,6 +22,7 @@ int RunVorn(const std::vector<std::string>& arguments, FrontEndPlatform& platfor
   }
   switch (parsed.command->subcommand) {
     case Subcommand::dis: return RunDisCommand(parsed.command->dis, platform);
+    case Subcommand::assemble: return RunAsmCommand(parsed.command->assemble, platform);
   }
   return kVornUsageError;
 }

@@ -103,6 +103,26 @@ void ConvertDisTexts(DisOptions& options, const DisTexts& texts) {
   if (!texts.fill.empty()) options.fill = static_cast<std::uint8_t>(*ParseAddress(texts.fill, 0xFF).value);
 }
 
+const std::map<std::string, OutputFormat> kOutputFormats{
+    {"raw", OutputFormat::raw}, {"ihex", OutputFormat::intelHex}, {"srec", OutputFormat::sRecords}};
+
+void AddAsmOptions(CLI::App& assemble, AsmOptions& options, std::string& format) {
+  assemble
+      .add_option("FILE", options.source,
+                  "VORN source or listing, as vorndis and vorn write them; - reads standard input")
+      ->required()
+      ->type_name("");
+  assemble
+      .add_option("-o,--output", options.output,
+                  "the image to write (default: FILE with .bin for its extension, never over an existing file)")
+      ->type_name("FILE");
+  assemble.add_option("--format", format, "raw, ihex or srec")
+      ->check(CLI::IsMember(NamesOf(kOutputFormats)).description(""))
+      ->type_name("FORMAT")
+      ->capture_default_str();
+  assemble.add_option("-l,--listing", options.listing, "also write a listing of the source to FILE")->type_name("FILE");
+}
+
 std::string VersionText() {
   std::string text = "vorn " + std::string(kVersion) + " (vorndis " + std::string(kVersion) + ")\n";
   return text + std::string(kLicenseLine);
@@ -118,9 +138,12 @@ ParsedCommandLine ParseVornCommandLine(const std::vector<std::string>& arguments
   DisTexts texts;
   CLI::App* dis = app.add_subcommand("dis", "disassemble a 6809 memory image into VORN source");
   AddDisOptions(*dis, command.dis, texts);
+  CLI::App* assemble = app.add_subcommand("asm", "assemble VORN source back into a 6809 memory image");
+  std::string outputFormat = "raw";
+  AddAsmOptions(*assemble, command.assemble, outputFormat);
 
   ParsedCommandLine result;
-  const std::vector<std::string> subcommands{"dis"};
+  const std::vector<std::string> subcommands{"dis", "asm"};
   if (!arguments.empty() && !arguments.front().starts_with("-") &&
       std::find(subcommands.begin(), subcommands.end(), arguments.front()) == subcommands.end()) {
     result.status = kVornUsageError;
@@ -130,8 +153,13 @@ ParsedCommandLine ParseVornCommandLine(const std::vector<std::string>& arguments
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
   try {
     app.parse(reversed);
-    ConvertDisTexts(command.dis, texts);
-    if (dis->parsed()) command.subcommand = Subcommand::dis;
+    if (dis->parsed()) {
+      ConvertDisTexts(command.dis, texts);
+      command.subcommand = Subcommand::dis;
+    } else {
+      command.assemble.format = kOutputFormats.at(outputFormat);
+      command.subcommand = Subcommand::assemble;
+    }
     result.command = command;
   } catch (const CLI::ParseError& error) {
     std::ostringstream out;

@@ -31,11 +31,21 @@ struct DisOptions {
   bool check = false;
 };
 
-enum class Subcommand { dis };
+enum class OutputFormat { raw, intelHex, sRecords };
+
+struct AsmOptions {
+  std::string source;  // "-": standard input
+  std::string output;  // empty: the source's name with .bin
+  OutputFormat format = OutputFormat::raw;
+  std::string listing;  // empty: none
+};
+
+enum class Subcommand { dis, assemble };
 
 struct VornCommand {
   Subcommand subcommand = Subcommand::dis;
   DisOptions dis;
+  AsmOptions assemble;
 };
 
 // The outcome of parsing: a command to run, or the status to end with and

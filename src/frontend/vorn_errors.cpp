@@ -6,6 +6,7 @@
 #include "frontend/image_input.h"
 #include "frontend/vorn_command_line.h"
 #include "hints/hints_file.h"
+#include "vorndis/assembler.h"
 
 namespace vorndis {
 
@@ -16,6 +17,8 @@ int ReportFailures(FrontEndPlatform& platform, const std::string& output, const 
   try {
     work();
     return 0;
+  } catch (const AssemblyError& fault) {
+    platform.WriteError(std::string(fault.what()) + "\n");
   } catch (const HintsError& fault) {
     // FILE:LINE: message, as compilers write it.
     platform.WriteError(std::string(fault.what()) + "\n");
