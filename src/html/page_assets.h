@@ -12,7 +12,7 @@ body{margin:0;font:14px/1.4 system-ui,sans-serif;color:#222;background:#fff}
 header{padding:8px 16px 4px}
 h1{font-size:18px;margin:0}
 .sub{margin:2px 0 6px;color:#555}
-.map{display:grid;grid-template-columns:3.4em repeat(var(--row),var(--cell));grid-auto-rows:var(--cell);gap:1px;margin:4px 0}
+.map{display:grid;grid-template-columns:3.4em repeat(var(--row),minmax(1px,var(--cell)));grid-auto-rows:var(--cell);gap:1px;margin:4px 0}
 .map b{font:10px/1 ui-monospace,"DejaVu Sans Mono",monospace;font-weight:normal;color:#666;align-self:center}
 .map a{position:relative;display:block}
 .map a:hover,.map a:focus{outline:2px solid #000;z-index:1}
@@ -28,6 +28,7 @@ h1{font-size:18px;margin:0}
 kbd{font:12px ui-monospace,monospace;border:1px solid #bbb;border-radius:3px;padding:0 3px;background:#fff}
 #page-note{color:#a00}
 pre{position:relative;margin:0;padding:8px 16px;font:13px/1.4 ui-monospace,"DejaVu Sans Mono",monospace;tab-size:8;overflow-x:auto}
+.ch{display:block;margin:0 -16px;padding:0 16px;content-visibility:auto;contain-intrinsic-size:auto calc(var(--lines) * 1.4em)}
 pre a{color:#0645ad;text-decoration:none}
 pre a:hover{text-decoration:underline}
 .lb{font-weight:bold;color:#6b1d8a}
