@@ -13,7 +13,9 @@ import tempfile
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tools"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "bench"))
 import html_pages  # noqa: E402
+from plausible import plausible_image  # noqa: E402
 
 SKIPPED = 77
 
@@ -26,6 +28,13 @@ const bar = document.querySelector('.bar').getBoundingClientRect();
 const target = document.querySelector(':target');
 return {targeted: target !== null && target.id === arguments[0],
         visible: box.top >= bar.bottom - 1 && box.bottom <= window.innerHeight};
+"""
+
+# The id of the last label with an id before element arguments[0].
+LABEL_BEFORE = """
+const target = document.getElementById(arguments[0]);
+const labels = Array.from(document.querySelectorAll('.lb[id]'));
+return labels.filter(label => label.compareDocumentPosition(target) & Node.DOCUMENT_POSITION_FOLLOWING).pop().id;
 """
 
 
@@ -87,6 +96,25 @@ class WithJavaScript(PageInBrowser):
         self.assertEqual(self.driver.execute_script("return performance.getEntriesByType('resource').length"), 0)
 
 
+class LargePage(PageInBrowser):
+    """16 KB of plausible code: the listing's blocks far below the window are
+    laid out only when a jump reaches them."""
+    large_page = None
+
+    def setUp(self):
+        self.driver.get(pathlib.Path(self.large_page).as_uri())
+
+    def test_last_map_cell_then_the_label_before_it(self):
+        from selenium.webdriver.common.action_chains import ActionChains
+        target = self.driver.execute_script(
+            "return document.querySelector('#page-map a:last-of-type').getAttribute('href').slice(1)")
+        self.click("#page-map a:last-of-type")
+        self.assertShown(target)
+        before = self.driver.execute_script(LABEL_BEFORE, target)
+        ActionChains(self.driver).send_keys("p").perform()
+        self.assertShown(before)
+
+
 class WithoutJavaScript(PageInBrowser):
     javascript = False
 
@@ -107,8 +135,12 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         PageInBrowser.page = pathlib.Path(work) / "DEMO.html"
         html_pages.make_page(vorn, page_tool, html_pages.EXAMPLE, html_pages.EXAMPLE_ADDRESS, PageInBrowser.page)
+        LargePage.large_page = pathlib.Path(work) / "CODE16K.html"
+        image = pathlib.Path(work) / "CODE16K.BIN"
+        image.write_bytes(plausible_image(16 * 1024, 6809))
+        html_pages.make_page(vorn, page_tool, image, 0, LargePage.large_page)
         suite = unittest.TestSuite()
-        for case in (WithJavaScript, WithoutJavaScript):
+        for case in (WithJavaScript, LargePage, WithoutJavaScript):
             suite.addTests(unittest.defaultTestLoader.loadTestsFromTestCase(case))
         result = unittest.TextTestRunner(verbosity=2).run(suite)
     return 0 if result.wasSuccessful() else 1

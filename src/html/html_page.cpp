@@ -31,14 +31,15 @@ void AppendHeader(std::string& out, const HtmlInput& input, std::size_t lineCoun
 }
 
 void AppendBar(std::string& out) {
-  out += "<div class=\"bar\">\n<form id=\"page-find\" role=\"search\" hidden>"
-         "<label>Find <input id=\"page-search\" list=\"page-names\" placeholder=\"name or address\" "
-         "autocomplete=\"off\" spellcheck=\"false\"></label><datalist id=\"page-names\"></datalist> "
-         "<button type=\"submit\">Go</button> <span id=\"page-note\" role=\"status\"></span></form>\n"
-         "<span class=\"keys\">Keys: <kbd>n</kbd> or <kbd>j</kbd> next label, <kbd>p</kbd> or <kbd>k</kbd> "
-         "previous label, <kbd>/</kbd> find, <kbd>t</kbd> back to the map</span>\n"
-         "<noscript>Without JavaScript the listing, its links and the map work; finding and the keys "
-         "do not.</noscript>\n</div>\n";
+  out +=
+      "<div class=\"bar\">\n<form id=\"page-find\" role=\"search\" hidden>"
+      "<label>Find <input id=\"page-search\" list=\"page-names\" placeholder=\"name or address\" "
+      "autocomplete=\"off\" spellcheck=\"false\"></label><datalist id=\"page-names\"></datalist> "
+      "<button type=\"submit\">Go</button> <span id=\"page-note\" role=\"status\"></span></form>\n"
+      "<span class=\"keys\">Keys: <kbd>n</kbd> or <kbd>j</kbd> next label, <kbd>p</kbd> or <kbd>k</kbd> "
+      "previous label, <kbd>/</kbd> find, <kbd>t</kbd> back to the map</span>\n"
+      "<noscript>Without JavaScript the listing, its links and the map work; finding and the keys "
+      "do not.</noscript>\n</div>\n";
 }
 
 }  // namespace

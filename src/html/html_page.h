@@ -15,11 +15,11 @@ namespace vorndis {
 enum class MapClass : std::uint8_t { code, data, table, string, fill, gap };
 
 struct HtmlInput {
-  std::string title;                    // e.g. the image name
-  std::string listing;                  // the listing text as `vorn dis -l` writes it (LF line ends)
-  std::uint16_t base = 0;               // address of the image's first byte
-  std::vector<MapClass> classes;        // one per image byte (for the map)
-  std::vector<std::uint16_t> entries;   // entry points (marked on the map)
+  std::string title;                   // e.g. the image name
+  std::string listing;                 // the listing text as `vorn dis -l` writes it (LF line ends)
+  std::uint16_t base = 0;              // address of the image's first byte
+  std::vector<MapClass> classes;       // one per image byte (for the map)
+  std::vector<std::uint16_t> entries;  // entry points (marked on the map)
 };
 
 // The whole page, from <!DOCTYPE html> to </html>.

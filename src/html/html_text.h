@@ -7,7 +7,7 @@
 
 namespace vorndis {
 
-// Appends `text` with & < > " ' as character references.
+// Appends `text` with & < > " as character references (attribute values are always in double quotes).
 void AppendEscaped(std::string& out, std::string_view text);
 
 // The id of the listing line at `address`: "a-" and four hex digits (a

@@ -16,8 +16,8 @@
 namespace vorndis {
 
 struct ListingIndex {
-  std::unordered_set<std::string_view> names;        // every name a line defines
-  std::map<std::uint16_t, std::size_t> firstLines;   // address -> the first line at it
+  std::unordered_set<std::string_view> names;       // every name a line defines
+  std::map<std::uint16_t, std::size_t> firstLines;  // address -> the first line at it
 };
 
 ListingIndex IndexListing(const std::vector<ListingLine>& lines);
