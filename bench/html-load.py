@@ -60,7 +60,9 @@ def main():
         page_kilobytes = page.stat().st_size // 1024
     print(f"page of a {arguments.size // 1024} KB image of plausible code ({page_kilobytes} KB), {arguments.repeats} loads")
     print(f"  load event end:         median {statistics.median(loads):7.1f} ms, largest {max(loads):7.1f} ms")
-    print(f"  first contentful paint: median {statistics.median(paints):7.1f} ms, largest {max(paints):7.1f} ms")
+    paints = [paint for paint in paints if paint >= 0]  # not yet recorded when the load ends first
+    if paints:
+        print(f"  first contentful paint: median {statistics.median(paints):7.1f} ms, largest {max(paints):7.1f} ms")
 
 
 if __name__ == "__main__":
