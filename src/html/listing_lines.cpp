@@ -1,0 +1,88 @@
+#include "html/listing_lines.h"
+
+namespace vorndis {
+namespace {
+
+// The three TABs in front of a label or definition (instruction lines
+// keep their address there).
+constexpr std::string_view kNameIndent = "\t\t\t";
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+unsigned HexValue(char c) {
+  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+  return static_cast<unsigned>(c - 'A' + 10);
+}
+
+std::size_t SkipWhile(std::string_view text, std::size_t at, bool (*keep)(char)) {
+  while (at < text.size() && keep(text[at])) ++at;
+  return at;
+}
+
+bool IsTab(char c) { return c == '\t'; }
+bool IsNotTab(char c) { return c != '\t'; }
+
+// ADDR TAB BYTES TABs MNEMONIC [TAB OPERANDS]; false when `text` is not such a line.
+bool ParseAddressed(std::string_view text, ListingLine& line) {
+  const std::size_t addressEnd = SkipWhile(text, 0, IsHexDigit);
+  if (addressEnd == 0 || addressEnd > 4 || addressEnd >= text.size() || text[addressEnd] != '\t') return false;
+  unsigned address = 0;
+  for (std::size_t i = 0; i < addressEnd; ++i) address = address * 16 + HexValue(text[i]);
+  const std::size_t bytesEnd = SkipWhile(text, addressEnd + 1, IsHexDigit);
+  const std::size_t mnemonicBegin = SkipWhile(text, bytesEnd, IsTab);
+  const std::size_t mnemonicEnd = SkipWhile(text, mnemonicBegin, IsNotTab);
+  line.kind = ListingLineKind::kAddressed;
+  line.address = static_cast<std::uint16_t>(address);
+  line.addressLength = addressEnd;
+  line.bytes = text.substr(addressEnd + 1, bytesEnd - addressEnd - 1);
+  line.mnemonic = text.substr(mnemonicBegin, mnemonicEnd - mnemonicBegin);
+  line.linkableBegin = mnemonicEnd;
+  return true;
+}
+
+// TAB TAB TAB NAME: ... or TAB TAB TAB NAME TAB = ...; false otherwise.
+bool ParseNamed(std::string_view text, ListingLine& line) {
+  if (text.substr(0, kNameIndent.size()) != kNameIndent) return false;
+  const std::size_t begin = kNameIndent.size();
+  if (begin >= text.size() || !IsNameStart(text[begin])) return false;
+  const std::size_t end = SkipWhile(text, begin + 1, IsNameChar);
+  const std::string_view rest = text.substr(end);
+  const bool label = rest.substr(0, 1) == ":" && (rest.size() == 1 || rest[1] == '\t' || rest[1] == ' ');
+  const bool definition = rest.substr(0, 2) == "\t=";
+  if (!label && !definition) return false;
+  line.kind = label ? ListingLineKind::kLabel : ListingLineKind::kDefinition;
+  line.name = text.substr(begin, end - begin);
+  line.nameBegin = begin;
+  line.linkableBegin = label ? end + 1 : end + 2;
+  return true;
+}
+
+}  // namespace
+
+bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '_'; }
+
+ListingLine ParseListingLine(std::string_view text) {
+  ListingLine line;
+  line.text = text;
+  line.linkableBegin = text.size();
+  if (!ParseAddressed(text, line)) ParseNamed(text, line);
+  return line;
+}
+
+std::vector<ListingLine> ParseListing(std::string_view listing) {
+  std::vector<ListingLine> lines;
+  std::size_t begin = 0;
+  while (begin < listing.size()) {
+    std::size_t end = listing.find('\n', begin);
+    if (end == std::string_view::npos) end = listing.size();
+    std::string_view text = listing.substr(begin, end - begin);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    lines.push_back(ParseListingLine(text));
+    begin = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace vorndis

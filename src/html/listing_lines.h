@@ -1,0 +1,43 @@
+// The lines of a listing as the HTML page needs them: which line is an
+// instruction or data line at an address, which defines a name, and where
+// the text that may name labels starts.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace vorndis {
+
+enum class ListingLineKind : std::uint8_t {
+  kAddressed,   // ADDR TAB BYTES TAB... MNEMONIC TAB OPERANDS
+  kLabel,       // TAB TAB TAB NAME: (a comment or a .BLK may follow)
+  kDefinition,  // TAB TAB TAB NAME TAB = TAB VALUE
+  kOther,       // headers, directives, comments, blank lines, the count line
+};
+
+struct ListingLine {
+  ListingLineKind kind = ListingLineKind::kOther;
+  std::string_view text;      // the whole line, without its line end
+  std::uint16_t address = 0;  // kAddressed
+  std::size_t addressLength = 0;
+  std::string_view bytes;     // kAddressed: the hex digits of its bytes
+  std::string_view mnemonic;  // kAddressed
+  std::string_view name;      // kLabel, kDefinition: the name defined
+  std::size_t nameBegin = 0;  // kLabel, kDefinition: where the name starts in `text`
+  // Where the text that may name labels starts (operands, a value, a
+  // comment); text.size() when the line has none.
+  std::size_t linkableBegin = 0;
+};
+
+// One line (without its line end).
+ListingLine ParseListingLine(std::string_view text);
+
+// Every line of `listing`; a CR before an LF is left out of the line.
+std::vector<ListingLine> ParseListing(std::string_view listing);
+
+// A letter, or a letter, digit or '_' after the first character.
+bool IsNameStart(char c);
+bool IsNameChar(char c);
+
+}  // namespace vorndis
