@@ -102,5 +102,23 @@ TEST(VornXref, CommentOfKindsInTheirOrder) {
   EXPECT_EQ(ReferenceComment({}, {}), "");
 }
 
+TEST(VornHtml, PageBesideTheNormalOutput) {
+  for (const char* mode : {"one-pass", "all", "areas", "flow"}) {
+    MemoryFrontEnd platform;
+    platform.AddFile("x.bin", kEveryKind);
+    MemoryFrontEnd plain;
+    plain.AddFile("x.bin", kEveryKind);
+    ASSERT_EQ(RunVorn({"dis", "-m", mode, "-a", "0x1000", "--html", "x.html", "x.bin"}, platform), 0) << platform.Err();
+    ASSERT_EQ(RunVorn({"dis", "-m", mode, "-a", "0x1000", "x.bin"}, plain), 0);
+    EXPECT_EQ(platform.Out(), plain.Out()) << "the normal output is unchanged";
+    const std::string page = platform.Text("x.html");
+    EXPECT_TRUE(page.starts_with("<!DOCTYPE html>")) << mode;
+    EXPECT_TRUE(Has(page, ">1000<") || Has(page, "1000")) << mode;
+    if (std::string(mode) != "one-pass") {
+      EXPECT_TRUE(Has(page, "id=\"A_1010\"")) << mode;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorndis

@@ -9,6 +9,7 @@
 #include "frontend/round_trip_check.h"
 #include "frontend/vorn_errors.h"
 #include "hints/hints_file.h"
+#include "html/html_page.h"
 #include "vorndis/assembler.h"
 #include "xref/cross_references.h"
 
@@ -47,6 +48,11 @@ EngineSettings SettingsFor(const DisOptions& options, const LoadedImage& image) 
 
 // The run straight into the output, or, when the whole text is worked on
 // afterwards, into memory first.
+std::string RemoveCarriageReturns(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
 std::string Hex(std::uint32_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string digits;
@@ -71,9 +77,38 @@ void CheckRoundTrip(const DisOptions& options, const LoadedImage& image, std::st
   }
 }
 
+// The page of the listing, with the map of the image and its entry points.
+void WriteHtml(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings, Console& console,
+               FrontEndPlatform& platform, std::string listing, const EngineResult& result) {
+  if (!options.listing) {
+    // The page shows addresses and bytes: the listing of the same run.
+    EngineSettings listed = settings;
+    listed.listing = true;
+    listed.crlf = false;
+    StringOutput text;
+    const EngineResult again = RunEngine(image.bytes, listed, console, text);
+    listing = options.xref ? AddCrossReferences(text.Text(), "\n", again.references, again.labelLines) : text.Text();
+  } else if (options.crlf) {
+    listing = RemoveCarriageReturns(listing);
+  }
+  HtmlInput input;
+  input.title = options.image == "-" ? "standard input" : options.image;
+  input.base = static_cast<std::uint16_t>(image.loadAddress);
+  input.classes = ClassesFromListing(listing, input.base, image.bytes.size());
+  input.entries = result.flowMap.entryPoints;
+  input.listing = std::move(listing);
+  if (options.image != "-" && platform.SameFile(options.html, options.image)) {
+    throw FileFault(options.html, "is the image itself; name another page");
+  }
+  const std::unique_ptr<ReplacingOutput> page = platform.CreateReplacing(options.html);
+  page->Write(WriteHtmlPage(input));
+  if (!page->Close()) throw IoError(options.html + ": cannot be closed");
+  page->Commit();
+}
+
 void WriteDisassembly(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings,
-                      Console& console, OutputFile& output) {
-  if (!options.xref && !options.check) {
+                      Console& console, FrontEndPlatform& platform, OutputFile& output) {
+  if (!options.xref && !options.check && options.html.empty()) {
     RunEngine(image.bytes, settings, console, output);
     return;
   }
@@ -84,6 +119,7 @@ void WriteDisassembly(const DisOptions& options, const LoadedImage& image, const
   if (options.check) CheckRoundTrip(options, image, text.Text());
   output.Write(text.Text());
   if (!output.Close()) throw IoError(settings.outputName + ": cannot be closed");
+  if (!options.html.empty()) WriteHtml(options, image, settings, console, platform, text.Text(), result);
 }
 
 HintsMode HintsModeOf(DisMode mode) {
@@ -140,14 +176,14 @@ void Disassemble(const DisOptions& options, FrontEndPlatform& platform) {
   settings.collectReferences = options.xref;
   ApplyHints(options, image, settings, platform);
   if (options.output.empty()) {
-    WriteDisassembly(options, image, settings, console, platform.StandardOutput());
+    WriteDisassembly(options, image, settings, console, platform, platform.StandardOutput());
     return;
   }
   if (options.image != "-" && platform.SameFile(options.output, options.image)) {
     throw FileFault(options.output, "is the image itself; name another output");
   }
   const std::unique_ptr<ReplacingOutput> target = platform.CreateReplacing(options.output);
-  WriteDisassembly(options, image, settings, console, *target);
+  WriteDisassembly(options, image, settings, console, platform, *target);
   target->Commit();
 }
 

@@ -88,6 +88,9 @@ void AddDisOptions(CLI::App& dis, DisOptions& options, DisTexts& texts) {
       ->type_name("FILE");
   dis.add_flag("--xref", options.xref,
                "a comment on each label and definition: the lines that refer to it, by kind (not in one-pass mode)");
+  dis.add_option("--html", options.html,
+                 "also write FILE: one self-contained HTML page of the listing with a map of the image")
+      ->type_name("FILE");
   dis.add_flag("--check", options.check,
                "assemble the output in memory and fail at the first byte it does not give back (every byte in flow "
                "mode)");

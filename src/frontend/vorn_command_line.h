@@ -29,6 +29,7 @@ struct DisOptions {
   bool xref = false;
   std::string hints;  // the hints file, or empty
   bool check = false;
+  std::string html;  // the HTML page to write as well, or empty
 };
 
 enum class OutputFormat { raw, intelHex, sRecords };
