@@ -514,6 +514,7 @@ run_vorn() {
   fresh_dir
   cp "$demo_image" "$run_dir/demo.rom"
   cp "$repo/examples/DEMO.HEX" "$run_dir/demo.hex"
+  cp "$repo/examples/DEMO.hints" "$run_dir/demo.hints"
   status=0
   (cd "$run_dir" && "$vorn" "$@" </dev/null >out 2>err) || status=$?
 }
@@ -558,6 +559,40 @@ section_vorn_dis_range() { vorn_section 0 dis -m one-pass --range 0x1000-0x1009 
 section_vorn_dis_bad_address() { vorn_section 0 dis -a E000 demo.rom; }
 section_vorn_dis_missing() { vorn_section 0 dis -a 0x1000 monitor.rom; }
 section_vorn_dis_help() { vorn_section 0 dis --help; }
+
+section_vorn_hints() { vorn_section 26 dis -a 0x1000 --hints demo.hints demo.rom; }
+
+section_vorn_xref() {
+  run_vorn dis --xref -a 0x1000 demo.rom
+  echo '```text'
+  echo "\$ vorn dis --xref -a 0x1000 demo.rom | grep -E '^[A-Z]_[0-9A-F]+(:|\s=)' | head -n 14"
+  grep -E '^[A-Z]_[0-9A-F]+(:|\s=)' "$run_dir/out" | head -n 14 | expand
+  echo '```'
+}
+
+# Disassemble, change one instruction, assemble, compare.
+section_vorn_rebuild() {
+  run_vorn dis -a 0x1000 -o demo.asm demo.rom
+  [ "$status" -eq 0 ] || die "vorn dis for the rebuild: $(cat "$run_dir/err")"
+  local edit="s/MOVE\t#I_8,B/MOVE\t#10'9,B/"
+  echo '```text'
+  echo "\$ vorn dis -a 0x1000 -o demo.asm demo.rom"
+  echo "\$ sed -i \"$edit\" demo.asm"
+  (cd "$run_dir" && sed -i "$edit" demo.asm)
+  echo "\$ vorn asm -o new.bin demo.asm"
+  (cd "$run_dir" && "$vorn" asm -o new.bin demo.asm 2>&1) || die "vorn asm failed"
+  echo "\$ cmp -l demo.rom new.bin"
+  (cd "$run_dir" && cmp -l demo.rom new.bin) || true
+  echo '```'
+}
+
+section_vorn_asm_error() {
+  fresh_dir
+  printf '\t.LOC\t16'"'"'1000\n\tMOVE\t#16'"'"'41,A\n\tMOVE\tA,16^PORT\n' >"$run_dir/bad.asm"
+  status=0
+  (cd "$run_dir" && "$vorn" asm bad.asm </dev/null >out 2>err) || status=$?
+  vorn_block 0 asm bad.asm
+}
 
 # The flow mode on a small ROM at FF00: a reset routine that calls through
 # a pointer table, an interrupt routine, and the vectors.
