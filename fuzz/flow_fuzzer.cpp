@@ -3,10 +3,9 @@
 // Input layout: two bytes of base address (high byte first), one byte whose
 // low two bits give the number of -e entries and whose higher bits choose
 // hints (SWI arguments, a pointer table, a data range, an offset table at
-// the image's first bytes), two bytes per entry, then the image. Findings besides crashes: a map whose length is not the image's, an
-// instruction whose bytes are not those the instruction decoder gives it or
-// that the decoder does not define, a table outside the image or not marked
-// as words, an entry that is not an instruction start.
+// the image's first bytes), two bytes per entry, then the image. Findings besides crashes: a map whose length is not
+// the image's, an instruction whose bytes are not those the instruction decoder gives it or that the decoder does not
+// define, a table outside the image or not marked as words, an entry that is not an instruction start.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,7 +22,8 @@ void CheckInstructions(const vorndis::FlowInput& input, const vorndis::FlowMap& 
   const std::size_t size = input.image.size();
   std::size_t k = 0;
   while (k < size) {
-    if (map.classes[k] == ByteClass::kInstructionByte) vorndis::fuzzing::Finding("an instruction byte without its start");
+    if (map.classes[k] == ByteClass::kInstructionByte)
+      vorndis::fuzzing::Finding("an instruction byte without its start");
     if (map.classes[k] != ByteClass::kInstructionStart) {
       ++k;
       continue;
@@ -31,7 +31,8 @@ void CheckInstructions(const vorndis::FlowInput& input, const vorndis::FlowMap& 
     const vorndis::InstructionInfo info = vorndis::DecodeInstructionInfo(input.image, input.base, k);
     if (!info.defined) vorndis::fuzzing::Finding("an undefined instruction taken as code");
     for (std::size_t j = 1; j < info.length; ++j) {
-      if (k + j >= size || map.classes[k + j] != ByteClass::kInstructionByte) vorndis::fuzzing::Finding("an instruction cut short");
+      if (k + j >= size || map.classes[k + j] != ByteClass::kInstructionByte)
+        vorndis::fuzzing::Finding("an instruction cut short");
     }
     k += info.length;
   }

@@ -76,7 +76,8 @@ TEST(AssemblerDirectives, LabelsDefinitionsAndForwardReferences) {
 }
 
 TEST(AssemblerDirectives, CounterRunsOnPastFFFF) {
-  const AssembledImage image = AssembleText("\t.LOC\t16'FFFE\n\t.8\t1,2\nWRAPPED:\n\t.8\t3\n\tJUMP\tR8^WRAPPED\n\t.16\tWRAPPED\n");
+  const AssembledImage image =
+      AssembleText("\t.LOC\t16'FFFE\n\t.8\t1,2\nWRAPPED:\n\t.8\t3\n\tJUMP\tR8^WRAPPED\n\t.16\tWRAPPED\n");
   EXPECT_EQ(image.origin, 0xFFFEU);
   EXPECT_EQ(image.bytes, (Bytes{1, 2, 3, 0x20, 0xFD, 0x00, 0x00}));
   ASSERT_EQ(image.lines.size(), 4U);
@@ -85,7 +86,8 @@ TEST(AssemblerDirectives, CounterRunsOnPastFFFF) {
 
 TEST(AssemblerDirectives, LocationMovesBackOverPlacedBytes) {
   // The definitions section points back into the code: reservations only.
-  const AssembledImage image = AssembleText("\t.LOC\t16'10\n\tNOP\n\tNOP\n\t.LOC\t16'10\nV_10:\t.BLK.16\t1\n\t.LOC\t16'11\n\tNOP\n");
+  const AssembledImage image =
+      AssembleText("\t.LOC\t16'10\n\tNOP\n\tNOP\n\t.LOC\t16'10\nV_10:\t.BLK.16\t1\n\t.LOC\t16'11\n\tNOP\n");
   EXPECT_EQ(image.bytes, (Bytes{0x12, 0x12}));
 }
 
@@ -124,7 +126,8 @@ TEST(AssemblerDirectives, OnePassBranchCutOffByTheImageEnd) {
 // JUMP R8^ is a BRA or a JMP through the program counter, one byte longer;
 // a label line that follows says which.
 TEST(AssemblerDirectives, LabelLinesSettleTheLengthOfAJump) {
-  EXPECT_EQ(AssembleText("\t.LOC\t16'3000\n\tJUMP\tR8^A_3003\nA_3003:\n\tNOP\n").bytes, (Bytes{0x6E, 0x8C, 0x00, 0x12}));
+  EXPECT_EQ(AssembleText("\t.LOC\t16'3000\n\tJUMP\tR8^A_3003\nA_3003:\n\tNOP\n").bytes,
+            (Bytes{0x6E, 0x8C, 0x00, 0x12}));
   EXPECT_EQ(AssembleText("\t.LOC\t16'3000\n\tJUMP\tR8^A_3002\nA_3002:\n\tNOP\n").bytes, (Bytes{0x20, 0x00, 0x12}));
   // Without a label line behind it, the branch.
   EXPECT_EQ(AssembleText("\t.LOC\t16'3000\n\tCALL\tR16^A_3010\n\tNOP\n\t.LOC\t16'3010\nA_3010:\n").bytes,
@@ -132,12 +135,14 @@ TEST(AssemblerDirectives, LabelLinesSettleTheLengthOfAJump) {
 }
 
 TEST(AssemblerListing, WritesTheVorndisLayout) {
-  const std::string text = "; title\n\n\t.LOC\t16'1000\nSTART:\n\tMOVE\t#I16^16'1F00,SS\n\tNOP\n"
-                           "\t.8\t1,2,3,4,5,6,7,8\n\t.8\t1,2,3,4\nX\t=\t5\n";
-  const std::string expected = "\t\t\t; title\n\n\t\t\t\t.LOC\t16'1000\n\t\t\tSTART:\n"
-                               "1000\t10CE1F00\t\tMOVE\t#I16^16'1F00,SS\n1004\t12\t\t\tNOP\n"
-                               "1005\t0102030405060708\t.8\t1,2,3,4,5,6,7,8\n"
-                               "100D\t01020304\t\t.8\t1,2,3,4\n\t\t\tX\t=\t5\n";
+  const std::string text =
+      "; title\n\n\t.LOC\t16'1000\nSTART:\n\tMOVE\t#I16^16'1F00,SS\n\tNOP\n"
+      "\t.8\t1,2,3,4,5,6,7,8\n\t.8\t1,2,3,4\nX\t=\t5\n";
+  const std::string expected =
+      "\t\t\t; title\n\n\t\t\t\t.LOC\t16'1000\n\t\t\tSTART:\n"
+      "1000\t10CE1F00\t\tMOVE\t#I16^16'1F00,SS\n1004\t12\t\t\tNOP\n"
+      "1005\t0102030405060708\t.8\t1,2,3,4,5,6,7,8\n"
+      "100D\t01020304\t\t.8\t1,2,3,4\n\t\t\tX\t=\t5\n";
   EXPECT_EQ(ListingText(text, AssembleText(text)), expected);
   // A listing is written again as it stands, with CR LF kept.
   std::string crlf;

@@ -22,7 +22,8 @@ TEST(AssemblerErrors, EachFaultWithItsLine) {
       {"\tNOP\n\tMOVE\tA,16^NOWHERE\n", 2, "undefined name NOWHERE"},
       {"X\t=\t1\n\nX\t=\t2\n", 3, "X defined twice with different values: 16'2 here, 16'1 on line 1"},
       {"\t.LOC\t16'10\nL:\n\t.LOC\t16'20\nL:\n", 4, "L defined twice"},
-      {"\t.LOC\t16'10\n\t.8\t1\n\t.LOC\t16'10\n\t.8\t2\n", 4, "placed twice with different values: 16'2 here, 16'1 by line 2"},
+      {"\t.LOC\t16'10\n\t.8\t1\n\t.LOC\t16'10\n\t.8\t2\n", 4,
+       "placed twice with different values: 16'2 here, 16'1 by line 2"},
       {"\t.LOC\t16'10\n\tJUMP\tR8^16'200\n", 2, "out of reach of R8^"},
       {"\tMOVE\t#16'100,A\n", 1, "does not fit in a byte"},
       {"\tMOVE\t[P]+16'100,A\n", 1, "does not fit in a byte"},
@@ -74,7 +75,8 @@ TEST(AssemblerErrors, ARunawayCounter) {
 }
 
 TEST(AssemblerErrors, SameValueTwiceIsNoFault) {
-  const AssembledImage image = Assemble("X\t=\t1\nX\t=\t16'1\n\t.LOC\t16'10\n\t.8\tX\n\t.LOC\t16'10\n\t.8\t1\n", "OK.ASM");
+  const AssembledImage image =
+      Assemble("X\t=\t1\nX\t=\t16'1\n\t.LOC\t16'10\n\t.8\tX\n\t.LOC\t16'10\n\t.8\t1\n", "OK.ASM");
   EXPECT_EQ(image.bytes, std::vector<std::uint8_t>{1});
 }
 

@@ -12,7 +12,6 @@
 namespace vorndis {
 namespace {
 
-using testing::ExpectRoundTrip;
 using testing::ExpectRoundTripInEveryMode;
 
 std::vector<std::uint8_t> RandomImage(std::mt19937& random, std::size_t size) {
@@ -40,14 +39,28 @@ std::vector<std::uint8_t> PlausibleImage(std::mt19937& random, std::size_t size,
     for (unsigned count = 4 + pick(30); count > 0; --count) {
       switch (pick(10)) {
         case 0: image.insert(image.end(), {0x86, static_cast<std::uint8_t>(pick(256))}); break;
-        case 1: image.push_back(0xB7); AppendWord(image, 0x8000 + pick(0x1000)); break;
+        case 1:
+          image.push_back(0xB7);
+          AppendWord(image, 0x8000 + pick(0x1000));
+          break;
         case 2: image.insert(image.end(), {0xA6, static_cast<std::uint8_t>(pick(256))}); break;
         case 3: image.insert(image.end(), {0x30, 0x8C, static_cast<std::uint8_t>(pick(256))}); break;
-        case 4: image.push_back(0xBD); AppendWord(image, routines[pick(static_cast<unsigned>(routines.size()))]); break;
-        case 5: image.insert(image.end(), {0x26, static_cast<std::uint8_t>(-(static_cast<int>(image.size() - routine) + 2))}); break;
+        case 4:
+          image.push_back(0xBD);
+          AppendWord(image, routines[pick(static_cast<unsigned>(routines.size()))]);
+          break;
+        case 5:
+          image.insert(image.end(), {0x26, static_cast<std::uint8_t>(-(static_cast<int>(image.size() - routine) + 2))});
+          break;
         case 6: image.insert(image.end(), {0x34, 0x16, 0x35, 0x16}); break;
-        case 7: image.insert(image.end(), {0x10, 0x8E}); AppendWord(image, pick(0x10000)); break;
-        case 8: image.insert(image.end(), {0xAD, 0x9F}); AppendWord(image, 0xFFF0 + pick(16)); break;
+        case 7:
+          image.insert(image.end(), {0x10, 0x8E});
+          AppendWord(image, pick(0x10000));
+          break;
+        case 8:
+          image.insert(image.end(), {0xAD, 0x9F});
+          AppendWord(image, 0xFFF0 + pick(16));
+          break;
         default: image.push_back(0x4F); break;
       }
     }
@@ -57,7 +70,8 @@ std::vector<std::uint8_t> PlausibleImage(std::mt19937& random, std::size_t size,
       for (const char c : std::string_view("READY <OK>\"")) image.push_back(static_cast<std::uint8_t>(c));
       image.insert(image.end(), {0x0D, 0x00});
     } else if (pick(2) == 0) {
-      for (unsigned n = 2 + pick(6); n > 0; --n) AppendWord(image, routines[pick(static_cast<unsigned>(routines.size()))]);
+      for (unsigned n = 2 + pick(6); n > 0; --n)
+        AppendWord(image, routines[pick(static_cast<unsigned>(routines.size()))]);
     }
   }
   image.resize(size);
@@ -102,7 +116,7 @@ TEST(AssemblerRoundTrip, ImagesEndingAtFFFF) {
 
 TEST(AssemblerRoundTrip, ImageWrappingPastFFFF) {
   std::mt19937 random(16);
-  const std::vector<std::uint8_t> image = RandomImage(random, 8 * 1024);
+  const std::vector<std::uint8_t> image = RandomImage(random, std::size_t{8} * 1024);
   ExpectRoundTripInEveryMode(image, 0xF000);
 }
 

@@ -24,8 +24,7 @@ inline std::string ModeName(Mode mode, bool listing) {
 }
 
 // The output vorndis writes for the image at `start`.
-inline std::string Disassemble(const std::vector<std::uint8_t>& image, std::uint16_t start, Mode mode,
-                               bool listing) {
+inline std::string Disassemble(const std::vector<std::uint8_t>& image, std::uint16_t start, Mode mode, bool listing) {
   char answers[32];
   const char* modeAnswers[] = {",Y", ",N,N", ",N,Y"};
   std::snprintf(answers, sizeof answers, "/C:16'%X%s", unsigned{start}, modeAnswers[static_cast<int>(mode)]);
@@ -71,7 +70,15 @@ inline std::size_t FullLength(const ListingLine& line) {
 inline bool IsUndefinedIndexForm(std::uint8_t postByte) {
   if (postByte < 0x80) return false;
   switch (postByte & 0x1F) {
-    case 0x07: case 0x0A: case 0x0E: case 0x0F: case 0x10: case 0x12: case 0x17: case 0x1A: case 0x1E: return true;
+    case 0x07:
+    case 0x0A:
+    case 0x0E:
+    case 0x0F:
+    case 0x10:
+    case 0x12:
+    case 0x17:
+    case 0x1A:
+    case 0x1E: return true;
     case 0x1F: return postByte != 0x9F;
     default: return false;
   }
@@ -159,8 +166,9 @@ inline void ExpectRoundTrip(const std::vector<std::uint8_t>& image, std::uint16_
   for (std::size_t i = 0; i < original.size(); ++i) {
     const ListingLine& line = original[i];
     const AssembledLine& placed = assembled.lines[i];
-    const std::vector<std::uint8_t> bytes(assembled.bytes.begin() + (placed.counter - assembled.origin),
-                                          assembled.bytes.begin() + (placed.counter - assembled.origin + placed.byteCount));
+    const std::vector<std::uint8_t> bytes(
+        assembled.bytes.begin() + (placed.counter - assembled.origin),
+        assembled.bytes.begin() + (placed.counter - assembled.origin + placed.byteCount));
     if (LostBytes(line, i + 1 == original.size()) != nullptr) continue;
     ASSERT_EQ(placed.counter & 0xFFFF, line.address) << "line " << i;
     ASSERT_TRUE(bytes == line.bytes) << "at " << std::hex << line.address;

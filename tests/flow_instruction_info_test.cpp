@@ -33,7 +33,8 @@ std::vector<ListedInstruction> OnePassListing(const std::vector<std::uint8_t>& i
     listed.offset = std::stoul(line.substr(0, 4), nullptr, 16);
     listed.length = (bytesEnd - 5) / 2;
     const std::string source = line.substr(line.find_first_not_of('\t', bytesEnd));
-    listed.defined = source[0] != '.' && source.find("+?") == std::string::npos && source.find("R_?") == std::string::npos;
+    listed.defined =
+        source[0] != '.' && source.find("+?") == std::string::npos && source.find("R_?") == std::string::npos;
     listed.text = line;
     lines.push_back(listed);
   }
@@ -84,25 +85,25 @@ TEST(FlowInstructionInfo, FlowKindsAndTargets) {
     std::uint16_t value;
   };
   const std::vector<Case> cases = {
-      {{0x20, 0xFE}, FlowKind::kJump, true, 0x1000},               // BRA *
-      {{0x26, 0x10}, FlowKind::kBranch, true, 0x1012},             // BNE
-      {{0x8D, 0x00}, FlowKind::kCall, true, 0x1002},               // BSR
-      {{0x17, 0x00, 0x10}, FlowKind::kCall, true, 0x1013},         // LBSR
-      {{0x10, 0x27, 0xFF, 0xFC}, FlowKind::kBranch, true, 0x1000}, // LBEQ
-      {{0x7E, 0x12, 0x34}, FlowKind::kJump, true, 0x1234},         // JMP ext
-      {{0x0E, 0x40}, FlowKind::kJump, true, 0x0040},               // JMP dir
-      {{0xBD, 0xE0, 0x00}, FlowKind::kCall, true, 0xE000},         // JSR ext
-      {{0xAD, 0x8C, 0x10}, FlowKind::kCall, true, 0x1013},         // JSR n,PCR
-      {{0x6E, 0x84}, FlowKind::kJump, false, 0},                   // JMP ,X
-      {{0xAD, 0x9F, 0x20, 0x00}, FlowKind::kCall, false, 0x2000},  // JSR [addr]: the pointer's address
-      {{0x39}, FlowKind::kReturn, false, 0},                       // RTS
-      {{0x3B}, FlowKind::kReturn, false, 0},                       // RTI
-      {{0x35, 0x90}, FlowKind::kReturn, false, 0},                 // PULS X,PC
-      {{0x37, 0x80}, FlowKind::kReturn, false, 0},                 // PULU PC
-      {{0x35, 0x10}, FlowKind::kNext, false, 0},                   // PULS X
-      {{0x3F}, FlowKind::kSoftwareTrap, false, 0},                 // SWI
-      {{0x10, 0x3F}, FlowKind::kSoftwareTrap, false, 0},           // SWI2
-      {{0x21, 0x10}, FlowKind::kNext, true, 0x1012},               // BRN never branches
+      {{0x20, 0xFE}, FlowKind::kJump, true, 0x1000},                // BRA *
+      {{0x26, 0x10}, FlowKind::kBranch, true, 0x1012},              // BNE
+      {{0x8D, 0x00}, FlowKind::kCall, true, 0x1002},                // BSR
+      {{0x17, 0x00, 0x10}, FlowKind::kCall, true, 0x1013},          // LBSR
+      {{0x10, 0x27, 0xFF, 0xFC}, FlowKind::kBranch, true, 0x1000},  // LBEQ
+      {{0x7E, 0x12, 0x34}, FlowKind::kJump, true, 0x1234},          // JMP ext
+      {{0x0E, 0x40}, FlowKind::kJump, true, 0x0040},                // JMP dir
+      {{0xBD, 0xE0, 0x00}, FlowKind::kCall, true, 0xE000},          // JSR ext
+      {{0xAD, 0x8C, 0x10}, FlowKind::kCall, true, 0x1013},          // JSR n,PCR
+      {{0x6E, 0x84}, FlowKind::kJump, false, 0},                    // JMP ,X
+      {{0xAD, 0x9F, 0x20, 0x00}, FlowKind::kCall, false, 0x2000},   // JSR [addr]: the pointer's address
+      {{0x39}, FlowKind::kReturn, false, 0},                        // RTS
+      {{0x3B}, FlowKind::kReturn, false, 0},                        // RTI
+      {{0x35, 0x90}, FlowKind::kReturn, false, 0},                  // PULS X,PC
+      {{0x37, 0x80}, FlowKind::kReturn, false, 0},                  // PULU PC
+      {{0x35, 0x10}, FlowKind::kNext, false, 0},                    // PULS X
+      {{0x3F}, FlowKind::kSoftwareTrap, false, 0},                  // SWI
+      {{0x10, 0x3F}, FlowKind::kSoftwareTrap, false, 0},            // SWI2
+      {{0x21, 0x10}, FlowKind::kNext, true, 0x1012},                // BRN never branches
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> image = c.bytes;

@@ -96,6 +96,7 @@ TEST(VornXref, CommentOfKindsInTheirOrder) {
       {"X", 0x40, ReferenceKind::callOrJump},
   };
   std::vector<const Reference*> pointers;
+  pointers.reserve(references.size());
   for (const Reference& reference : references) pointers.push_back(&reference);
   EXPECT_EQ(ReferenceComment(pointers, {{0x30, "LOOP"}}),
             "; jump/call: 16'40; branch: LOOP; read/write: 16'10; immediate: 16'20");

@@ -28,9 +28,12 @@ char ClassChar(vorndis::ByteClass kind) {
 
 bool SwitchOff(vorndis::FlowRules& rules, const std::string& name) {
   const std::pair<const char*, bool vorndis::FlowRules::*> switches[] = {
-      {"inline-strings", &vorndis::FlowRules::inlineStrings},   {"trap-arguments", &vorndis::FlowRules::trapArguments},
-      {"dispatch-tables", &vorndis::FlowRules::dispatchTables}, {"code-addresses", &vorndis::FlowRules::codeAddresses},
-      {"data-pointers", &vorndis::FlowRules::dataPointers},     {"code-behind-code", &vorndis::FlowRules::codeBehindCode},
+      {"inline-strings", &vorndis::FlowRules::inlineStrings},
+      {"trap-arguments", &vorndis::FlowRules::trapArguments},
+      {"dispatch-tables", &vorndis::FlowRules::dispatchTables},
+      {"code-addresses", &vorndis::FlowRules::codeAddresses},
+      {"data-pointers", &vorndis::FlowRules::dataPointers},
+      {"code-behind-code", &vorndis::FlowRules::codeBehindCode},
   };
   for (const auto& [text, rule] : switches) {
     if (name == text) {

@@ -22,10 +22,10 @@ struct AssembledLine {
 // 64 KB) is one piece; the 16-bit address of a byte is its counter modulo
 // 65536.
 struct AssembledImage {
-  std::uint32_t origin = 0;         // the counter of bytes[0]: the lowest placed byte
-  std::vector<std::uint8_t> bytes;  // from origin to the highest placed byte; 0 where nothing was placed
-  std::vector<bool> placed;         // one flag per byte of `bytes`
-  std::vector<AssembledLine> lines; // every line that placed bytes, in source order
+  std::uint32_t origin = 0;          // the counter of bytes[0]: the lowest placed byte
+  std::vector<std::uint8_t> bytes;   // from origin to the highest placed byte; 0 where nothing was placed
+  std::vector<bool> placed;          // one flag per byte of `bytes`
+  std::vector<AssembledLine> lines;  // every line that placed bytes, in source order
 };
 
 // A fault of the text; what() is "FILE:LINE: message".

@@ -41,8 +41,8 @@ struct PlacingLine {
   Directive directive;
   int base;
   std::string_view operands;
-  bool dataKnown;             // the bytes are in the pool
-  std::uint32_t poolOffset;   // where
+  bool dataKnown;            // the bytes are in the pool
+  std::uint32_t poolOffset;  // where
 };
 
 // NAME = OTHER where OTHER is defined further on.
@@ -78,8 +78,7 @@ class Assembly {
  public:
   // About one line in 13 characters of text and a name in 3 lines, in the
   // outputs of vorndis.
-  Assembly(std::string_view text, std::string_view fileName)
-      : fileName_(fileName), values_(text.size() / 32) {
+  Assembly(std::string_view text, std::string_view fileName) : fileName_(fileName), values_(text.size() / 32) {
     text_.reserve(text.size() + kTextEnd.size());
     text_.append(text).append(kTextEnd);
     placing_.reserve(text.size() / 16);
@@ -148,7 +147,8 @@ class Assembly {
   }
 
   static std::uint16_t DefinedValue(std::int32_t value) {
-    if (value < -0x8000 || value > 0xFFFF) Fail("value " + NumberText(static_cast<std::uint32_t>(value)) + " does not fit in 16 bits");
+    if (value < -0x8000 || value > 0xFFFF)
+      Fail("value " + NumberText(static_cast<std::uint32_t>(value)) + " does not fit in 16 bits");
     return static_cast<std::uint16_t>(value);
   }
 
@@ -177,7 +177,8 @@ class Assembly {
 
   std::uint32_t KnownCount(const SourceLine& line) {
     const std::int32_t count = KnownValue(line.operands, base_, values_);
-    if (count < 0 || count > 0xFFFF) Fail("the count " + NumberText(static_cast<std::uint32_t>(count)) + " is not 0 to 16'FFFF");
+    if (count < 0 || count > 0xFFFF)
+      Fail("the count " + NumberText(static_cast<std::uint32_t>(count)) + " is not 0 to 16'FFFF");
     return static_cast<std::uint32_t>(count);
   }
 
@@ -245,7 +246,8 @@ class Assembly {
     if (hasCondition) instruction.condition = ConditionCode(line.condition);
     const std::size_t comma = FindShort(line.operands, ',');
     instruction.first = ParseOperand(line.operands.substr(0, comma), base_, values_);
-    if (comma != std::string_view::npos) instruction.second = ParseOperand(line.operands.substr(comma + 1), base_, values_);
+    if (comma != std::string_view::npos)
+      instruction.second = ParseOperand(line.operands.substr(comma + 1), base_, values_);
     NoteTargetComment(line, instruction.first);
     PrepareOperands(instruction);
     bool found = false;
@@ -350,8 +352,9 @@ class Assembly {
     const Operand& branch = last.instruction.first;
     if (last.hasColumns || !branch.targetComment || !IsBranchForm(kInstructionForms[last.instruction.form])) return;
     const std::uint32_t length = last.instruction.length;
-    const std::uint32_t missing =
-        (last.counter + static_cast<std::uint32_t>(branch.term.number) - static_cast<std::uint32_t>(branch.commentTarget)) & 0xFFFF;
+    const std::uint32_t missing = (last.counter + static_cast<std::uint32_t>(branch.term.number) -
+                                   static_cast<std::uint32_t>(branch.commentTarget)) &
+                                  0xFFFF;
     if (missing < 1 || missing >= length) return;
     // The bytes the image did not have were read as 0.
     const Encoding encoding = Encode(last.instruction, last.counter, length - missing, values_);
@@ -392,8 +395,8 @@ class Assembly {
     }
     ReadColumnBytes(line.byteColumn, column_);
     if (!ShowsEncoding(encoding, column_) && !ShownByOtherForm(line)) {
-      Fail("the byte column " + std::string(line.byteColumn) + " is not what the line assembles to: " +
-           HexBytes(std::span(encoding.bytes.data(), encoding.length)));
+      Fail("the byte column " + std::string(line.byteColumn) +
+           " is not what the line assembles to: " + HexBytes(std::span(encoding.bytes.data(), encoding.length)));
     }
     image_.Place(lineNumber_, line.counter, column_);
   }
@@ -408,7 +411,8 @@ class Assembly {
     if (line.hasColumns) {
       ReadColumnBytes(line.byteColumn, column_);
       if (!std::equal(bytes.begin(), bytes.end(), column_.begin(), column_.end())) {
-        Fail("the byte column " + std::string(line.byteColumn) + " is not what the line assembles to: " + HexBytes(bytes));
+        Fail("the byte column " + std::string(line.byteColumn) +
+             " is not what the line assembles to: " + HexBytes(bytes));
       }
     }
     image_.Place(lineNumber_, line.counter, bytes);

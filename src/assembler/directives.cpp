@@ -10,22 +10,31 @@ struct DirectiveName {
   Directive directive;
 };
 constexpr std::array<DirectiveName, 11> kDirectives{{
-    {".TITLE", Directive::title}, {".PROC", Directive::processor}, {".BASE", Directive::base},
-    {".LOC", Directive::location}, {".8", Directive::bytes}, {".16", Directive::words},
-    {".FILL.8", Directive::fill}, {".ASCII", Directive::text}, {".BLK.8", Directive::reserve8},
-    {".BLK.16", Directive::reserve16}, {".END", Directive::end},
+    {".TITLE", Directive::title},
+    {".PROC", Directive::processor},
+    {".BASE", Directive::base},
+    {".LOC", Directive::location},
+    {".8", Directive::bytes},
+    {".16", Directive::words},
+    {".FILL.8", Directive::fill},
+    {".ASCII", Directive::text},
+    {".BLK.8", Directive::reserve8},
+    {".BLK.16", Directive::reserve16},
+    {".END", Directive::end},
 }};
 
 // The largest count of a .FILL.8 line: a whole 64 KB.
 constexpr std::int32_t kMaxFill = 0x10000;
 
 std::uint8_t DataByte(std::int32_t value) {
-  if (value < -128 || value > 0xFF) Fail("value " + NumberText(static_cast<std::uint32_t>(value)) + " does not fit in a byte");
+  if (value < -128 || value > 0xFF)
+    Fail("value " + NumberText(static_cast<std::uint32_t>(value)) + " does not fit in a byte");
   return static_cast<std::uint8_t>(value);
 }
 
 std::uint16_t DataWord(std::int32_t value) {
-  if (value < -0x8000 || value > 0xFFFF) Fail("value " + NumberText(static_cast<std::uint32_t>(value)) + " does not fit in 16 bits");
+  if (value < -0x8000 || value > 0xFFFF)
+    Fail("value " + NumberText(static_cast<std::uint32_t>(value)) + " does not fit in 16 bits");
   return static_cast<std::uint16_t>(value);
 }
 
@@ -82,7 +91,8 @@ void DataBytes(Directive directive, std::string_view operands, int defaultBase, 
   out.clear();
   switch (directive) {
     case Directive::bytes:
-      ReadItems(operands, values.symbols(), [&](Scanner& in) { out.push_back(DataByte(values(in.ReadTerm(defaultBase, true)))); });
+      ReadItems(operands, values.symbols(),
+                [&](Scanner& in) { out.push_back(DataByte(values(in.ReadTerm(defaultBase, true)))); });
       break;
     case Directive::words:
       ReadItems(operands, values.symbols(), [&](Scanner& in) {

@@ -38,8 +38,8 @@ int TransferCode(Reg reg) {
 }
 
 constexpr std::uint32_t Bit(Pattern pattern) { return 1U << static_cast<unsigned>(pattern); }
-constexpr std::uint32_t kMemory = Bit(Pattern::memory8) | Bit(Pattern::memory16) | Bit(Pattern::store) |
-                                  Bit(Pattern::readModifyWrite);
+constexpr std::uint32_t kMemory =
+    Bit(Pattern::memory8) | Bit(Pattern::memory16) | Bit(Pattern::store) | Bit(Pattern::readModifyWrite);
 
 std::uint32_t RegisterPatterns(Reg reg) {
   std::uint32_t patterns = 0;
@@ -131,12 +131,14 @@ std::uint32_t OpcodeLength(const InstructionForm& form) {
 std::int32_t Signed16(std::int32_t value) { return value >= 0x8000 && value <= 0xFFFF ? value - 0x10000 : value; }
 
 std::uint8_t ByteValue(std::int32_t value) {
-  if (value < -128 || value > 0xFF) Fail("value " + NumberText(static_cast<std::uint32_t>(value)) + " does not fit in a byte");
+  if (value < -128 || value > 0xFF)
+    Fail("value " + NumberText(static_cast<std::uint32_t>(value)) + " does not fit in a byte");
   return static_cast<std::uint8_t>(value);
 }
 
 std::uint16_t WordValue(std::int32_t value) {
-  if (value < -0x8000 || value > 0xFFFF) Fail("value " + NumberText(static_cast<std::uint32_t>(value)) + " does not fit in 16 bits");
+  if (value < -0x8000 || value > 0xFFFF)
+    Fail("value " + NumberText(static_cast<std::uint32_t>(value)) + " does not fit in 16 bits");
   return static_cast<std::uint16_t>(value);
 }
 
@@ -279,7 +281,13 @@ struct StackBit {
   Reg reg;
 };
 constexpr std::array<StackBit, 7> kStackBits{{
-    {0x80, Reg::PC}, {0x20, Reg::IY}, {0x10, Reg::IX}, {0x08, Reg::P}, {0x04, Reg::B}, {0x02, Reg::A}, {0x01, Reg::F},
+    {0x80, Reg::PC},
+    {0x20, Reg::IY},
+    {0x10, Reg::IX},
+    {0x08, Reg::P},
+    {0x04, Reg::B},
+    {0x02, Reg::A},
+    {0x01, Reg::F},
 }};
 
 std::uint8_t RegisterListByte(const Operand& op, std::uint16_t opcode) {
@@ -297,8 +305,9 @@ std::uint8_t RegisterListByte(const Operand& op, std::uint16_t opcode) {
     bits = static_cast<std::uint8_t>(bits | entry.bit);
     left = static_cast<std::uint16_t>(left & ~RegisterBit(entry.reg));
   }
-  if (left != 0) Fail(systemStack ? "PUSHS and POPS take PC, US, IY, IX, P, B, A and F"
-                                  : "PUSHU and POPU take PC, SS, IY, IX, P, B, A and F");
+  if (left != 0)
+    Fail(systemStack ? "PUSHS and POPS take PC, US, IY, IX, P, B, A and F"
+                     : "PUSHU and POPU take PC, SS, IY, IX, P, B, A and F");
   return bits;
 }
 
@@ -336,8 +345,7 @@ void ChooseForm(InstructionLine& line, std::uint8_t row) {
                                           OperandLength(form.second, line.second));
 }
 
-Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_t present,
-                const SymbolValues& values) {
+Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_t present, const SymbolValues& values) {
   const InstructionForm& form = kInstructionForms[line.form];
   Encoding encoding;
   Writer out(encoding);
@@ -380,8 +388,15 @@ bool IsUndefinedPostByte(std::uint8_t postByte) {
   if (postByte < 0x80) return false;
   const int form = postByte & 0x1F;
   switch (form) {
-    case 0x07: case 0x0A: case 0x0E: case 0x0F:
-    case 0x10: case 0x12: case 0x17: case 0x1A: case 0x1E: return true;
+    case 0x07:
+    case 0x0A:
+    case 0x0E:
+    case 0x0F:
+    case 0x10:
+    case 0x12:
+    case 0x17:
+    case 0x1A:
+    case 0x1E: return true;
     case 0x1F: return postByte != 0x9F;
     default: return false;
   }
@@ -391,13 +406,14 @@ bool OpenByteTakes(const Encoding& encoding, std::uint8_t shown) {
   const std::uint8_t canonical = encoding.bytes[encoding.openIndex];
   switch (encoding.open) {
     case OpenByte::relativeRegister: return (shown & 0x9F) == (canonical & 0x9F);
-    case OpenByte::undefinedForm:
-      return IsUndefinedPostByte(shown) && (shown & 0x70) == (canonical & 0x70);
+    case OpenByte::undefinedForm: return IsUndefinedPostByte(shown) && (shown & 0x70) == (canonical & 0x70);
     case OpenByte::transferCodes: {
       const int high = shown >> 4;
       const int low = shown & 0x0F;
-      const bool highFits = (encoding.unknownNibbles & 0x10) != 0 ? IsUnknownTransferCode(high) : high == canonical >> 4;
-      const bool lowFits = (encoding.unknownNibbles & 0x01) != 0 ? IsUnknownTransferCode(low) : low == (canonical & 0x0F);
+      const bool highFits =
+          (encoding.unknownNibbles & 0x10) != 0 ? IsUnknownTransferCode(high) : high == canonical >> 4;
+      const bool lowFits =
+          (encoding.unknownNibbles & 0x01) != 0 ? IsUnknownTransferCode(low) : low == (canonical & 0x0F);
       return highFits && lowFits;
     }
     case OpenByte::none: break;

@@ -55,8 +55,7 @@ struct Encoding {
 // The canonical encoding at `counter`. `present` is the number of bytes the
 // image holds (the length, or fewer for an instruction cut off by the
 // image's end): relative targets count from there, as the decoder did.
-Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_t present,
-                const SymbolValues& values);
+Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_t present, const SymbolValues& values);
 
 // Whether `shown` (a listing's byte column, perhaps cut off) is this
 // encoding: equal bytes, any value the text leaves open in the open byte,

@@ -22,7 +22,8 @@ void ImageBuilder::Grow(std::uint32_t counter, std::uint32_t end) {
   }
   if (end > base_ + bytes_.size()) {
     // Doubling keeps the growth of a long image linear.
-    const std::size_t size = std::max<std::size_t>(end - base_, std::min<std::size_t>(2 * bytes_.size(), kCounterLimit));
+    const std::size_t size =
+        std::max<std::size_t>(end - base_, std::min<std::size_t>(2 * bytes_.size(), kCounterLimit));
     bytes_.resize(size);
     placed_.resize(size);
   }
@@ -50,8 +51,8 @@ void ImageBuilder::FailPlacedTwice(std::uint32_t counter, std::uint8_t value) co
   for (const AssembledLine& line : lines_) {
     if (counter >= line.counter && counter < line.counter + line.byteCount) first = line.lineNumber;
   }
-  Fail("the byte at " + NumberText(counter & 0xFFFF) + " is placed twice with different values: " +
-       NumberText(value) + " here, " + NumberText(bytes_[counter - base_]) + " by line " + std::to_string(first));
+  Fail("the byte at " + NumberText(counter & 0xFFFF) + " is placed twice with different values: " + NumberText(value) +
+       " here, " + NumberText(bytes_[counter - base_]) + " by line " + std::to_string(first));
 }
 
 AssembledImage ImageBuilder::Finish(std::uint32_t firstLocation) {

@@ -14,7 +14,8 @@ static_assert(kFormCount < 256, "row indices are bytes");
 constexpr std::uint32_t HashWord(std::string_view word) {
   if (word.empty()) return 0;
   const auto letter = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(word[i])); };
-  return word.size() * 7 + letter(0) * 31 + letter(word.size() / 2) * 3 + letter(word.size() - 1);
+  return word.size() * 7 + std::size_t{letter(0)} * 31 + std::size_t{letter(word.size() / 2)} * 3 +
+         letter(word.size() - 1);
 }
 
 constexpr bool SameWord(std::string_view a, std::string_view b) {

@@ -66,7 +66,8 @@ std::string ListingText(std::string_view text, const AssembledImage& image) {
       const AssembledLine& placed = image.lines[next];
       AppendHex(out, placed.counter & 0xFFFF, 4);
       out += '\t';
-      for (std::uint32_t i = 0; i < placed.byteCount; ++i) AppendHex(out, image.bytes[placed.counter - image.origin + i], 2);
+      for (std::uint32_t i = 0; i < placed.byteCount; ++i)
+        AppendHex(out, image.bytes[placed.counter - image.origin + i], 2);
       if (placed.byteCount < 4) out += '\t';
       // Eight bytes fill the column: the source's own TAB follows, or one is put there.
       if (placed.byteCount < 8 || (!source.empty() && source.front() != '\t' && source.front() != ' ')) out += '\t';

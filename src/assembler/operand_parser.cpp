@@ -28,8 +28,12 @@ constexpr std::uint8_t kExtendedIndirect = 0x9F;
 std::uint8_t ReadIndexRegister(Scanner& in) {
   const std::string_view rest = in.Rest();
   if (rest.size() >= 2) {
-    const int bits = rest[0] == 'I' ? (rest[1] == 'X' ? 0 : rest[1] == 'Y' ? 1 : -1)
-                     : rest[1] == 'S' ? (rest[0] == 'U' ? 2 : rest[0] == 'S' ? 3 : -1)
+    const int bits = rest[0] == 'I'   ? (rest[1] == 'X'   ? 0
+                                         : rest[1] == 'Y' ? 1
+                                                          : -1)
+                     : rest[1] == 'S' ? (rest[0] == 'U'   ? 2
+                                         : rest[0] == 'S' ? 3
+                                                          : -1)
                                       : -1;
     if (bits >= 0) {
       in.Skip(2);
@@ -119,9 +123,9 @@ void ReadIndexedBody(Scanner& in, Operand& operand, int defaultBase) {
 // The forms that have an indirect variant, and its post-byte.
 void MakeIndirect(Operand& operand) {
   const std::uint8_t form = operand.postByte & 0x9F;
-  const bool allowed = form == kPostIncrement2 || form == kPreDecrement2 || form == kNoOffset ||
-                       form == kOffsetA || form == kOffsetB || form == kOffsetAB || form == kOffset8 ||
-                       form == kOffset16 || form == kUndefinedForm;
+  const bool allowed = form == kPostIncrement2 || form == kPreDecrement2 || form == kNoOffset || form == kOffsetA ||
+                       form == kOffsetB || form == kOffsetAB || form == kOffset8 || form == kOffset16 ||
+                       form == kUndefinedForm;
   if (!allowed || operand.offset == IndexOffset::fiveBit) Fail("this indexed form has no indirect variant");
   if (form == kUndefinedForm) {
     operand.postByte = static_cast<std::uint8_t>((operand.postByte & 0x60) | kUndefinedIndirect);
@@ -140,8 +144,8 @@ void ReadBraced(Scanner& in, Operand& operand, int defaultBase) {
     in.Expect('}', "after the address");
   } else if (in.Take("{R")) {
     ReadRelative(in, operand, defaultBase);
-    operand.postByte = static_cast<std::uint8_t>(
-        (operand.offset == IndexOffset::relative8 ? kRelative8 : kRelative16) | kIndirectBit);
+    operand.postByte =
+        static_cast<std::uint8_t>((operand.offset == IndexOffset::relative8 ? kRelative8 : kRelative16) | kIndirectBit);
     in.Expect('}', "after the relative address");
   } else if (in.Rest().size() > 1 && in.Rest()[1] == '{') {
     in.Skip(1);
@@ -170,8 +174,14 @@ bool TakeRegister(Scanner& in, Reg& reg) {
       reg = second == 'B' ? Reg::AB : Reg::A;
       length = second == 'B' ? 2 : 1;
       break;
-    case 'B': reg = Reg::B; length = 1; break;
-    case 'F': reg = Reg::F; length = 1; break;
+    case 'B':
+      reg = Reg::B;
+      length = 1;
+      break;
+    case 'F':
+      reg = Reg::F;
+      length = 1;
+      break;
     case 'P':
       reg = second == 'C' ? Reg::PC : Reg::P;
       length = second == 'C' ? 2 : 1;

@@ -18,7 +18,14 @@ struct LineFault {
 // Character classes, one table lookup each.
 // A CR counts as a blank: it ends a line only before its LF.
 enum CharacterClass : std::uint8_t {
-  kBlank = 1, kDecimal = 2, kNameStart = 4, kHex = 8, kLineEnd = 16, kComment = 32, kQuote = 64, kSeparator = 128
+  kBlank = 1,
+  kDecimal = 2,
+  kNameStart = 4,
+  kHex = 8,
+  kLineEnd = 16,
+  kComment = 32,
+  kQuote = 64,
+  kSeparator = 128
 };
 inline constexpr std::array<std::uint8_t, 256> kCharacterClasses = [] {
   std::array<std::uint8_t, 256> classes{};

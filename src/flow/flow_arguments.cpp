@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kRoutineLookAhead = 12;  // instructions searched for the pull and the read
 constexpr std::size_t kLongestInlineString = 255;
-constexpr int kTrapPeek = 12;            // instructions decoded on each side of a vote
+constexpr int kTrapPeek = 12;                  // instructions decoded on each side of a vote
 constexpr std::uint8_t kStackedPcOffset = 10;  // SWI stacks the whole state: PC lies at 10,S
 
 // The index register (0 X, 1 Y, 2 U) that takes the return address off the
@@ -112,11 +112,15 @@ int TrapKind(const InstructionInfo& info) { return info.page == 0 ? 0 : info.pag
 
 ArgumentSpan ArgumentBytes(Analysis& analysis, const InstructionInfo& info, std::uint32_t next) {
   if (!analysis.Inside(next)) return {};
-  const std::optional<std::uint8_t> hinted = HintedArguments(analysis, info, static_cast<std::uint16_t>(next - info.length));
+  const std::optional<std::uint8_t> hinted =
+      HintedArguments(analysis, info, static_cast<std::uint16_t>(next - info.length));
   if (hinted) return {*hinted, false};
-  if (info.flow == FlowKind::kSoftwareTrap) return {analysis.trapArguments[static_cast<std::size_t>(TrapKind(info))], false};
-  if (info.flow != FlowKind::kCall || !info.hasTarget || ArgumentsOf(analysis, info.value) != Arguments::kString) return {};
-  const std::size_t length = InlineStringLength(analysis, analysis.Offset(static_cast<std::uint16_t>(next)), info.value);
+  if (info.flow == FlowKind::kSoftwareTrap)
+    return {analysis.trapArguments[static_cast<std::size_t>(TrapKind(info))], false};
+  if (info.flow != FlowKind::kCall || !info.hasTarget || ArgumentsOf(analysis, info.value) != Arguments::kString)
+    return {};
+  const std::size_t length =
+      InlineStringLength(analysis, analysis.Offset(static_cast<std::uint16_t>(next)), info.value);
   const bool fixedCount = std::any_of(analysis.hints.routineArguments.begin(), analysis.hints.routineArguments.end(),
                                       [&](const auto& hint) { return hint.routine == info.value && !hint.string; });
   return {length, !fixedCount};

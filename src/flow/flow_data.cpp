@@ -10,7 +10,9 @@ constexpr std::size_t kShortestString = 4;
 
 bool Printable(std::uint8_t byte) { return (byte >= 0x20 && byte < 0x7F) || byte == 0x0D || byte == 0x0A; }
 // A string may end with a zero, an EOT, or a last character with its high bit set.
-bool StringEnd(std::uint8_t byte) { return byte == 0x00 || byte == 0x04 || Printable(static_cast<std::uint8_t>(byte & 0x7F)); }
+bool StringEnd(std::uint8_t byte) {
+  return byte == 0x00 || byte == 0x04 || Printable(static_cast<std::uint8_t>(byte & 0x7F));
+}
 
 // Classifies the unknown run [begin, end).
 void ClassifyRun(Analysis& analysis, std::size_t begin, std::size_t end) {

@@ -19,22 +19,24 @@ struct RecentInstruction {
 bool LoadsIndexImmediate(const InstructionInfo& info, int reg) {
   if (info.operand != OperandKind::kImmediate16) return false;
   switch (reg) {
-    case 0: return info.page == 0 && info.opcode == 0x8E;     // LDX #
-    case 1: return info.page == 0x10 && info.opcode == 0x8E;  // LDY #
-    case 2: return info.page == 0 && info.opcode == 0xCE;     // LDU #
-    default: return info.page == 0x10 && info.opcode == 0xCE; // LDS #
+    case 0: return info.page == 0 && info.opcode == 0x8E;      // LDX #
+    case 1: return info.page == 0x10 && info.opcode == 0x8E;   // LDY #
+    case 2: return info.page == 0 && info.opcode == 0xCE;      // LDU #
+    default: return info.page == 0x10 && info.opcode == 0xCE;  // LDS #
   }
 }
 
 bool LoadsIndexPcr(const InstructionInfo& info, int reg) {
   static constexpr std::array<std::uint8_t, 4> kLea{0x30, 0x31, 0x33, 0x32};  // LEAX LEAY LEAU LEAS
-  return info.page == 0 && info.opcode == kLea[static_cast<std::size_t>(reg)] && info.operand == OperandKind::kIndexedPcr;
+  return info.page == 0 && info.opcode == kLea[static_cast<std::size_t>(reg)] &&
+         info.operand == OperandKind::kIndexedPcr;
 }
 
 bool IsLoadD(const InstructionInfo& info) { return info.page == 0 && info.opcode == 0xEC; }
 bool AddsIndexToX(const InstructionInfo& info) {
   const bool abx = info.page == 0 && info.opcode == 0x3A;
-  const bool leaWithAccumulator = info.page == 0 && info.opcode <= 0x33 && info.opcode >= 0x30 && info.indexForm == IndexForm::kAccumulatorOffset;
+  const bool leaWithAccumulator =
+      info.page == 0 && info.opcode <= 0x33 && info.opcode >= 0x30 && info.indexForm == IndexForm::kAccumulatorOffset;
   return abx || leaWithAccumulator;
 }
 
@@ -153,7 +155,8 @@ class PathWalker {
 
   // JMP [addr], JSR [addr], JMP [n,PCR]: the pointer's value is the target.
   void ThroughPointer(const InstructionInfo& info) {
-    const bool pointer = info.operand == OperandKind::kExtendedIndirect || info.operand == OperandKind::kIndexedPcrIndirect;
+    const bool pointer =
+        info.operand == OperandKind::kExtendedIndirect || info.operand == OperandKind::kIndexedPcrIndirect;
     if (pointer && analysis_.Inside(info.value) && analysis_.Inside(info.value + 1U)) pointers_.push_back(info.value);
   }
 
@@ -178,7 +181,8 @@ class PathWalker {
     }
     if (!found || !analysis_.Inside(site.table)) return;
     if (site.offsets && site.knownVariant && site.selfRelative) {
-      site.selfRelative = std::any_of(recent_.begin(), recent_.end(), [](const RecentInstruction& r) { return AddsIndexToX(r.info); });
+      site.selfRelative =
+          std::any_of(recent_.begin(), recent_.end(), [](const RecentInstruction& r) { return AddsIndexToX(r.info); });
     }
     site.bound = Bound();
     sites_.push_back(site);
@@ -276,7 +280,8 @@ bool DecodesCleanly(Analysis& analysis, std::uint16_t address, int instructions,
     if (!ignoreMarks && analysis.marks[offset] == Mark::kStart) return true;
     const InstructionInfo info = analysis.DecodeAt(address);
     if (!info.defined) return false;
-    if (ignoreMarks ? !analysis.Inside(address + info.length - 1U) : !analysis.FreeForCode(offset, info.length)) return false;
+    if (ignoreMarks ? !analysis.Inside(address + info.length - 1U) : !analysis.FreeForCode(offset, info.length))
+      return false;
     if (info.flow == FlowKind::kReturn || info.flow == FlowKind::kJump) return true;
     const std::uint32_t next = static_cast<std::uint32_t>(address) + info.length;
     address = static_cast<std::uint16_t>(next + ArgumentBytes(analysis, info, next).length);

@@ -30,7 +30,8 @@ bool ApplyHints(Analysis& analysis) {
   const FlowHints& hints = analysis.hints;
   for (const FlowHints::Range& range : hints.data) {
     if (!RangeInside(analysis, range)) continue;
-    for (std::size_t k = analysis.Offset(range.first); k <= analysis.Offset(range.last); ++k) analysis.mayBeCode[k] = false;
+    for (std::size_t k = analysis.Offset(range.first); k <= analysis.Offset(range.last); ++k)
+      analysis.mayBeCode[k] = false;
   }
   for (const FlowHints::Range& range : hints.pointers) {
     if (!RangeInside(analysis, range)) continue;
@@ -56,7 +57,8 @@ bool ApplyHints(Analysis& analysis) {
   return entries;
 }
 
-std::optional<std::uint8_t> HintedArguments(const Analysis& analysis, const InstructionInfo& info, std::uint16_t address) {
+std::optional<std::uint8_t> HintedArguments(const Analysis& analysis, const InstructionInfo& info,
+                                            std::uint16_t address) {
   for (const auto& hint : analysis.hints.afterAddress) {
     if (hint.address == address) return hint.count;
   }

@@ -18,10 +18,10 @@ constexpr int kTrialInstructions = 400;  // a trial decode stops there and count
 constexpr int kShortestTrial = 4;        // instructions: fewer is too little evidence
 constexpr int kUsual = 1;
 constexpr int kRare = -4;
-constexpr int kJoinsCode = 4;            // a path ends on an instruction found before
-constexpr int kCallsCode = 4;            // a call or jump to an entry found before
+constexpr int kJoinsCode = 4;  // a path ends on an instruction found before
+constexpr int kCallsCode = 4;  // a call or jump to an entry found before
 constexpr int kLeastScore = 6;
-constexpr std::size_t kTextBefore = 2;    // printable bytes before the end of a string a pointer follows
+constexpr std::size_t kTextBefore = 2;  // printable bytes before the end of a string a pointer follows
 
 enum class Trial : std::uint8_t { kFree, kStart, kByte };
 
@@ -30,11 +30,21 @@ bool RareInstruction(const InstructionInfo& info) {
   if (info.page == 0x10) return info.opcode == 0x3F || info.opcode == 0x21;
   if (info.page == 0x11) return info.opcode == 0x3F;
   switch (info.opcode) {
-    case 0x00: case 0x03: case 0x04: case 0x06: case 0x07: case 0x08: case 0x09:  // read-modify-write on the direct page
-    case 0x13: case 0x3C: case 0x3F: case 0x21: case 0x3B: case 0x19:  // SYNC, CWAI, SWI, BRN, RTI, DAA
+    case 0x00:
+    case 0x03:
+    case 0x04:
+    case 0x06:
+    case 0x07:
+    case 0x08:
+    case 0x09:  // read-modify-write on the direct page
+    case 0x13:
+    case 0x3C:
+    case 0x3F:
+    case 0x21:
+    case 0x3B:
+    case 0x19:  // SYNC, CWAI, SWI, BRN, RTI, DAA
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -84,7 +94,9 @@ class TrialDecode {
       const std::uint32_t next = static_cast<std::uint32_t>(address) + info.length;
       const std::size_t arguments = ArgumentBytes(analysis_, info, next).length;
       if (arguments != 0) {
-        if (!analysis_.Inside(next + arguments - 1) || !Free(analysis_.Offset(static_cast<std::uint16_t>(next)), arguments)) return false;
+        if (!analysis_.Inside(next + arguments - 1) ||
+            !Free(analysis_.Offset(static_cast<std::uint16_t>(next)), arguments))
+          return false;
         Take(analysis_.Offset(static_cast<std::uint16_t>(next)), arguments);
       }
       if (info.hasTarget && info.flow != FlowKind::kNext && !Target(info, work)) return false;

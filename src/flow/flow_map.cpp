@@ -70,7 +70,7 @@ constexpr int kHybridRounds = 8;
 bool AddVectorEntries(Analysis& analysis) {
   if (!analysis.Inside(kVectorTable) || !analysis.Inside(0xFFFFU)) return false;
   const std::size_t offset = analysis.Offset(kVectorTable);
-  analysis.MarkRange(offset, 2 * kVectorCount, Mark::kWords);
+  analysis.MarkRange(offset, std::size_t{2} * kVectorCount, Mark::kWords);
   WordTable table;
   table.address = kVectorTable;
   table.count = kVectorCount;
@@ -105,8 +105,13 @@ void Run(Analysis& analysis, const FlowInput& input) {
 }
 
 FlowMap ToMap(const Analysis& analysis) {
-  static constexpr std::array<ByteClass, 7> kClassOf{ByteClass::kData, ByteClass::kInstructionStart, ByteClass::kInstructionByte,
-                                                     ByteClass::kData, ByteClass::kWords, ByteClass::kString, ByteClass::kFill};
+  static constexpr std::array<ByteClass, 7> kClassOf{ByteClass::kData,
+                                                     ByteClass::kInstructionStart,
+                                                     ByteClass::kInstructionByte,
+                                                     ByteClass::kData,
+                                                     ByteClass::kWords,
+                                                     ByteClass::kString,
+                                                     ByteClass::kFill};
   FlowMap map;
   map.classes.reserve(analysis.marks.size());
   for (Mark mark : analysis.marks) map.classes.push_back(kClassOf[static_cast<std::size_t>(mark)]);
@@ -114,7 +119,8 @@ FlowMap ToMap(const Analysis& analysis) {
   std::sort(map.entryPoints.begin(), map.entryPoints.end());
   map.entryPoints.erase(std::unique(map.entryPoints.begin(), map.entryPoints.end()), map.entryPoints.end());
   map.tables = analysis.tables;
-  std::sort(map.tables.begin(), map.tables.end(), [](const WordTable& a, const WordTable& b) { return a.address < b.address; });
+  std::sort(map.tables.begin(), map.tables.end(),
+            [](const WordTable& a, const WordTable& b) { return a.address < b.address; });
   return map;
 }
 

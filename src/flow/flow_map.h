@@ -13,18 +13,18 @@ enum class ByteClass : std::uint8_t {
   kInstructionStart,
   kInstructionByte,  // a further byte of the instruction that starts before it
   kData,
-  kWords,   // 16-bit words: vector, jump and offset tables
+  kWords,  // 16-bit words: vector, jump and offset tables
   kString,
-  kFill,    // a run of one byte value
+  kFill,  // a run of one byte value
 };
 
 // A run of 16-bit words found as a table.
 struct WordTable {
   std::uint16_t address = 0;
-  std::uint16_t count = 0;           // words
-  bool codePointers = false;         // the values are entries
-  bool offsets = false;              // the values are offsets to entries (position-independent code)
-  std::uint16_t offsetBase = 0;      // offsets count from here; with `selfRelative` from each word
+  std::uint16_t count = 0;       // words
+  bool codePointers = false;     // the values are entries
+  bool offsets = false;          // the values are offsets to entries (position-independent code)
+  std::uint16_t offsetBase = 0;  // offsets count from here; with `selfRelative` from each word
   bool selfRelative = false;
 };
 
@@ -37,8 +37,8 @@ struct FlowHints {
     std::uint16_t first = 0;
     std::uint16_t last = 0;  // included
   };
-  std::vector<Range> code;  // an entry at each range's first byte; like -e, they replace the first-byte entry
-  std::vector<Range> data;  // never code
+  std::vector<Range> code;      // an entry at each range's first byte; like -e, they replace the first-byte entry
+  std::vector<Range> data;      // never code
   std::vector<Range> pointers;  // 16-bit code pointers
   struct OffsetTable {
     Range range;
@@ -59,9 +59,9 @@ struct FlowHints {
   std::vector<ArgumentsAfterAddress> afterAddress;
   struct RoutineArguments {
     std::uint16_t routine = 0;
-    std::uint8_t count = 0;         // fixed bytes, when not a string
+    std::uint8_t count = 0;  // fixed bytes, when not a string
     bool string = false;
-    std::uint8_t terminator = 0;    // ends the string and belongs to it
+    std::uint8_t terminator = 0;  // ends the string and belongs to it
   };
   std::vector<RoutineArguments> routineArguments;
 };
@@ -78,8 +78,8 @@ struct FlowRules {
 
 struct FlowInput {
   std::span<const std::uint8_t> image;
-  std::uint16_t base = 0;                 // address of the image's first byte
-  std::vector<std::uint16_t> entries;     // -e entries
+  std::uint16_t base = 0;              // address of the image's first byte
+  std::vector<std::uint16_t> entries;  // -e entries
   // Per byte of the image: false where the byte can never be code (bytes
   // filled in between records). Empty: every byte may be code.
   std::vector<bool> mayBeCode;
@@ -88,9 +88,9 @@ struct FlowInput {
 };
 
 struct FlowMap {
-  std::vector<ByteClass> classes;        // one per image byte
-  std::vector<std::uint16_t> entryPoints; // every entry the code was followed from, ascending
-  std::vector<WordTable> tables;         // ascending by address, the vector table included
+  std::vector<ByteClass> classes;          // one per image byte
+  std::vector<std::uint16_t> entryPoints;  // every entry the code was followed from, ascending
+  std::vector<WordTable> tables;           // ascending by address, the vector table included
 };
 
 FlowMap AnalyzeFlow(const FlowInput& input);

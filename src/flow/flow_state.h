@@ -21,10 +21,10 @@ enum class Mark : std::uint8_t { kUnknown, kStart, kByte, kData, kWords, kString
 // A jump or call through a table that the code loads into an index register.
 struct DispatchSite {
   std::uint16_t table = 0;
-  bool offsets = false;          // JMP D,X on a position-independent table
-  bool selfRelative = false;     // offsets from each word (the code adds the index before loading)
-  bool knownVariant = false;     // the code showed which kind of offsets
-  std::uint16_t bound = 0;       // entries, from a compare before the dispatch; 0 when unknown
+  bool offsets = false;       // JMP D,X on a position-independent table
+  bool selfRelative = false;  // offsets from each word (the code adds the index before loading)
+  bool knownVariant = false;  // the code showed which kind of offsets
+  std::uint16_t bound = 0;    // entries, from a compare before the dispatch; 0 when unknown
 };
 
 // A software interrupt on a path, and the address right after its opcode.
@@ -57,17 +57,17 @@ class Analysis {
   std::uint16_t base;
   std::vector<bool> mayBeCode;
   std::vector<Mark> marks;
-  std::vector<bool> isTarget;        // an entry or a branch target: a stretch starts there
-  std::vector<bool> failedStart;     // a path from here was undone
-  std::vector<bool> dataReference;   // a 16-bit immediate or a PC-relative address points here
-  std::vector<bool> failedTrial;     // the hybrid tried code here and found it unlikely
+  std::vector<bool> isTarget;       // an entry or a branch target: a stretch starts there
+  std::vector<bool> failedStart;    // a path from here was undone
+  std::vector<bool> dataReference;  // a 16-bit immediate or a PC-relative address points here
+  std::vector<bool> failedTrial;    // the hybrid tried code here and found it unlikely
   std::vector<std::uint16_t> worklist;
   std::vector<std::uint16_t> references;  // the addresses of `dataReference`, in the order found
   std::vector<std::uint16_t> entryPoints;
   std::vector<WordTable> tables;
   std::vector<DispatchSite> dispatchSites;
   std::vector<TrapSite> trapSites;
-  std::array<std::uint8_t, 3> trapArguments{};  // bytes behind SWI, SWI2, SWI3
+  std::array<std::uint8_t, 3> trapArguments{};          // bytes behind SWI, SWI2, SWI3
   std::map<std::uint16_t, Arguments> routineArguments;  // by routine address, filled on demand
   const FlowHints& hints;
   const FlowRules& rules;
@@ -108,7 +108,8 @@ bool AcceptLikelyCode(Analysis& analysis);
 // code entries, before anything is followed; true when forced code gave entries.
 bool ApplyHints(Analysis& analysis);
 // The argument bytes a hint gives the instruction at `address`, if any.
-std::optional<std::uint8_t> HintedArguments(const Analysis& analysis, const InstructionInfo& info, std::uint16_t address);
+std::optional<std::uint8_t> HintedArguments(const Analysis& analysis, const InstructionInfo& info,
+                                            std::uint16_t address);
 
 // Data kinds (flow_data.cpp): strings, fills and plain data for what is left.
 void ClassifyData(Analysis& analysis);

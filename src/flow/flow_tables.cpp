@@ -39,7 +39,8 @@ bool LooksLikeCode(Analysis& analysis, std::uint16_t target) {
   if (!analysis.Inside(target)) return false;
   const std::size_t offset = analysis.Offset(target);
   if (analysis.marks[offset] == Mark::kStart) return true;
-  return analysis.marks[offset] == Mark::kUnknown && analysis.mayBeCode[offset] && DecodesCleanly(analysis, target, kTargetPeek);
+  return analysis.marks[offset] == Mark::kUnknown && analysis.mayBeCode[offset] &&
+         DecodesCleanly(analysis, target, kTargetPeek);
 }
 
 TableReading ReadTable(Analysis& analysis, const DispatchSite& site, bool selfRelative) {

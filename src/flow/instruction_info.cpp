@@ -43,14 +43,23 @@ constexpr OpcodeForm Page0Form(int op) {
   const int high = op >> 4, low = op & 0x0F;
   if (high == 0 || high == 6 || high == 7) return MemoryNibble(low) ? MemoryForm(high, low) : OpcodeForm{};
   if (high == 4 || high == 5) return AccumulatorNibble(low) ? Form(OperandKind::kNone, 0) : OpcodeForm{};
-  if (high == 2) return Form(OperandKind::kRelative, 1, op == 0x20 ? FlowKind::kJump : op == 0x21 ? FlowKind::kNext : FlowKind::kBranch);
+  if (high == 2)
+    return Form(OperandKind::kRelative, 1,
+                op == 0x20   ? FlowKind::kJump
+                : op == 0x21 ? FlowKind::kNext
+                             : FlowKind::kBranch);
   if (high == 1) {
     switch (op) {
-      case 0x12: case 0x13: case 0x19: case 0x1D: return Form(OperandKind::kNone, 0);
+      case 0x12:
+      case 0x13:
+      case 0x19:
+      case 0x1D: return Form(OperandKind::kNone, 0);
       case 0x16: return Form(OperandKind::kRelative, 2, FlowKind::kJump);
       case 0x17: return Form(OperandKind::kRelative, 2, FlowKind::kCall);
-      case 0x1A: case 0x1C: return Form(OperandKind::kImmediate8, 1);
-      case 0x1E: case 0x1F: return Form(OperandKind::kRegisters, 1);
+      case 0x1A:
+      case 0x1C: return Form(OperandKind::kImmediate8, 1);
+      case 0x1E:
+      case 0x1F: return Form(OperandKind::kRegisters, 1);
       default: return {};  // 0x10 and 0x11 are prefixes, handled before this table
     }
   }
@@ -58,8 +67,10 @@ constexpr OpcodeForm Page0Form(int op) {
     if (op <= 0x33) return Form(OperandKind::kIndexed, 1);
     if (op <= 0x37) return Form(OperandKind::kRegisters, 1);
     switch (op) {
-      case 0x39: case 0x3B: return Form(OperandKind::kNone, 0, FlowKind::kReturn);
-      case 0x3A: case 0x3D: return Form(OperandKind::kNone, 0);
+      case 0x39:
+      case 0x3B: return Form(OperandKind::kNone, 0, FlowKind::kReturn);
+      case 0x3A:
+      case 0x3D: return Form(OperandKind::kNone, 0);
       case 0x3C: return Form(OperandKind::kImmediate8, 1);
       case 0x3F: return Form(OperandKind::kNone, 0, FlowKind::kSoftwareTrap);
       default: return {};
@@ -69,7 +80,7 @@ constexpr OpcodeForm Page0Form(int op) {
   const bool bSide = high >= 0xC;
   if (op == 0x8D) return Form(OperandKind::kRelative, 1, FlowKind::kCall);
   if (op == 0xCD) return {};
-  if (column == 0 && (low == 7 || low == 15)) return {};  // stores with an immediate operand
+  if (column == 0 && (low == 7 || low == 15)) return {};                       // stores with an immediate operand
   if (!bSide && low == 13) return ColumnForm(column, false, FlowKind::kCall);  // JSR
   const bool wide = low == 3 || low == 12 || low == 14 || (bSide && low == 13);
   return ColumnForm(column, wide);
@@ -77,7 +88,8 @@ constexpr OpcodeForm Page0Form(int op) {
 
 constexpr OpcodeForm Page10Form(int op) {
   const int low = op & 0x0F, column = (op >> 4) & 3;
-  if (op >= 0x21 && op <= 0x2F) return Form(OperandKind::kRelative, 2, op == 0x21 ? FlowKind::kNext : FlowKind::kBranch);
+  if (op >= 0x21 && op <= 0x2F)
+    return Form(OperandKind::kRelative, 2, op == 0x21 ? FlowKind::kNext : FlowKind::kBranch);
   if (op == 0x3F) return Form(OperandKind::kNone, 0, FlowKind::kSoftwareTrap);
   if (op < 0x80) return {};
   const bool bSide = op >= 0xC0;
@@ -117,11 +129,24 @@ constexpr int IndexedExtraBytes(std::uint8_t postByte) {
   if (postByte == 0x9F) return 2;
   if ((postByte & 0x8E) == 0x8C) return (postByte & 1) ? 2 : 1;
   switch (postByte & 0x1F) {
-    case 0x00: case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x0B:
-    case 0x11: case 0x13: case 0x14: case 0x15: case 0x16: case 0x1B:
-      return 0;
-    case 0x08: case 0x18: return 1;
-    case 0x09: case 0x19: return 2;
+    case 0x00:
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x04:
+    case 0x05:
+    case 0x06:
+    case 0x0B:
+    case 0x11:
+    case 0x13:
+    case 0x14:
+    case 0x15:
+    case 0x16:
+    case 0x1B: return 0;
+    case 0x08:
+    case 0x18: return 1;
+    case 0x09:
+    case 0x19: return 2;
     default: return -1;
   }
 }
@@ -167,7 +192,8 @@ void DecodeIndexed(ByteReader& reader, std::uint16_t base, InstructionInfo& info
     return;
   }
   if ((postByte & 0x8E) == 0x8C) {
-    const std::uint16_t distance = extra == 2 ? reader.Word() : static_cast<std::uint16_t>(static_cast<std::int8_t>(reader.Byte()));
+    const std::uint16_t distance =
+        extra == 2 ? reader.Word() : static_cast<std::uint16_t>(static_cast<std::int8_t>(reader.Byte()));
     const std::uint16_t end = static_cast<std::uint16_t>(base + reader.Next());
     info.operand = (postByte & 0x10) ? OperandKind::kIndexedPcrIndirect : OperandKind::kIndexedPcr;
     info.value = static_cast<std::uint16_t>(end + distance);
@@ -185,7 +211,7 @@ void DecodeIndexed(ByteReader& reader, std::uint16_t base, InstructionInfo& info
     info.indexForm = IndexForm::kNoOffset;
   } else if (form == 0x08) {
     info.indexForm = IndexForm::kConstantOffset;
-    info.offset = static_cast<std::int8_t>(reader.Byte());
+    info.offset = static_cast<std::int16_t>((reader.Byte() ^ 0x80) - 0x80);  // sign-extended
   } else if (form == 0x09) {
     info.indexForm = IndexForm::kConstantOffset;
     info.offset = static_cast<std::int16_t>(reader.Word());
@@ -198,18 +224,20 @@ void DecodeOperand(ByteReader& reader, std::uint16_t base, const OpcodeForm& for
   info.operand = form.operand;
   switch (form.operand) {
     case OperandKind::kNone: break;
-    case OperandKind::kImmediate8: info.value = reader.Byte(); break;
+    case OperandKind::kImmediate8:
     case OperandKind::kDirect: info.value = reader.Byte(); break;
     case OperandKind::kImmediate16:
     case OperandKind::kExtended: info.value = reader.Word(); break;
     case OperandKind::kRegisters: {
       info.postByte = reader.Byte();
       const bool transfer = info.page == 0 && (info.opcode == 0x1E || info.opcode == 0x1F);
-      if (transfer && !(TransferCodeDefined(info.postByte >> 4) && TransferCodeDefined(info.postByte & 0x0F))) info.defined = false;
+      if (transfer && !(TransferCodeDefined(info.postByte >> 4) && TransferCodeDefined(info.postByte & 0x0F)))
+        info.defined = false;
       break;
     }
     case OperandKind::kRelative: {
-      const std::uint16_t distance = form.operandBytes == 2 ? reader.Word() : static_cast<std::uint16_t>(static_cast<std::int8_t>(reader.Byte()));
+      const std::uint16_t distance =
+          form.operandBytes == 2 ? reader.Word() : static_cast<std::uint16_t>(static_cast<std::int8_t>(reader.Byte()));
       info.value = static_cast<std::uint16_t>(base + reader.Next() + distance);
       info.hasTarget = true;
       break;
@@ -221,7 +249,8 @@ void DecodeOperand(ByteReader& reader, std::uint16_t base, const OpcodeForm& for
 // JMP and JSR know their target for direct, extended and PC-relative operands.
 void SetJumpTarget(InstructionInfo& info) {
   if (info.flow != FlowKind::kJump && info.flow != FlowKind::kCall) return;
-  if (info.operand == OperandKind::kDirect || info.operand == OperandKind::kExtended || info.operand == OperandKind::kIndexedPcr) {
+  if (info.operand == OperandKind::kDirect || info.operand == OperandKind::kExtended ||
+      info.operand == OperandKind::kIndexedPcr) {
     info.hasTarget = true;
   }
 }

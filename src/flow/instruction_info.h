@@ -23,11 +23,11 @@ enum class FlowKind : std::uint8_t {
 enum class OperandKind : std::uint8_t {
   kNone,
   kImmediate8,
-  kImmediate16,       // `value`
-  kDirect,            // `value` is the address byte
-  kExtended,          // `value`
-  kIndexed,           // no address known
-  kIndexedPcr,        // `value` is the address PC + offset
+  kImmediate16,  // `value`
+  kDirect,       // `value` is the address byte
+  kExtended,     // `value`
+  kIndexed,      // no address known
+  kIndexedPcr,   // `value` is the address PC + offset
   kIndexedPcrIndirect,
   kExtendedIndirect,  // `value` is the address of the pointer
   kRelative,          // `value` is the branch target
@@ -48,14 +48,14 @@ struct InstructionInfo {
   bool defined = false;  // opcode, post-byte and register codes all defined, all bytes inside the image
   FlowKind flow = FlowKind::kNext;
   OperandKind operand = OperandKind::kNone;
-  bool hasTarget = false;       // the flow target is known: `value`
-  std::uint16_t value = 0;      // target, address or immediate, by `operand`
-  std::uint8_t opcode = 0;      // the opcode byte (the second byte after a prefix)
-  std::uint8_t page = 0;        // 0, 0x10 or 0x11
-  std::uint8_t postByte = 0;    // indexed, register or stack post-byte
+  bool hasTarget = false;     // the flow target is known: `value`
+  std::uint16_t value = 0;    // target, address or immediate, by `operand`
+  std::uint8_t opcode = 0;    // the opcode byte (the second byte after a prefix)
+  std::uint8_t page = 0;      // 0, 0x10 or 0x11
+  std::uint8_t postByte = 0;  // indexed, register or stack post-byte
   IndexForm indexForm = IndexForm::kOther;
   std::uint8_t indexRegister = 0;  // 0 X, 1 Y, 2 U, 3 S
-  std::int16_t offset = 0;      // constant index offset
+  std::int16_t offset = 0;         // constant index offset
 };
 
 // Decodes the instruction at `offset` of `image`, whose first byte lies at

@@ -80,7 +80,7 @@ std::string ReferenceComment(const std::vector<const Reference*>& references, co
       part += (part.empty() ? "" : ", ") + LineText(from, labelLines);
       ++shown;
     }
-    if (!part.empty()) comment += (comment.empty() ? "; " : "; ") + std::string(kind.title) + ": " + part;
+    if (!part.empty()) comment += "; " + std::string(kind.title) + ": " + part;
   }
   if (rest > 0) comment += "; and " + std::to_string(rest) + " more";
   return comment;
