@@ -11,8 +11,11 @@ cd "$(dirname "$0")"
 # cmake g++ libgtest-dev make build and run the tests; libcapstone-dev serves
 # the comparison with the capstone decoder, clang and libclang-rt-14-dev the
 # fuzz targets, groff-base the check of the manual pages, clang-format and
-# clang-tidy the style and static checks, libcli11-dev vorn's command line.
-PACKAGES=(cmake g++ libgtest-dev make libcli11-dev libcapstone-dev clang libclang-rt-14-dev groff-base clang-format clang-tidy)
+# clang-tidy the style and static checks, libcli11-dev vorn's command line,
+# python3 the flow benchmark's scorer, chromium, chromium-driver and
+# python3-selenium the test of the HTML page in a real browser.
+PACKAGES=(cmake g++ libgtest-dev make libcli11-dev libcapstone-dev clang libclang-rt-14-dev groff-base clang-format
+          clang-tidy python3 chromium chromium-driver python3-selenium)
 
 source tools/install-packages.sh
 
