@@ -77,7 +77,9 @@ std::string Shown(std::string_view text) {
     if (code >= 0x20 && code < 0x7F) {
       shown += c;
     } else {
-      shown += "<" + Hex(code) + ">";
+      shown += '<';
+      shown += Hex(code);
+      shown += '>';
     }
   }
   return shown;
