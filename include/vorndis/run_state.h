@@ -130,6 +130,9 @@ struct RunState {
   // Both sorted by address; empty in the classic program.
   std::vector<UserName> userNames;
   std::vector<LineComment> lineComments;
+  // Set when either of the two holds anything: the one flag that the line
+  // and name paths test, so that a run without them pays a byte's test.
+  bool userAnnotations = false;
   std::vector<ForcedArea> forcedAreas;
   // An instruction whose text does not stand for its bytes alone is written
   // as a ".8" line with the instruction in a comment, so that assembling

@@ -88,7 +88,7 @@ std::string CommentsOfLine(const RunState& state) {
 }  // namespace
 
 void WriteFieldsLine(RunState& state) {
-  if (!state.lineComments.empty()) {
+  if (state.userAnnotations && !state.lineComments.empty()) {
     WriteCommentedFieldsLine(state);
     return;
   }

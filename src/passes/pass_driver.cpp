@@ -25,13 +25,12 @@ void ClearLine(RunState& state) {
   state.instructionAddress = state.currentAddress;
   state.instructionPosition = state.bytesRead;
   state.byteCount = 0;
-  state.readPastEnd = false;
 }
 
 // Pass 2 of area detection (and both passes when the areas are known before
 // pass 1): the line belongs to the area that holds its position; the driver
 // moves at most one area per line.
-void DecodeAreaLine(RunState& state) {
+[[gnu::always_inline]] inline void DecodeAreaLine(RunState& state) {
   if (state.currentArea == nullptr) Fatal(state, FatalCode::areaTreeTruncated);
   if (state.instructionPosition >= state.currentArea->end) {
     state.currentArea = state.currentArea->next;
@@ -39,6 +38,7 @@ void DecodeAreaLine(RunState& state) {
   }
   if (state.currentArea->isProgram) {
     if (state.secondPass) WriteLabelAt(state);
+    state.readPastEnd = false;  // only the flow mode looks at it, on program lines
     DecodeInstruction(state);
     if (state.dataForUnkeptBytes && state.secondPass && !TextKeepsBytes(state)) FormatInstructionAsData(state);
   } else {
@@ -46,18 +46,27 @@ void DecodeAreaLine(RunState& state) {
   }
 }
 
-void DecodeLine(RunState& state) {
-  if (!state.secondPass) {
-    if (state.areasBeforePassOne) {
-      DecodeAreaLine(state);
-    } else {
+// What each line of the pass takes, decided once at the start of the pass.
+enum class LineWork : std::uint8_t {
+  instruction,          // pass 1, and one-pass mode (which writes no labels)
+  labelledInstruction,  // pass 2 of "Disassemble all"
+  areaLine,             // by the area of the line
+};
+
+LineWork LineWorkOfPass(const RunState& state) {
+  if (!state.secondPass) return state.areasBeforePassOne ? LineWork::areaLine : LineWork::instruction;
+  if (!state.disassembleAll) return LineWork::areaLine;
+  return state.onePass ? LineWork::instruction : LineWork::labelledInstruction;
+}
+
+void DecodeLine(RunState& state, LineWork work) {
+  switch (work) {
+    case LineWork::instruction: DecodeInstruction(state); break;
+    case LineWork::labelledInstruction:
+      WriteLabelAt(state);
       DecodeInstruction(state);
-    }
-  } else if (state.disassembleAll) {
-    if (!state.onePass) WriteLabelAt(state);  // one-pass mode writes no labels
-    DecodeInstruction(state);
-  } else {
-    DecodeAreaLine(state);
+      break;
+    case LineWork::areaLine: DecodeAreaLine(state); break;
   }
 }
 
@@ -74,9 +83,10 @@ void StartPassOverKnownAreas(RunState& state) {
 }
 
 void RunOnePass(RunState& state) {
+  const LineWork work = LineWorkOfPass(state);
   while (!AtImageEnd(state)) {
     ClearLine(state);
-    DecodeLine(state);
+    DecodeLine(state, work);
     ++state.lineCount;
     --state.progressCountdown;
     if (state.secondPass) WriteFieldsLine(state);

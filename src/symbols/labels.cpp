@@ -5,6 +5,15 @@
 
 namespace vorndis {
 
+namespace {
+
+// Kept out of the walk below, which runs for every line of pass 2.
+[[gnu::noinline]] void RecordLabelLine(RunState& state, std::uint16_t address) {
+  state.labelLines.push_back({address, state.symbolName});
+}
+
+}  // namespace
+
 void WriteLabelAt(RunState& state) {
   if (state.onePass) return;
   SymbolTable& table = state.symbols;
@@ -18,7 +27,7 @@ void WriteLabelAt(RunState& state) {
       MakeSymbolName(state, SymbolKind::addressKind);
       WriteOutputLine(state, state.listingIndent, state.symbolName, ":");
       table.labelledAddresses[address] = true;
-      if (state.collectReferences) state.labelLines.push_back({address, state.symbolName});
+      if (state.collectReferences) RecordLabelLine(state, address);
       return;
     }
     if (cursor->next == nullptr) return;

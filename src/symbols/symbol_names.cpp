@@ -53,7 +53,7 @@ void MakeSymbolName(RunState& state, SymbolKind kind) {
   const std::size_t count = HexDigits(digits, entry.value, word ? -2 : -1).size();
   state.hexText.assign_block(digits, count);
   state.symbolName.assign_joined(prefix->text, prefix->size, digits, count);
-  if (kind == SymbolKind::addressKind && !state.userNames.empty() && !state.onePass) {
+  if (state.userAnnotations && kind == SymbolKind::addressKind && !state.onePass) {
     ApplyUserName(state, entry.value);
   }
 }

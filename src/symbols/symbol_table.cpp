@@ -177,8 +177,10 @@ const NameText& RecordSymbol(RunState& state, std::uint16_t value, std::uint8_t 
     RecordInList(state, kindIndex, value, size, refFlags);
   }
   // Pass 1 writes no line, so its recordings need no name.
-  if (state.onePass || state.secondPass) MakeSymbolName(state, kind);
-  if (state.collectReferences && state.secondPass) CollectReference(state, kind, refFlags);
+  if (state.onePass || state.secondPass) {
+    MakeSymbolName(state, kind);
+    if (state.collectReferences) CollectReference(state, kind, refFlags);
+  }
   return state.symbolName;
 }
 
