@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "formats/record_lines.h"
 #include "frontend/engine_adapters.h"
 #include "frontend/engine_run.h"
 #include "frontend/image_input.h"
@@ -53,15 +54,7 @@ std::string RemoveCarriageReturns(std::string text) {
   return text;
 }
 
-std::string Hex(std::uint32_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), kDigits[value & 0xF]);
-    value >>= 4;
-  } while (value != 0);
-  return "16'" + digits;
-}
+std::string Hex(std::uint32_t value) { return records::HexNumber(value); }
 
 // The text assembled again must give back the image.
 void CheckRoundTrip(const DisOptions& options, const LoadedImage& image, std::string_view text) {

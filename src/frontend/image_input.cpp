@@ -2,15 +2,12 @@
 
 #include <string_view>
 
+#include "formats/record_lines.h"
+
 namespace vorndis {
 namespace {
 
-std::string Hex(std::uint32_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text = "16'";
-  for (int shift = 12; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
-  return text;
-}
+std::string Hex(std::uint32_t value) { return records::HexNumber(value); }
 
 ImageFormat ChosenFormat(ImageFormatChoice choice, std::string_view data) {
   switch (choice) {

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <map>
 
+#include "formats/record_lines.h"
+
 namespace vorndis {
 namespace {
 
@@ -19,18 +21,7 @@ constexpr std::array<KindTitle, 4> kKindTitles{{
     {ReferenceKind::immediate, "immediate"},
 }};
 
-std::string AddressText(std::uint16_t address) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text = "16'";
-  bool leading = true;
-  for (int shift = 12; shift >= 0; shift -= 4) {
-    const int digit = (address >> shift) & 0xF;
-    if (leading && digit == 0 && shift > 0) continue;
-    leading = false;
-    text += kDigits[digit];
-  }
-  return text;
-}
+std::string AddressText(std::uint16_t address) { return records::HexNumber(address); }
 
 // The referring line as the reader finds it: its label, or its address.
 std::string LineText(std::uint16_t from, const std::vector<UserName>& labelLines) {
