@@ -17,7 +17,7 @@ std::uint32_t HashName(std::string_view name) {
 }  // namespace
 
 SymbolValues::SymbolValues(std::size_t expectedNames)
-    : slots_(std::bit_ceil(std::max(kSmallestTable, 2 * expectedNames))) {
+    : slots_(std::bit_ceil(std::max(kSmallestTable, expectedNames))) {
   entries_.reserve(expectedNames);
 }
 

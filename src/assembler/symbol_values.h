@@ -15,7 +15,8 @@ namespace vorndis::assembler {
 
 class SymbolValues {
  public:
-  // `expectedNames` sizes the table so that it seldom has to grow.
+  // `expectedNames`, a generous guess (the table grows when half of it is
+  // taken), sizes the table so that it seldom has to grow.
   explicit SymbolValues(std::size_t expectedNames = 0);
 
   // The entry of `name`, made (undefined) when the name is new.
