@@ -257,16 +257,7 @@ class Assembly {
     instruction.first = ParseOperand(line.operands.substr(0, comma), base_, values_);
     if (comma != std::string_view::npos) instruction.second = ParseOperand(line.operands.substr(comma + 1), base_, values_);
     NoteTargetComment(line, instruction.first);
-    PrepareOperands(instruction);
-    bool found = false;
-    for (const std::uint8_t row : forms) {
-      if (FormTakes(kInstructionForms[row], instruction)) {
-        ChooseForm(instruction, row);
-        found = true;
-        break;
-      }
-    }
-    if (!found) {
+    if (!ChooseFirstForm(instruction, forms)) {
       std::string message = "no form of ";
       message.append(line.mnemonic);
       if (hasCondition) message.append(",").append(line.condition);
