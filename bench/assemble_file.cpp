@@ -3,7 +3,8 @@
 // vorndis writing the same text). Not installed.
 #include <cstdio>
 #include <fstream>
-#include <string>
+#include <memory>
+#include <string_view>
 
 #include "vorndis/assembler.h"
 
@@ -12,10 +13,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: assemble_file FILE\n");
     return 2;
   }
+  // Read into memory that is not cleared first, as vorndis reads its image:
+  // clearing 0.8 MB would count as many instructions as bytes.
   std::ifstream file(argv[1], std::ios::binary | std::ios::ate);
-  std::string text(static_cast<std::size_t>(file.tellg()), '\0');
+  const auto size = static_cast<std::size_t>(file.tellg());
+  const std::unique_ptr<char[]> buffer(new char[size]);
   file.seekg(0);
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  file.read(buffer.get(), static_cast<std::streamsize>(size));
+  const std::string_view text(buffer.get(), size);
   try {
     const vorndis::AssembledImage image = vorndis::Assemble(text, argv[1]);
     std::printf("%zu bytes of text, %zu bytes from %X\n", text.size(), image.bytes.size(), unsigned{image.origin});

@@ -45,6 +45,33 @@ TEST(AssemblerDirectives, HeaderLinesCommentsAndLineEnds) {
   EXPECT_EQ(image.bytes, (Bytes{0x12, 0x12}));
 }
 
+TEST(AssemblerDirectives, ALastLineWithoutLineEnd) {
+  const DataCase cases[] = {
+      {"\t.LOC\t16'10\n\tNOP", {0x12}},
+      {"\t.LOC\t16'10\r\n\tNOP\r\n\tNOP", {0x12, 0x12}},
+      {"\t.LOC\t16'10\n\tJUMP\tR8^LAST\nLAST:\tNOP", {0x20, 0x00, 0x12}},
+      {"\t.LOC\t16'10\n\t.8\tVALUE\nVALUE\t=\t16'7", {0x07}},
+      {"\t.LOC\t16'10", {}},
+  };
+  for (const DataCase& data : cases) {
+    SCOPED_TRACE(data.text);
+    EXPECT_EQ(AssembleText(data.text).bytes, data.bytes);
+    EXPECT_EQ(AssembleText(std::string(data.text) + "\n").bytes, data.bytes);
+  }
+}
+
+TEST(AssemblerDirectives, AddressesAndCountsInEachNotation) {
+  const char* const locations[] = {
+      "\t.LOC\t16'100\n", "\t.LOC\t16'00000100\n", "\t.LOC\t256\n", "\t.LOC\t10'256\n",
+      "\t.BASE\t16'10\n\t.LOC\t100\n", "\t.BASE\t2'1000\n\t.LOC\t400\n", "\t.LOC\t16'F0\n\t.BLK.8\t16\n",
+      "\t.BASE\t16'10\n\t.LOC\t16'F0\n\t.BLK.16\t8\n", "START\t=\t16'100\n\t.LOC\tSTART\n",
+  };
+  for (const char* location : locations) {
+    SCOPED_TRACE(location);
+    EXPECT_EQ(AssembleText(std::string(location) + "\t.8\t1\n").origin, 0x100U);
+  }
+}
+
 TEST(AssemblerDirectives, ReservationsPlaceNothing) {
   const AssembledImage image = AssembleText("\t.LOC\t16'100\n\t.8\t1\n\t.BLK.8\t2\n\t.BLK.16\t1\n\t.8\t2\n");
   EXPECT_EQ(image.bytes, (Bytes{1, 0, 0, 0, 0, 2}));

@@ -23,8 +23,8 @@ namespace assembler {
 namespace {
 
 constexpr int kDefaultBase = 10;
-// After the copy of the text: the LF that ends its last line, and room for
-// reading a few bytes past it.
+// After the copy of the text's last line when no LF ends it: the LF, and
+// room for reading a few bytes past it.
 constexpr std::string_view kTextEnd("\n\0\0\0\0\0\0\0\0", 9);
 
 // A line that places bytes, read in pass 1 and placed in pass 2: an
@@ -79,8 +79,12 @@ class Assembly {
   // About one line in 13 characters of text and a name in 3 lines, in the
   // outputs of vorndis.
   Assembly(std::string_view text, std::string_view fileName) : fileName_(fileName), values_(text.size() / 32) {
-    text_.reserve(text.size() + kTextEnd.size());
-    text_.append(text).append(kTextEnd);
+    // The lines that end with an LF are read where they are; only a last
+    // line without one is copied, with the LF after it.
+    const std::size_t lastEnd = text.rfind('\n');
+    const std::size_t bodySize = lastEnd == std::string_view::npos ? 0 : lastEnd + 1;
+    body_ = text.substr(0, bodySize);
+    if (bodySize < text.size()) tail_.append(text.substr(bodySize)).append(kTextEnd);
     placing_.reserve(text.size() / 16);
   }
 
@@ -99,12 +103,18 @@ class Assembly {
 
  private:
   void FirstPass() {
-    const char* cursor = text_.data();
-    const char* end = text_.data() + text_.size() - kTextEnd.size();
+    if (ReadLines(body_.data(), body_.data() + body_.size()) && !tail_.empty()) {
+      ReadLines(tail_.data(), tail_.data() + tail_.size() - kTextEnd.size());
+    }
+  }
+
+  // Lines that each end with an LF; false after .END.
+  bool ReadLines(const char* cursor, const char* end) {
     while (cursor < end) {
       ++lineNumber_;
-      if (!ReadLine(SplitLine(cursor))) return;
+      if (!ReadLine(SplitLine(cursor))) return false;
     }
+    return true;
   }
 
   // False after .END.
@@ -249,16 +259,7 @@ class Assembly {
     if (comma != std::string_view::npos)
       instruction.second = ParseOperand(line.operands.substr(comma + 1), base_, values_);
     NoteTargetComment(line, instruction.first);
-    PrepareOperands(instruction);
-    bool found = false;
-    for (const std::uint8_t row : forms) {
-      if (FormTakes(kInstructionForms[row], instruction)) {
-        ChooseForm(instruction, row);
-        found = true;
-        break;
-      }
-    }
-    if (!found) {
+    if (!ChooseFirstForm(instruction, forms)) {
       std::string message = "no form of ";
       message.append(line.mnemonic);
       if (hasCondition) message.append(",").append(line.condition);
@@ -432,9 +433,11 @@ class Assembly {
     return false;
   }
 
-  // A copy of the text with an LF after its last line, so that every line
-  // ends with one; the views of pass 1 point into it.
-  std::string text_;
+  // The text up to its last LF, and a copy of what follows that with an LF
+  // after it, so that every line ends with one; the views of pass 1 point
+  // into them.
+  std::string_view body_;
+  std::string tail_;
   std::string_view fileName_;
   std::uint32_t lineNumber_ = 0;
   std::uint32_t counter_ = 0;

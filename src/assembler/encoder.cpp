@@ -336,6 +336,17 @@ bool FormTakes(const InstructionForm& form, const InstructionLine& line) {
   return (line.firstPatterns & Bit(form.first)) != 0 && (line.secondPatterns & Bit(form.second)) != 0;
 }
 
+bool ChooseFirstForm(InstructionLine& line, FormList forms) {
+  PrepareOperands(line);
+  for (const std::uint8_t row : forms) {
+    if (FormTakes(kInstructionForms[row], line)) {
+      ChooseForm(line, row);
+      return true;
+    }
+  }
+  return false;
+}
+
 void ChooseForm(InstructionLine& line, std::uint8_t row) {
   line.form = row;
   const InstructionForm& form = kInstructionForms[row];

@@ -34,6 +34,9 @@ void PrepareOperands(InstructionLine& line);
 bool FormTakes(const InstructionForm& form, const InstructionLine& line);
 // Puts the line in that form, with its length.
 void ChooseForm(InstructionLine& line, std::uint8_t row);
+// Notes the operands' patterns and puts the line in the first of `forms`
+// that takes it; false when none does.
+bool ChooseFirstForm(InstructionLine& line, FormList forms);
 
 // The byte the text leaves open, if any: the bits a listing may show
 // otherwise than the canonical encoding does.

@@ -1,6 +1,7 @@
 #include "assembler/image_builder.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "assembler/text_scan.h"
 
@@ -55,6 +56,26 @@ void ImageBuilder::FailPlacedTwice(std::uint32_t counter, std::uint8_t value) co
        " here, " + NumberText(bytes_[counter - base_]) + " by line " + std::to_string(first));
 }
 
+namespace {
+
+// The flags as bits: eight bytes at a time where all are placed, which
+// they mostly are.
+std::vector<bool> PlacedBits(const std::uint8_t* placed, std::size_t count) {
+  std::vector<bool> bits(count, true);
+  constexpr std::uint64_t kAllPlaced = 0x0101010101010101ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, placed + i, sizeof word);
+    if (word == kAllPlaced) continue;
+    for (std::size_t j = i; j < i + 8; ++j) bits[j] = placed[j] != 0;
+  }
+  for (; i < count; ++i) bits[i] = placed[i] != 0;
+  return bits;
+}
+
+}  // namespace
+
 AssembledImage ImageBuilder::Finish(std::uint32_t firstLocation) {
   AssembledImage image;
   image.lines = std::move(lines_);  // placed in source order
@@ -63,8 +84,15 @@ AssembledImage ImageBuilder::Finish(std::uint32_t firstLocation) {
     return image;
   }
   image.origin = lowest_;
-  image.bytes.assign(bytes_.begin() + (lowest_ - base_), bytes_.begin() + (highest_ - base_));
-  image.placed.assign(placed_.begin() + (lowest_ - base_), placed_.begin() + (highest_ - base_));
+  const std::size_t from = lowest_ - base_;
+  const std::size_t count = highest_ - lowest_;
+  image.placed = PlacedBits(placed_.data() + from, count);
+  if (from == 0 && count == bytes_.size()) {
+    image.bytes = std::move(bytes_);
+  } else {
+    image.bytes.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(from),
+                       bytes_.begin() + static_cast<std::ptrdiff_t>(from + count));
+  }
   return image;
 }
 

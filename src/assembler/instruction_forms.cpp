@@ -10,20 +10,18 @@ namespace {
 constexpr std::size_t kFormCount = kInstructionForms.size();
 static_assert(kFormCount < 256, "row indices are bytes");
 
-// The length and three letters tell the mnemonics apart well enough.
-constexpr std::uint32_t HashWord(std::string_view word) {
-  if (word.empty()) return 0;
-  const auto letter = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(word[i])); };
-  return word.size() * 7 + std::size_t{letter(0)} * 31 + std::size_t{letter(word.size() / 2)} * 3 +
-         letter(word.size() - 1);
+// A word of up to seven characters packed in one number, its length in the
+// highest byte and its first character lowest; 0 for an empty or a longer
+// word, which is no mnemonic.
+constexpr std::uint64_t PackedWord(std::string_view word) {
+  if (word.empty() || word.size() > 7) return 0;
+  std::uint64_t packed = word.size();
+  for (std::size_t i = word.size(); i-- > 0;) packed = packed << 8 | static_cast<unsigned char>(word[i]);
+  return packed;
 }
 
-constexpr bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
+constexpr std::size_t HashPacked(std::uint64_t packed) {
+  return static_cast<std::size_t>((packed * 0x9E3779B97F4A7C15ULL) >> 56);
 }
 
 // The row indices grouped by mnemonic (the first row of a mnemonic decides
@@ -58,20 +56,30 @@ constexpr Groups GroupRows() {
 
 inline constexpr Groups kGroups = GroupRows();
 
-// Open addressing: each slot holds 1 + the start of a group in kGroups.rows.
+// Open addressing: each slot holds a mnemonic packed and 1 + the start of
+// its group in kGroups.rows (0 for a free slot).
 constexpr std::size_t kSlots = 256;
-constexpr std::array<std::uint8_t, kSlots> HashGroups() {
-  std::array<std::uint8_t, kSlots> slots{};
+struct Slot {
+  std::uint64_t packed = 0;
+  std::uint8_t group = 0;
+};
+constexpr std::array<Slot, kSlots> HashGroups() {
+  std::array<Slot, kSlots> slots{};
   for (std::size_t k = 0; k < kFormCount; ++k) {
     if (kGroups.groupStart[k] != k) continue;
-    std::size_t slot = HashWord(kInstructionForms[kGroups.rows[k]].mnemonic) % kSlots;
-    while (slots[slot] != 0) slot = (slot + 1) % kSlots;
-    slots[slot] = static_cast<std::uint8_t>(k + 1);
+    const std::uint64_t packed = PackedWord(kInstructionForms[kGroups.rows[k]].mnemonic);
+    std::size_t slot = HashPacked(packed) % kSlots;
+    while (slots[slot].group != 0) slot = (slot + 1) % kSlots;
+    slots[slot] = Slot{packed, static_cast<std::uint8_t>(k + 1)};
   }
   return slots;
 }
 
-inline constexpr std::array<std::uint8_t, kSlots> kSlotsOfGroups = HashGroups();
+inline constexpr std::array<Slot, kSlots> kSlotsOfGroups = HashGroups();
+
+static_assert(std::all_of(kInstructionForms.begin(), kInstructionForms.end(),
+                          [](const InstructionForm& form) { return PackedWord(form.mnemonic) != 0; }),
+              "every mnemonic packs into one number");
 
 // Every mnemonic of a condition-code mask that the decoder names has its row.
 constexpr bool HasFixedRow(std::string_view mnemonic, std::uint16_t opcode, std::uint8_t mask) {
@@ -86,13 +94,13 @@ static_assert(std::all_of(flagMaskMnemonics.begin(), flagMaskMnemonics.end(), []
 }  // namespace
 
 FormList FindForms(std::string_view mnemonic) {
-  std::size_t slot = HashWord(mnemonic) % kSlots;
-  while (kSlotsOfGroups[slot] != 0) {
-    const std::size_t start = kSlotsOfGroups[slot] - 1U;
-    if (SameWord(kInstructionForms[kGroups.rows[start]].mnemonic, mnemonic)) {
+  const std::uint64_t packed = PackedWord(mnemonic);
+  if (packed == 0) return FormList{};
+  for (std::size_t slot = HashPacked(packed) % kSlots; kSlotsOfGroups[slot].group != 0; slot = (slot + 1) % kSlots) {
+    if (kSlotsOfGroups[slot].packed == packed) {
+      const std::size_t start = kSlotsOfGroups[slot].group - 1U;
       return FormList{&kGroups.rows[start], kGroups.groupLength[start]};
     }
-    slot = (slot + 1) % kSlots;
   }
   return FormList{};
 }

@@ -43,6 +43,12 @@ const char* SkipBlanks(const char* at) {
   return at;
 }
 
+// Back over the blanks before `end`, not before `start`.
+const char* TrimBlanks(const char* start, const char* end) {
+  while (end > start && IsBlank(end[-1])) --end;
+  return end;
+}
+
 // Up to a blank, a ";" or the line's end.
 std::string_view Word(const char*& at) {
   const char* start = at;
@@ -52,31 +58,25 @@ std::string_view Word(const char*& at) {
 
 // From `at` to a ";" outside double quotes or the line's end, without the
 // blanks before it; the comment after the ";" goes to `comment`. Leaves `at`
-// on the LF.
+// on the LF. The characters between the stops are passed over in a loop of
+// their own: most fields have no stop but their end.
 std::string_view Field(const char*& at, std::string_view& comment) {
   const char* start = at;
-  const char* last = at;  // just past the last character that is no blank
-  bool quoted = false;
   const char* p = at;
+  bool quoted = false;
   for (;; ++p) {
-    const char c = *p;
-    if (!HasClass(c, kLineEnd | kComment | kBlank | kQuote)) {
-      last = p + 1;
+    while (!HasClass(*p, kLineEnd | kComment | kQuote)) ++p;
+    if (*p == '"') {
+      quoted = !quoted;
       continue;
     }
-    if (c == '\n') break;
-    if (IsBlank(c)) continue;
-    if (c == ';' && !quoted) {
-      const char* text = SkipBlanks(p + 1);
-      const char* textEnd = text;
-      for (p = text; *p != '\n'; ++p) {
-        if (!IsBlank(*p)) textEnd = p + 1;
-      }
-      comment = std::string_view(text, static_cast<std::size_t>(textEnd - text));
-      break;
-    }
-    if (c == '"') quoted = !quoted;
-    last = p + 1;
+    if (*p == '\n' || !quoted) break;
+  }
+  const char* last = TrimBlanks(start, p);
+  if (*p == ';') {
+    const char* text = SkipBlanks(p + 1);
+    for (p = text; *p != '\n';) ++p;
+    comment = std::string_view(text, static_cast<std::size_t>(TrimBlanks(text, p) - text));
   }
   at = p;
   return std::string_view(start, static_cast<std::size_t>(last - start));

@@ -9,25 +9,34 @@ namespace {
 constexpr std::size_t kSmallestTable = 1024;
 
 std::uint32_t HashName(std::string_view name) {
-  std::uint32_t hash = 2166136261U;
-  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
-  return hash ^ (hash >> 15);
+  NameHash hash;
+  for (const char c : name) hash.Add(c);
+  return hash.Value();
+}
+
+// Names are short: a loop of their own costs less than a call.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-SymbolValues::SymbolValues(std::size_t expectedNames)
-    : slots_(std::bit_ceil(std::max(kSmallestTable, 2 * expectedNames))) {
+SymbolValues::SymbolValues(std::size_t expectedNames) : slots_(std::bit_ceil(std::max(kSmallestTable, expectedNames))) {
   entries_.reserve(expectedNames);
 }
 
-std::uint32_t SymbolValues::Enter(std::string_view name) {
-  const std::uint32_t hash = HashName(name);
+std::uint32_t SymbolValues::Enter(std::string_view name) { return Enter(name, HashName(name)); }
+
+std::uint32_t SymbolValues::Enter(std::string_view name, std::uint32_t hash) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = hash & mask;
   for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
     const Entry& entry = entries_[slots_[slot] - 1];
-    if (entry.hash == hash && entry.name == name) return slots_[slot] - 1;
+    if (entry.hash == hash && SameName(entry.name, name)) return slots_[slot] - 1;
   }
   const auto symbol = static_cast<std::uint32_t>(entries_.size());
   entries_.push_back(Entry{name, hash, 0, 0, false});

@@ -13,13 +13,26 @@
 
 namespace vorndis::assembler {
 
+// The hash of a name, made a character at a time as the name is read.
+class NameHash {
+ public:
+  void Add(char c) { hash_ = (hash_ ^ static_cast<unsigned char>(c)) * 16777619U; }
+  std::uint32_t Value() const { return hash_ ^ (hash_ >> 15); }
+
+ private:
+  std::uint32_t hash_ = 2166136261U;
+};
+
 class SymbolValues {
  public:
-  // `expectedNames` sizes the table so that it seldom has to grow.
+  // `expectedNames`, a generous guess (the table grows when half of it is
+  // taken), sizes the table so that it seldom has to grow.
   explicit SymbolValues(std::size_t expectedNames = 0);
 
   // The entry of `name`, made (undefined) when the name is new.
   std::uint32_t Enter(std::string_view name);
+  // The same when the name's hash is known.
+  std::uint32_t Enter(std::string_view name, std::uint32_t hash);
   // Defines the entry; a second definition must give the same value.
   void Define(std::uint32_t symbol, std::uint16_t value, std::uint32_t lineNumber);
   bool IsDefined(std::uint32_t symbol) const { return entries_[symbol].defined; }
