@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "control/information.h"
 #include "fuzz_support.h"
 #include "vorndis/run.h"
 
@@ -70,6 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int status = vorndis::Run(words, console, files);
   if (!StatusIsKnown(status)) Finding("an exit status outside the known ones");
   const bool faultFree = (faultBits & 0x0F) == 0 && outputLimit == 0 && consoleLimit == 0;
+  // --help, -h or --version alone: the usage or the version, and no output file.
+  if (vorndis::InformationRequested(words)) {
+    if (!files.Outputs().empty()) Finding("an output file for --help or --version");
+    return 0;
+  }
   if (status == 0 && faultFree) {
     if (files.Outputs().size() != 1) Finding("a normal run without exactly one output");
     vorndis::fuzzing::CheckOutput(files.Outputs().begin()->second, image);
