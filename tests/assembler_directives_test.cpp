@@ -62,9 +62,15 @@ TEST(AssemblerDirectives, ALastLineWithoutLineEnd) {
 
 TEST(AssemblerDirectives, AddressesAndCountsInEachNotation) {
   const char* const locations[] = {
-      "\t.LOC\t16'100\n", "\t.LOC\t16'00000100\n", "\t.LOC\t256\n", "\t.LOC\t10'256\n",
-      "\t.BASE\t16'10\n\t.LOC\t100\n", "\t.BASE\t2'1000\n\t.LOC\t400\n", "\t.LOC\t16'F0\n\t.BLK.8\t16\n",
-      "\t.BASE\t16'10\n\t.LOC\t16'F0\n\t.BLK.16\t8\n", "START\t=\t16'100\n\t.LOC\tSTART\n",
+      "\t.LOC\t16'100\n",
+      "\t.LOC\t16'00000100\n",
+      "\t.LOC\t256\n",
+      "\t.LOC\t10'256\n",
+      "\t.BASE\t16'10\n\t.LOC\t100\n",
+      "\t.BASE\t2'1000\n\t.LOC\t400\n",
+      "\t.LOC\t16'F0\n\t.BLK.8\t16\n",
+      "\t.BASE\t16'10\n\t.LOC\t16'F0\n\t.BLK.16\t8\n",
+      "START\t=\t16'100\n\t.LOC\tSTART\n",
   };
   for (const char* location : locations) {
     SCOPED_TRACE(location);
