@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds vorndis (Release, in build-release/) and disassembles the example
-# image examples/DEMO.BIN, a small 6809 program at 16'1000, in each of the
-# three modes. The /C: answers on the command line answer the console
-# questions, so no input is needed. The outputs stay in build-release/example/.
+# Builds vorndis and vorn (Release, in build-release/) and disassembles the
+# example image examples/DEMO.BIN, a small 6809 program at 16'1000, in each
+# of the three modes of vorndis, then with vorn's flow mode, the example's
+# hints file, cross-references and the HTML page. The /C: answers on the
+# command line answer the console questions, so no input is needed. The
+# outputs stay in build-release/example/.
 # As root it installs the Debian packages it needs; otherwise it names them.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,6 +17,7 @@ install_packages "${PACKAGES[@]}"
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVORNDIS_TESTS=OFF >/dev/null
 cmake --build build-release -j "$(nproc)" >/dev/null
 vorndis=$PWD/build-release/vorndis
+vorn=$PWD/build-release/vorn
 
 work=build-release/example
 rm -rf "$work"
@@ -44,6 +47,11 @@ show_run() {
 show_run "One pass, listing" ONEPASS.LST DEMO "ONEPASS/L/C:16'1000,Y"
 show_run "Disassemble all" ALL.ASM DEMO "ALL/O/C:16'1000,N,N"
 show_run "Detect program and data areas" AREAS.ASM DEMO "AREAS/O/C:16'1000,N,Y"
+
+printf '\n===== vorn: the code found from the entry points, with hints and cross-references\n'
+printf '$ vorn dis -a 0x1000 --hints DEMO.hints --xref --html DEMO.html DEMO.BIN\n'
+cp ../../examples/DEMO.hints .
+"$vorn" dis -a 0x1000 --hints DEMO.hints --xref --html DEMO.html DEMO.BIN || failures=$((failures + 1))
 
 printf '\nThe outputs are in %s/.\n' "$work"
 [ "$failures" -eq 0 ] || { echo "$failures of the runs failed." >&2; exit 1; }
