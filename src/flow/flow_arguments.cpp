@@ -35,11 +35,11 @@ bool ReadsThroughIncrement(const InstructionInfo& info, int reg) {
   return info.operand == OperandKind::kIndexed && (info.postByte & 0x9F) == 0x80 && info.indexRegister == reg;
 }
 
-Arguments StudyRoutine(const Analysis& analysis, std::uint16_t routine) {
+Arguments StudyRoutine(Analysis& analysis, std::uint16_t routine) {
   int reg = -1;
   std::uint16_t address = routine;
   for (int k = 0; k < kRoutineLookAhead && analysis.Inside(address); ++k) {
-    const InstructionInfo info = analysis.DecodeAt(address);
+    const InstructionInfo& info = analysis.DecodeAt(address);
     if (!info.defined) return Arguments::kNone;
     if (reg < 0 && k < 3) reg = PulledReturnRegister(info);
     if (reg < 0 && k >= 3) return Arguments::kNone;
@@ -54,10 +54,10 @@ bool EndsString(std::uint8_t byte) { return byte == 0x00 || byte == 0x04 || byte
 bool InString(std::uint8_t byte) { return (byte >= 0x20 && byte < 0x7F) || (byte >= 0x07 && byte <= 0x0D); }
 
 // A handler that loads the stacked program counter reads a byte behind the trap.
-bool HandlerReadsArguments(const Analysis& analysis, std::uint16_t handler) {
+bool HandlerReadsArguments(Analysis& analysis, std::uint16_t handler) {
   std::uint16_t address = handler;
   for (int k = 0; k < 4 && analysis.Inside(address); ++k) {
-    const InstructionInfo info = analysis.DecodeAt(address);
+    const InstructionInfo& info = analysis.DecodeAt(address);
     if (!info.defined) return false;
     const bool loadsStackedPc = info.operand == OperandKind::kIndexed && info.indexRegister == 3 &&
                                 info.indexForm == IndexForm::kConstantOffset && info.offset == kStackedPcOffset;

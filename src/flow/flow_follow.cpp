@@ -59,7 +59,7 @@ class PathWalker {
         Commit();
         stretchStart_ = address;
       }
-      const InstructionInfo info = analysis_.DecodeAt(address);
+      const InstructionInfo& info = analysis_.DecodeAt(address);
       if (!info.defined || !analysis_.FreeForCode(offset, info.length)) return Undo();
       MarkTentatively(offset, info.length, Mark::kStart);
       Remember(address, info);
@@ -278,7 +278,7 @@ bool DecodesCleanly(Analysis& analysis, std::uint16_t address, int instructions,
     if (!analysis.Inside(address)) return false;
     const std::size_t offset = analysis.Offset(address);
     if (!ignoreMarks && analysis.marks[offset] == Mark::kStart) return true;
-    const InstructionInfo info = analysis.DecodeAt(address);
+    const InstructionInfo& info = analysis.DecodeAt(address);
     if (!info.defined) return false;
     if (ignoreMarks ? !analysis.Inside(address + info.length - 1U) : !analysis.FreeForCode(offset, info.length))
       return false;

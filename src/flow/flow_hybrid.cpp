@@ -86,7 +86,7 @@ class TrialDecode {
         return true;
       }
       if (trial_[offset] == Trial::kStart) return true;
-      const InstructionInfo info = analysis_.DecodeAt(address);
+      const InstructionInfo& info = analysis_.DecodeAt(address);
       if (!info.defined || !Free(offset, info.length)) return false;
       Take(offset, info.length);
       ++instructions_;

@@ -8,7 +8,7 @@
 namespace vorndis {
 namespace flow {
 
-Analysis::Analysis(const FlowInput& input)
+Analysis::Analysis(const FlowInput& input, InstructionCache& instructions)
     : image(input.image),
       base(input.base),
       mayBeCode(input.mayBeCode),
@@ -18,7 +18,8 @@ Analysis::Analysis(const FlowInput& input)
       dataReference(input.image.size(), false),
       failedTrial(input.image.size(), false),
       hints(input.hints),
-      rules(input.rules) {
+      rules(input.rules),
+      instructions(instructions) {
   mayBeCode.resize(image.size(), true);
   if (input.mayBeCode.empty()) mayBeCode.assign(image.size(), true);
 }
@@ -128,10 +129,11 @@ FlowMap ToMap(const Analysis& analysis) {
 }  // namespace flow
 
 FlowMap AnalyzeFlow(const FlowInput& input) {
-  flow::Analysis first(input);
+  InstructionCache instructions(input.image, input.base);
+  flow::Analysis first(input, instructions);
   flow::Run(first, input);
   flow::Analysis* result = &first;
-  flow::Analysis second(input);
+  flow::Analysis second(input, instructions);
   if (flow::DecideTrapArguments(first)) {
     // The software interrupts take arguments: follow again, skipping them.
     second.trapArguments = first.trapArguments;

@@ -37,12 +37,13 @@ enum class Arguments : std::uint8_t { kNone, kString };
 
 class Analysis {
  public:
-  Analysis(const FlowInput& input);
+  Analysis(const FlowInput& input, InstructionCache& instructions);
 
   bool Inside(std::uint32_t address) const { return address >= base && address - base < image.size(); }
   std::size_t Offset(std::uint16_t address) const { return static_cast<std::uint16_t>(address - base); }
   std::uint16_t AddressOf(std::size_t offset) const { return static_cast<std::uint16_t>(base + offset); }
-  InstructionInfo DecodeAt(std::uint16_t address) const { return DecodeInstructionInfo(image, base, Offset(address)); }
+  // The instruction at `address`, which lies inside the image.
+  const InstructionInfo& DecodeAt(std::uint16_t address) { return instructions.At(Offset(address)); }
   std::uint16_t WordAt(std::size_t offset) const {
     return static_cast<std::uint16_t>((image[offset] << 8) | image[offset + 1]);
   }
@@ -71,6 +72,7 @@ class Analysis {
   std::map<std::uint16_t, Arguments> routineArguments;  // by routine address, filled on demand
   const FlowHints& hints;
   const FlowRules& rules;
+  InstructionCache& instructions;  // shared by the analyses of one image
 };
 
 // Following (flow_follow.cpp): every path from the work list, until it is empty.
