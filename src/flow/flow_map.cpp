@@ -2,6 +2,7 @@
 #include "flow/flow_map.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "flow/flow_state.h"
 
@@ -11,7 +12,7 @@ namespace flow {
 Analysis::Analysis(const FlowInput& input, InstructionCache& instructions)
     : image(input.image),
       base(input.base),
-      mayBeCode(input.mayBeCode),
+      mayBeCode(input.mayBeCode.begin(), input.mayBeCode.end()),
       marks(input.image.size(), Mark::kUnknown),
       isTarget(input.image.size(), false),
       failedStart(input.image.size(), false),
@@ -20,22 +21,45 @@ Analysis::Analysis(const FlowInput& input, InstructionCache& instructions)
       hints(input.hints),
       rules(input.rules),
       instructions(instructions) {
-  mayBeCode.resize(image.size(), true);
-  if (input.mayBeCode.empty()) mayBeCode.assign(image.size(), true);
-}
-
-bool Analysis::FreeForCode(std::size_t offset, std::size_t length) const {
-  if (offset + length > image.size()) return false;
-  for (std::size_t k = offset; k < offset + length; ++k) {
-    if (marks[k] != Mark::kUnknown || !mayBeCode[k]) return false;
-  }
-  return true;
+  mayBeCode.resize(image.size(), 1);
+  if (input.mayBeCode.empty()) mayBeCode.assign(image.size(), 1);
 }
 
 void Analysis::MarkRange(std::size_t offset, std::size_t length, Mark mark) {
   for (std::size_t k = offset; k < offset + length && k < marks.size(); ++k) {
     marks[k] = mark == Mark::kStart && k != offset ? Mark::kByte : mark;
   }
+}
+
+namespace {
+
+// The first position at or after `from` whose mark is unknown (`unknown`) or
+// is not; the end of `marks` when there is none. The image is mostly code or
+// mostly unknown by the time this is asked: eight marks are looked at at once.
+std::size_t NextMark(const std::vector<Mark>& marks, std::size_t from, bool unknown) {
+  static_assert(static_cast<int>(Mark::kUnknown) == 0 && sizeof(Mark) == 1);
+  constexpr std::uint64_t kOnes = 0x0101010101010101U, kHighs = 0x8080808080808080U;
+  std::size_t k = from;
+  for (; k + 8 <= marks.size(); k += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, marks.data() + k, sizeof word);
+    const bool anyUnknown = ((word - kOnes) & ~word & kHighs) != 0;  // a zero byte
+    if (unknown ? anyUnknown : word != 0) break;
+  }
+  while (k < marks.size() && (marks[k] == Mark::kUnknown) != unknown) ++k;
+  return k;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::size_t, std::size_t>> Analysis::UnknownRuns() const {
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  for (std::size_t k = NextMark(marks, 0, true); k < marks.size();) {
+    const std::size_t end = NextMark(marks, k, false);
+    runs.emplace_back(k, end);
+    k = NextMark(marks, end, true);
+  }
+  return runs;
 }
 
 void Analysis::AddEntry(std::uint16_t address) {

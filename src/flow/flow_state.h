@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "flow/flow_map.h"
@@ -48,15 +49,23 @@ class Analysis {
     return static_cast<std::uint16_t>((image[offset] << 8) | image[offset + 1]);
   }
   // True when every byte of [offset, offset + length) is inside, may be code and is still unknown.
-  bool FreeForCode(std::size_t offset, std::size_t length) const;
+  bool FreeForCode(std::size_t offset, std::size_t length) const {
+    if (offset + length > image.size()) return false;
+    for (std::size_t k = offset; k < offset + length; ++k) {
+      if (marks[k] != Mark::kUnknown || mayBeCode[k] == 0) return false;
+    }
+    return true;
+  }
   void MarkRange(std::size_t offset, std::size_t length, Mark mark);
+  // The runs of bytes still unknown, ascending: [begin, end) each.
+  std::vector<std::pair<std::size_t, std::size_t>> UnknownRuns() const;
   // Adds an entry the code is followed from (a target already code is left alone).
   void AddEntry(std::uint16_t address);
   void AddTable(const WordTable& table);
 
   std::span<const std::uint8_t> image;
   std::uint16_t base;
-  std::vector<bool> mayBeCode;
+  std::vector<std::uint8_t> mayBeCode;  // 0 where a byte can never be code; bytes, read on every decode
   std::vector<Mark> marks;
   std::vector<bool> isTarget;       // an entry or a branch target: a stretch starts there
   std::vector<bool> failedStart;    // a path from here was undone
