@@ -83,12 +83,12 @@ std::uint8_t VoteTrapArguments(Analysis& analysis, int kind) {
 
 Arguments ArgumentsOf(Analysis& analysis, std::uint16_t routine) {
   if (!analysis.rules.inlineStrings && analysis.hints.routineArguments.empty()) return Arguments::kNone;
-  const auto known = analysis.routineArguments.find(routine);
-  if (known != analysis.routineArguments.end()) return known->second;
+  Arguments& known = analysis.routineArguments[routine];
+  if (known != Arguments::kNotStudied) return known;
   for (const auto& hint : analysis.hints.routineArguments) {
-    if (hint.routine == routine) return analysis.routineArguments[routine] = Arguments::kString;
+    if (hint.routine == routine) return known = Arguments::kString;
   }
-  return analysis.routineArguments[routine] = StudyRoutine(analysis, routine);
+  return known = StudyRoutine(analysis, routine);
 }
 
 std::size_t InlineStringLength(const Analysis& analysis, std::size_t offset, std::uint16_t routine) {
@@ -112,9 +112,11 @@ int TrapKind(const InstructionInfo& info) { return info.page == 0 ? 0 : info.pag
 
 ArgumentSpan ArgumentBytes(Analysis& analysis, const InstructionInfo& info, std::uint32_t next) {
   if (!analysis.Inside(next)) return {};
-  const std::optional<std::uint8_t> hinted =
-      HintedArguments(analysis, info, static_cast<std::uint16_t>(next - info.length));
-  if (hinted) return {*hinted, false};
+  if (!analysis.hints.afterAddress.empty() || !analysis.hints.afterOpcode.empty()) {
+    const std::optional<std::uint8_t> hinted =
+        HintedArguments(analysis, info, static_cast<std::uint16_t>(next - info.length));
+    if (hinted) return {*hinted, false};
+  }
   if (info.flow == FlowKind::kSoftwareTrap)
     return {analysis.trapArguments[static_cast<std::size_t>(TrapKind(info))], false};
   if (info.flow != FlowKind::kCall || !info.hasTarget || ArgumentsOf(analysis, info.value) != Arguments::kString)

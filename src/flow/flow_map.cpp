@@ -3,33 +3,32 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "flow/flow_state.h"
 
 namespace vorndis {
 namespace flow {
 
-Analysis::Analysis(const FlowInput& input, InstructionCache& instructions)
+SharedImage::SharedImage(const FlowInput& input)
+    : instructions(input.image, input.base), mayBeCode(input.image.size(), 1) {
+  const std::size_t given = std::min(input.mayBeCode.size(), mayBeCode.size());
+  for (std::size_t k = 0; k < given; ++k) mayBeCode[k] = input.mayBeCode[k] ? 1 : 0;
+}
+
+Analysis::Analysis(const FlowInput& input, SharedImage& shared)
     : image(input.image),
       base(input.base),
-      mayBeCode(input.mayBeCode.begin(), input.mayBeCode.end()),
+      mayBeCode(shared.mayBeCode),
       marks(input.image.size(), Mark::kUnknown),
       isTarget(input.image.size(), false),
       failedStart(input.image.size(), false),
       dataReference(input.image.size(), false),
       failedTrial(input.image.size(), false),
+      routineArguments(std::size_t{1} << 16, Arguments::kNotStudied),
       hints(input.hints),
       rules(input.rules),
-      instructions(instructions) {
-  mayBeCode.resize(image.size(), 1);
-  if (input.mayBeCode.empty()) mayBeCode.assign(image.size(), 1);
-}
-
-void Analysis::MarkRange(std::size_t offset, std::size_t length, Mark mark) {
-  for (std::size_t k = offset; k < offset + length && k < marks.size(); ++k) {
-    marks[k] = mark == Mark::kStart && k != offset ? Mark::kByte : mark;
-  }
-}
+      instructions(shared.instructions) {}
 
 namespace {
 
@@ -138,8 +137,9 @@ FlowMap ToMap(const Analysis& analysis) {
                                                      ByteClass::kString,
                                                      ByteClass::kFill};
   FlowMap map;
-  map.classes.reserve(analysis.marks.size());
-  for (Mark mark : analysis.marks) map.classes.push_back(kClassOf[static_cast<std::size_t>(mark)]);
+  map.classes.resize(analysis.marks.size());
+  std::transform(analysis.marks.begin(), analysis.marks.end(), map.classes.begin(),
+                 [](Mark mark) { return kClassOf[static_cast<std::size_t>(mark)]; });
   map.entryPoints = analysis.entryPoints;
   std::sort(map.entryPoints.begin(), map.entryPoints.end());
   map.entryPoints.erase(std::unique(map.entryPoints.begin(), map.entryPoints.end()), map.entryPoints.end());
@@ -153,16 +153,17 @@ FlowMap ToMap(const Analysis& analysis) {
 }  // namespace flow
 
 FlowMap AnalyzeFlow(const FlowInput& input) {
-  InstructionCache instructions(input.image, input.base);
-  flow::Analysis first(input, instructions);
+  flow::SharedImage shared(input);
+  flow::Analysis first(input, shared);
   flow::Run(first, input);
   flow::Analysis* result = &first;
-  flow::Analysis second(input, instructions);
+  std::optional<flow::Analysis> second;
   if (flow::DecideTrapArguments(first)) {
     // The software interrupts take arguments: follow again, skipping them.
-    second.trapArguments = first.trapArguments;
-    flow::Run(second, input);
-    result = &second;
+    second.emplace(input, shared);
+    second->trapArguments = first.trapArguments;
+    flow::Run(*second, input);
+    result = &*second;
   }
   for (int round = 0; round < flow::kHybridRounds && flow::AcceptLikelyCode(*result); ++round) {
   }

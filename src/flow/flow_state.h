@@ -3,9 +3,9 @@
 // AnalyzeFlow.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <utility>
@@ -34,11 +34,19 @@ struct TrapSite {
   std::uint16_t after = 0;
 };
 
-enum class Arguments : std::uint8_t { kNone, kString };
+// What the analyses of one image share: its instructions, each decoded once,
+// and which bytes may be code as the caller gave them.
+struct SharedImage {
+  explicit SharedImage(const FlowInput& input);
+  InstructionCache instructions;
+  std::vector<std::uint8_t> mayBeCode;  // 0 where a byte can never be code
+};
+
+enum class Arguments : std::uint8_t { kNone, kString, kNotStudied };
 
 class Analysis {
  public:
-  Analysis(const FlowInput& input, InstructionCache& instructions);
+  Analysis(const FlowInput& input, SharedImage& shared);
 
   bool Inside(std::uint32_t address) const { return address >= base && address - base < image.size(); }
   std::size_t Offset(std::uint16_t address) const { return static_cast<std::uint16_t>(address - base); }
@@ -56,7 +64,14 @@ class Analysis {
     }
     return true;
   }
-  void MarkRange(std::size_t offset, std::size_t length, Mark mark);
+  // Marks [offset, offset + length) as far as the image goes; an instruction's further bytes as kByte.
+  void MarkRange(std::size_t offset, std::size_t length, Mark mark) {
+    const std::size_t end = std::min(offset + length, marks.size());
+    if (offset >= end) return;
+    marks[offset] = mark;
+    std::fill(marks.begin() + static_cast<std::ptrdiff_t>(offset + 1), marks.begin() + static_cast<std::ptrdiff_t>(end),
+              mark == Mark::kStart ? Mark::kByte : mark);
+  }
   // The runs of bytes still unknown, ascending: [begin, end) each.
   std::vector<std::pair<std::size_t, std::size_t>> UnknownRuns() const;
   // Adds an entry the code is followed from (a target already code is left alone).
@@ -78,7 +93,7 @@ class Analysis {
   std::vector<DispatchSite> dispatchSites;
   std::vector<TrapSite> trapSites;
   std::array<std::uint8_t, 3> trapArguments{};          // bytes behind SWI, SWI2, SWI3
-  std::map<std::uint16_t, Arguments> routineArguments;  // by routine address, filled on demand
+  std::vector<Arguments> routineArguments;  // by routine address, filled on demand
   const FlowHints& hints;
   const FlowRules& rules;
   InstructionCache& instructions;  // shared by the analyses of one image
