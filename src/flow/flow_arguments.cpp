@@ -110,7 +110,7 @@ std::size_t InlineStringLength(const Analysis& analysis, std::size_t offset, std
 
 int TrapKind(const InstructionInfo& info) { return info.page == 0 ? 0 : info.page == 0x10 ? 1 : 2; }
 
-ArgumentSpan ArgumentBytes(Analysis& analysis, const InstructionInfo& info, std::uint32_t next) {
+ArgumentSpan ArgumentBytesBehind(Analysis& analysis, const InstructionInfo& info, std::uint32_t next) {
   if (!analysis.Inside(next)) return {};
   if (!analysis.hints.afterAddress.empty() || !analysis.hints.afterOpcode.empty()) {
     const std::optional<std::uint8_t> hinted =

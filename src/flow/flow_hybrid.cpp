@@ -14,6 +14,7 @@
 namespace vorndis::flow {
 namespace {
 
+constexpr int kHybridRounds = 8;         // code found in a round makes new candidates for the next
 constexpr int kTrialInstructions = 400;  // a trial decode stops there and counts as passed
 constexpr int kShortestTrial = 4;        // instructions: fewer is too little evidence
 constexpr int kUsual = 1;
@@ -229,10 +230,8 @@ std::vector<std::uint16_t> BehindCode(const Analysis& analysis) {
   return starts;
 }
 
-}  // namespace
-
-bool AcceptLikelyCode(Analysis& analysis) {
-  TrialSpace trial(analysis.image.size());
+// One round: each kind of candidate in turn.
+bool AcceptRound(Analysis& analysis, TrialSpace& trial) {
   bool found = false;
   if (analysis.rules.codeAddresses) {
     const std::vector<std::uint16_t> references = analysis.references;
@@ -251,6 +250,14 @@ bool AcceptLikelyCode(Analysis& analysis) {
     for (std::uint16_t address : BehindCode(analysis)) found = TryCandidate(analysis, trial, address) || found;
   }
   return found;
+}
+
+}  // namespace
+
+void AcceptLikelyCode(Analysis& analysis) {
+  TrialSpace trial(analysis.image.size());
+  for (int round = 0; round < kHybridRounds && AcceptRound(analysis, trial); ++round) {
+  }
 }
 
 }  // namespace vorndis::flow

@@ -88,7 +88,6 @@ namespace {
 
 constexpr std::uint16_t kVectorTable = 0xFFF2;
 constexpr int kVectorCount = 7;
-constexpr int kHybridRounds = 8;
 
 // The vectors, RESET first: entries, and the table itself data.
 bool AddVectorEntries(Analysis& analysis) {
@@ -165,8 +164,7 @@ FlowMap AnalyzeFlow(const FlowInput& input) {
     flow::Run(*second, input);
     result = &*second;
   }
-  for (int round = 0; round < flow::kHybridRounds && flow::AcceptLikelyCode(*result); ++round) {
-  }
+  flow::AcceptLikelyCode(*result);
   flow::ClassifyData(*result);
   return flow::ToMap(*result);
 }

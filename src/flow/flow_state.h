@@ -119,7 +119,13 @@ struct ArgumentSpan {
   std::size_t length = 0;
   bool text = false;  // a string, else plain data
 };
-ArgumentSpan ArgumentBytes(Analysis& analysis, const InstructionInfo& info, std::uint32_t next);
+ArgumentSpan ArgumentBytesBehind(Analysis& analysis, const InstructionInfo& info, std::uint32_t next);
+// Most instructions are neither calls nor software interrupts: they are answered here.
+inline ArgumentSpan ArgumentBytes(Analysis& analysis, const InstructionInfo& info, std::uint32_t next) {
+  const bool mayHaveArguments = info.flow == FlowKind::kCall || info.flow == FlowKind::kSoftwareTrap ||
+                                !analysis.hints.afterAddress.empty() || !analysis.hints.afterOpcode.empty();
+  return mayHaveArguments ? ArgumentBytesBehind(analysis, info, next) : ArgumentSpan{};
+}
 int TrapKind(const InstructionInfo& info);
 // Decides how many bytes follow each kind of software interrupt; true when that changed.
 bool DecideTrapArguments(Analysis& analysis);
@@ -127,8 +133,8 @@ bool DecideTrapArguments(Analysis& analysis);
 // Tables (flow_tables.cpp): jump and offset tables of the dispatch sites; true when new entries came.
 bool ResolveDispatchTables(Analysis& analysis);
 
-// The scored hybrid (flow_hybrid.cpp): code found in what no path reached; true when new entries came.
-bool AcceptLikelyCode(Analysis& analysis);
+// The scored hybrid (flow_hybrid.cpp): code found in what no path reached, round by round while new entries come.
+void AcceptLikelyCode(Analysis& analysis);
 
 // Hints (flow_hints.cpp): forced data, pointer and offset tables, forced
 // code entries, before anything is followed; true when forced code gave entries.
