@@ -13,7 +13,10 @@ namespace flow {
 SharedImage::SharedImage(const FlowInput& input)
     : instructions(input.image, input.base), mayBeCode(input.image.size(), 1) {
   const std::size_t given = std::min(input.mayBeCode.size(), mayBeCode.size());
-  for (std::size_t k = 0; k < given; ++k) mayBeCode[k] = input.mayBeCode[k] ? 1 : 0;
+  auto bit = input.mayBeCode.begin();
+  for (std::size_t k = 0; k < given; ++k, ++bit) {
+    if (!*bit) mayBeCode[k] = 0;
+  }
 }
 
 Analysis::Analysis(const FlowInput& input, SharedImage& shared)

@@ -69,8 +69,8 @@ class Analysis {
     const std::size_t end = std::min(offset + length, marks.size());
     if (offset >= end) return;
     marks[offset] = mark;
-    std::fill(marks.begin() + static_cast<std::ptrdiff_t>(offset + 1), marks.begin() + static_cast<std::ptrdiff_t>(end),
-              mark == Mark::kStart ? Mark::kByte : mark);
+    const Mark rest = mark == Mark::kStart ? Mark::kByte : mark;
+    for (std::size_t k = offset + 1; k < end; ++k) marks[k] = rest;
   }
   // The runs of bytes still unknown, ascending: [begin, end) each.
   std::vector<std::pair<std::size_t, std::size_t>> UnknownRuns() const;
