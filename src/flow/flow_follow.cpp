@@ -2,7 +2,6 @@
 // (BRA, LBRA, JMP, RTS, RTI, a pull of PC), joins code found before, or meets
 // something that cannot be code. In the last case the stretch of the path
 // since its last entry or branch target is undone and what came before stays.
-#include <algorithm>
 
 #include "flow/flow_state.h"
 
