@@ -61,11 +61,9 @@ TEST(FlowAreas, RunsOfCodeDataAndTables) {
       {"code, then data", 0x1000, "CccCcDDD", {}, "P0-5 D5-8"},
       {"a further byte without its start is data", 0x1000, "DcCcc", {}, "D0-2 P2-5"},
       {"table words inside code stay code", 0x1000, "CcccDDDD", {Table(0x1002, 3, true)}, "P0-4 T4-8"},
-      {"a later table wins", 0x1000, "DDDDDDDD", {Table(0x1000, 4, false), Table(0x1002, 1, true)},
-       "W0-2 T2-4 W4-8"},
+      {"a later table wins", 0x1000, "DDDDDDDD", {Table(0x1000, 4, false), Table(0x1002, 1, true)}, "W0-2 T2-4 W4-8"},
       {"an instruction splits a table", 0x1000, "DDCcDD", {Table(0x1000, 3, false)}, "W0-2 P2-4 W4-6"},
-      {"two tables side by side", 0x1000, "DDDD", {Table(0x1000, 1, false), Table(0x1002, 1, false)},
-       "W0-2 W2-4"},
+      {"two tables side by side", 0x1000, "DDDD", {Table(0x1000, 1, false), Table(0x1002, 1, false)}, "W0-2 W2-4"},
       {"a table past the image's end", 0x1000, "DDDD", {Table(0x1002, 4, false)}, "D0-2 W2-4"},
       {"the vectors", 0xFFF0, "DDDDDDDDDDDDDDDD", {Table(0xFFF2, 7, true)}, "D0-2 V2-16"},
   };

@@ -92,8 +92,8 @@ class Analysis {
   std::vector<WordTable> tables;
   std::vector<DispatchSite> dispatchSites;
   std::vector<TrapSite> trapSites;
-  std::array<std::uint8_t, 3> trapArguments{};          // bytes behind SWI, SWI2, SWI3
-  std::vector<Arguments> routineArguments;  // by routine address, filled on demand
+  std::array<std::uint8_t, 3> trapArguments{};  // bytes behind SWI, SWI2, SWI3
+  std::vector<Arguments> routineArguments;      // by routine address, filled on demand
   const FlowHints& hints;
   const FlowRules& rules;
   InstructionCache& instructions;  // shared by the analyses of one image
