@@ -124,5 +124,27 @@ TEST(FlowInstructionInfo, BytesPastTheImageAreUndefined) {
   EXPECT_FALSE(DecodeInstructionInfo(image, 0, 1).defined);
 }
 
+// The cache answers each position as the decoder does, also when asked again
+// and out of order, and its answers stay where they are.
+TEST(FlowInstructionInfo, TheCacheDecodesAsTheDecoder) {
+  std::mt19937 random(7);
+  std::vector<std::uint8_t> image(4096);
+  for (auto& byte : image) byte = static_cast<std::uint8_t>(random());
+  InstructionCache cache(image, 0xC000);
+  const InstructionInfo& first = cache.At(100);
+  for (std::size_t offset : {image.size() - 1, std::size_t{0}, std::size_t{100}}) (void)cache.At(offset);
+  for (std::size_t offset = image.size(); offset-- > 0;) {
+    const InstructionInfo expected = DecodeInstructionInfo(image, 0xC000, offset);
+    const InstructionInfo& cached = cache.At(offset);
+    ASSERT_EQ(cached.length, expected.length) << offset;
+    ASSERT_EQ(cached.defined, expected.defined) << offset;
+    ASSERT_EQ(cached.flow, expected.flow) << offset;
+    ASSERT_EQ(cached.operand, expected.operand) << offset;
+    ASSERT_EQ(cached.value, expected.value) << offset;
+    ASSERT_EQ(cached.postByte, expected.postByte) << offset;
+  }
+  EXPECT_EQ(&cache.At(100), &first);
+}
+
 }  // namespace
 }  // namespace vorndis

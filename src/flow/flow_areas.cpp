@@ -8,14 +8,6 @@ namespace {
 constexpr std::uint32_t kFirstVector = 0xFFF2;
 constexpr std::uint32_t kAddressSpace = 0x10000;
 
-// What an area holds, byte by byte: a new area begins where it changes.
-struct Piece {
-  bool isProgram = false;
-  AreaContent content = AreaContent::bytes;
-  std::uint32_t table = 0;  // the number of the word table, for words
-  bool operator==(const Piece&) const = default;
-};
-
 bool IsCode(ByteClass c) { return c == ByteClass::kInstructionStart || c == ByteClass::kInstructionByte; }
 
 AreaContent TableContent(const WordTable& table) {
@@ -24,48 +16,58 @@ AreaContent TableContent(const WordTable& table) {
   return table.codePointers ? AreaContent::codePointers : AreaContent::words;
 }
 
-std::vector<Piece> PiecesOf(const FlowMap& map, std::uint16_t base) {
-  std::vector<Piece> pieces(map.classes.size());
-  for (std::size_t i = 0; i < map.classes.size(); ++i) {
-    // A code run begins only at an instruction's first byte.
-    const bool code = map.classes[i] == ByteClass::kInstructionStart ||
-                      (map.classes[i] == ByteClass::kInstructionByte && i > 0 && pieces[i - 1].isProgram);
-    pieces[i].isProgram = code && IsCode(map.classes[i]);
-  }
+// The number of the word table each byte belongs to, from 1; 0 for none. A
+// later table wins over an earlier one.
+std::vector<std::uint32_t> TableOwners(const FlowMap& map, std::uint16_t base) {
+  std::vector<std::uint32_t> owners(map.classes.size(), 0);
   for (std::size_t t = 0; t < map.tables.size(); ++t) {
     const WordTable& table = map.tables[t];
     for (std::uint32_t k = 0; k < 2U * table.count; ++k) {
       const std::uint32_t position = static_cast<std::uint16_t>(table.address - base) + k;
-      if (position >= pieces.size() || pieces[position].isProgram) continue;
-      pieces[position] = Piece{false, TableContent(table), static_cast<std::uint32_t>(t + 1)};
+      if (position < owners.size()) owners[position] = static_cast<std::uint32_t>(t + 1);
     }
   }
-  return pieces;
+  return owners;
+}
+
+// The end of the area that begins at `first`: a program area runs over
+// instructions, any other as far as the bytes belong to the same table (or
+// none) and no instruction starts. Table words inside code stay code.
+std::size_t AreaEnd(const FlowMap& map, const std::vector<std::uint32_t>& owners, std::size_t first) {
+  const std::size_t size = map.classes.size();
+  std::size_t end = first + 1;
+  if (map.classes[first] == ByteClass::kInstructionStart) {
+    while (end < size && IsCode(map.classes[end])) ++end;
+  } else {
+    while (end < size && map.classes[end] != ByteClass::kInstructionStart && owners[end] == owners[first]) ++end;
+  }
+  return end;
 }
 
 }  // namespace
 
+// A code run begins only at an instruction's first byte: a further byte of an
+// instruction elsewhere is data.
 void BuildFlowAreas(const FlowMap& map, std::uint16_t base, AreaList& list) {
   list.pool.clear();
   list.head = nullptr;
-  const std::vector<Piece> pieces = PiecesOf(map, base);
+  const std::vector<std::uint32_t> owners = TableOwners(map, base);
   AreaEntry* last = nullptr;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (last != nullptr && pieces[i] == pieces[i - 1]) {
-      last->end = static_cast<std::uint32_t>(i + 1);
-      continue;
-    }
+  for (std::size_t first = 0; first < map.classes.size();) {
+    const std::size_t end = AreaEnd(map, owners, first);
     AreaEntry& area = list.pool.emplace_back();
-    area.first = static_cast<std::uint32_t>(i);
-    area.end = static_cast<std::uint32_t>(i + 1);
-    area.isProgram = pieces[i].isProgram;
-    area.content = pieces[i].content;
+    area.first = static_cast<std::uint32_t>(first);
+    area.end = static_cast<std::uint32_t>(end);
+    area.isProgram = map.classes[first] == ByteClass::kInstructionStart;
+    const std::uint32_t table = area.isProgram ? 0 : owners[first];
+    area.content = table == 0 ? AreaContent::bytes : TableContent(map.tables[table - 1]);
     if (last == nullptr) {
       list.head = &area;
     } else {
       last->next = &area;
     }
     last = &area;
+    first = end;
   }
 }
 

@@ -35,11 +35,11 @@ bool ReadsThroughIncrement(const InstructionInfo& info, int reg) {
   return info.operand == OperandKind::kIndexed && (info.postByte & 0x9F) == 0x80 && info.indexRegister == reg;
 }
 
-Arguments StudyRoutine(const Analysis& analysis, std::uint16_t routine) {
+Arguments StudyRoutine(Analysis& analysis, std::uint16_t routine) {
   int reg = -1;
   std::uint16_t address = routine;
   for (int k = 0; k < kRoutineLookAhead && analysis.Inside(address); ++k) {
-    const InstructionInfo info = analysis.DecodeAt(address);
+    const InstructionInfo& info = analysis.DecodeAt(address);
     if (!info.defined) return Arguments::kNone;
     if (reg < 0 && k < 3) reg = PulledReturnRegister(info);
     if (reg < 0 && k >= 3) return Arguments::kNone;
@@ -54,10 +54,10 @@ bool EndsString(std::uint8_t byte) { return byte == 0x00 || byte == 0x04 || byte
 bool InString(std::uint8_t byte) { return (byte >= 0x20 && byte < 0x7F) || (byte >= 0x07 && byte <= 0x0D); }
 
 // A handler that loads the stacked program counter reads a byte behind the trap.
-bool HandlerReadsArguments(const Analysis& analysis, std::uint16_t handler) {
+bool HandlerReadsArguments(Analysis& analysis, std::uint16_t handler) {
   std::uint16_t address = handler;
   for (int k = 0; k < 4 && analysis.Inside(address); ++k) {
-    const InstructionInfo info = analysis.DecodeAt(address);
+    const InstructionInfo& info = analysis.DecodeAt(address);
     if (!info.defined) return false;
     const bool loadsStackedPc = info.operand == OperandKind::kIndexed && info.indexRegister == 3 &&
                                 info.indexForm == IndexForm::kConstantOffset && info.offset == kStackedPcOffset;
@@ -83,12 +83,12 @@ std::uint8_t VoteTrapArguments(Analysis& analysis, int kind) {
 
 Arguments ArgumentsOf(Analysis& analysis, std::uint16_t routine) {
   if (!analysis.rules.inlineStrings && analysis.hints.routineArguments.empty()) return Arguments::kNone;
-  const auto known = analysis.routineArguments.find(routine);
-  if (known != analysis.routineArguments.end()) return known->second;
+  Arguments& known = analysis.routineArguments[routine];
+  if (known != Arguments::kNotStudied) return known;
   for (const auto& hint : analysis.hints.routineArguments) {
-    if (hint.routine == routine) return analysis.routineArguments[routine] = Arguments::kString;
+    if (hint.routine == routine) return known = Arguments::kString;
   }
-  return analysis.routineArguments[routine] = StudyRoutine(analysis, routine);
+  return known = StudyRoutine(analysis, routine);
 }
 
 std::size_t InlineStringLength(const Analysis& analysis, std::size_t offset, std::uint16_t routine) {
@@ -110,11 +110,13 @@ std::size_t InlineStringLength(const Analysis& analysis, std::size_t offset, std
 
 int TrapKind(const InstructionInfo& info) { return info.page == 0 ? 0 : info.page == 0x10 ? 1 : 2; }
 
-ArgumentSpan ArgumentBytes(Analysis& analysis, const InstructionInfo& info, std::uint32_t next) {
+ArgumentSpan ArgumentBytesBehind(Analysis& analysis, const InstructionInfo& info, std::uint32_t next) {
   if (!analysis.Inside(next)) return {};
-  const std::optional<std::uint8_t> hinted =
-      HintedArguments(analysis, info, static_cast<std::uint16_t>(next - info.length));
-  if (hinted) return {*hinted, false};
+  if (!analysis.hints.afterAddress.empty() || !analysis.hints.afterOpcode.empty()) {
+    const std::optional<std::uint8_t> hinted =
+        HintedArguments(analysis, info, static_cast<std::uint16_t>(next - info.length));
+    if (hinted) return {*hinted, false};
+  }
   if (info.flow == FlowKind::kSoftwareTrap)
     return {analysis.trapArguments[static_cast<std::size_t>(TrapKind(info))], false};
   if (info.flow != FlowKind::kCall || !info.hasTarget || ArgumentsOf(analysis, info.value) != Arguments::kString)

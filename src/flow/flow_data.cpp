@@ -41,18 +41,7 @@ void ClassifyRun(Analysis& analysis, std::size_t begin, std::size_t end) {
 }  // namespace
 
 void ClassifyData(Analysis& analysis) {
-  std::size_t k = 0;
-  const std::size_t size = analysis.image.size();
-  while (k < size) {
-    if (analysis.marks[k] != Mark::kUnknown) {
-      ++k;
-      continue;
-    }
-    std::size_t end = k;
-    while (end < size && analysis.marks[end] == Mark::kUnknown) ++end;
-    ClassifyRun(analysis, k, end);
-    k = end;
-  }
+  for (const auto& [begin, end] : analysis.UnknownRuns()) ClassifyRun(analysis, begin, end);
 }
 
 }  // namespace vorndis::flow

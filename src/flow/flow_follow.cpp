@@ -2,7 +2,6 @@
 // (BRA, LBRA, JMP, RTS, RTI, a pull of PC), joins code found before, or meets
 // something that cannot be code. In the last case the stretch of the path
 // since its last entry or branch target is undone and what came before stays.
-#include <algorithm>
 
 #include "flow/flow_state.h"
 
@@ -11,9 +10,26 @@ namespace {
 
 constexpr std::size_t kRecentInstructions = 10;  // what a dispatch looks back on
 
-struct RecentInstruction {
-  std::uint16_t address = 0;
-  InstructionInfo info;
+// The last instructions of a path, oldest first, in a ring: one is added for
+// every instruction followed. They point into the instruction cache.
+class RecentInstructions {
+ public:
+  void Clear() { count_ = 0; }
+  void Add(const InstructionInfo& info) {
+    if (count_ == kRecentInstructions) {
+      ring_[first_] = &info;
+      first_ = (first_ + 1) % kRecentInstructions;
+    } else {
+      ring_[(first_ + count_++) % kRecentInstructions] = &info;
+    }
+  }
+  std::size_t size() const { return count_; }
+  const InstructionInfo& operator[](std::size_t k) const { return *ring_[(first_ + k) % kRecentInstructions]; }
+
+ private:
+  std::array<const InstructionInfo*, kRecentInstructions> ring_{};
+  std::size_t first_ = 0;
+  std::size_t count_ = 0;
 };
 
 bool LoadsIndexImmediate(const InstructionInfo& info, int reg) {
@@ -47,7 +63,7 @@ class PathWalker {
   // One path; the walker's buffers are kept from path to path.
   void Run(std::uint16_t start) {
     stretchStart_ = start;
-    recent_.clear();
+    recent_.Clear();
     std::uint16_t address = start;
     if (!analysis_.Inside(address)) return;
     const std::size_t first = analysis_.Offset(address);
@@ -59,10 +75,10 @@ class PathWalker {
         Commit();
         stretchStart_ = address;
       }
-      const InstructionInfo info = analysis_.DecodeAt(address);
+      const InstructionInfo& info = analysis_.DecodeAt(address);
       if (!info.defined || !analysis_.FreeForCode(offset, info.length)) return Undo();
       MarkTentatively(offset, info.length, Mark::kStart);
-      Remember(address, info);
+      recent_.Add(info);
       NoteReference(info);
       std::uint32_t next = static_cast<std::uint32_t>(address) + info.length;
       if (!Step(info, next)) return;
@@ -130,11 +146,6 @@ class PathWalker {
     marked_.push_back({offset, length});
   }
 
-  void Remember(std::uint16_t address, const InstructionInfo& info) {
-    if (recent_.size() == kRecentInstructions) recent_.erase(recent_.begin());
-    recent_.push_back({address, info});
-  }
-
   // A 16-bit immediate, an address or a PC-relative address into the image:
   // something starts there, code or data.
   void NoteReference(const InstructionInfo& info) {
@@ -168,8 +179,8 @@ class PathWalker {
     site.offsets = !indirect;
     const int reg = info.indexRegister;
     bool found = false;
-    for (auto it = recent_.rbegin() + 1; it != recent_.rend() && !found; ++it) {
-      const InstructionInfo& earlier = it->info;
+    for (std::size_t k = recent_.size() - 1; k-- > 0 && !found;) {  // from the one before the dispatch back
+      const InstructionInfo& earlier = recent_[k];
       if (site.offsets && IsLoadD(earlier) && earlier.indexRegister == reg) {
         site.knownVariant = true;
         site.selfRelative = earlier.indexForm == IndexForm::kNoOffset;
@@ -181,8 +192,9 @@ class PathWalker {
     }
     if (!found || !analysis_.Inside(site.table)) return;
     if (site.offsets && site.knownVariant && site.selfRelative) {
-      site.selfRelative =
-          std::any_of(recent_.begin(), recent_.end(), [](const RecentInstruction& r) { return AddsIndexToX(r.info); });
+      bool adds = false;
+      for (std::size_t k = 0; k < recent_.size(); ++k) adds = adds || AddsIndexToX(recent_[k]);
+      site.selfRelative = adds;
     }
     site.bound = Bound();
     sites_.push_back(site);
@@ -191,10 +203,10 @@ class PathWalker {
   // CMPA #n / CMPB #n then BHI, BHS or BLO: the table has n + 1 or n entries.
   std::uint16_t Bound() const {
     for (std::size_t k = recent_.size() - 1; k-- > 0;) {  // the compare nearest the dispatch
-      const InstructionInfo& compare = recent_[k].info;
+      const InstructionInfo& compare = recent_[k];
       if (compare.page != 0 || (compare.opcode != 0x81 && compare.opcode != 0xC1)) continue;
       for (std::size_t j = k + 1; j < recent_.size(); ++j) {
-        const InstructionInfo& branch = recent_[j].info;
+        const InstructionInfo& branch = recent_[j];
         if (branch.page != 0 || branch.operand != OperandKind::kRelative) continue;
         if (branch.opcode == 0x22) return static_cast<std::uint16_t>(compare.value + 1);
         if (branch.opcode == 0x24 || branch.opcode == 0x25) return compare.value;
@@ -259,7 +271,7 @@ class PathWalker {
   std::vector<TrapSite> traps_;
   std::vector<std::uint16_t> pointers_;
   std::vector<std::uint16_t> references_;
-  std::vector<RecentInstruction> recent_;
+  RecentInstructions recent_;
 };
 
 }  // namespace
@@ -278,7 +290,7 @@ bool DecodesCleanly(Analysis& analysis, std::uint16_t address, int instructions,
     if (!analysis.Inside(address)) return false;
     const std::size_t offset = analysis.Offset(address);
     if (!ignoreMarks && analysis.marks[offset] == Mark::kStart) return true;
-    const InstructionInfo info = analysis.DecodeAt(address);
+    const InstructionInfo& info = analysis.DecodeAt(address);
     if (!info.defined) return false;
     if (ignoreMarks ? !analysis.Inside(address + info.length - 1U) : !analysis.FreeForCode(offset, info.length))
       return false;

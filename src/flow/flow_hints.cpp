@@ -30,8 +30,7 @@ bool ApplyHints(Analysis& analysis) {
   const FlowHints& hints = analysis.hints;
   for (const FlowHints::Range& range : hints.data) {
     if (!RangeInside(analysis, range)) continue;
-    for (std::size_t k = analysis.Offset(range.first); k <= analysis.Offset(range.last); ++k)
-      analysis.mayBeCode[k] = false;
+    for (std::size_t k = analysis.Offset(range.first); k <= analysis.Offset(range.last); ++k) analysis.mayBeCode[k] = 0;
   }
   for (const FlowHints::Range& range : hints.pointers) {
     if (!RangeInside(analysis, range)) continue;

@@ -14,6 +14,7 @@
 namespace vorndis::flow {
 namespace {
 
+constexpr int kHybridRounds = 8;         // code found in a round makes new candidates for the next
 constexpr int kTrialInstructions = 400;  // a trial decode stops there and counts as passed
 constexpr int kShortestTrial = 4;        // instructions: fewer is too little evidence
 constexpr int kUsual = 1;
@@ -24,6 +25,16 @@ constexpr int kLeastScore = 6;
 constexpr std::size_t kTextBefore = 2;  // printable bytes before the end of a string a pointer follows
 
 enum class Trial : std::uint8_t { kFree, kStart, kByte };
+
+// What the trial decodes of one round work in, kept from candidate to
+// candidate: the bytes a trial has taken, which of them it touched, the paths
+// still to decode.
+struct TrialSpace {
+  explicit TrialSpace(std::size_t size) : trial(size, Trial::kFree) {}
+  std::vector<Trial> trial;
+  std::vector<std::size_t> touched;
+  std::vector<std::uint16_t> work;
+};
 
 // Opcodes that programs seldom hold, and that data decodes into often.
 bool RareInstruction(const InstructionInfo& info) {
@@ -59,19 +70,22 @@ bool WritesImage(const Analysis& analysis, const InstructionInfo& info) {
 
 class TrialDecode {
  public:
-  TrialDecode(Analysis& analysis, std::vector<Trial>& trial) : analysis_(analysis), trial_(trial) {}
+  TrialDecode(Analysis& analysis, TrialSpace& space)
+      : analysis_(analysis), trial_(space.trial), touched_(space.touched), work_(space.work) {
+    touched_.clear();
+    work_.clear();
+  }
   ~TrialDecode() {
     for (std::size_t offset : touched_) trial_[offset] = Trial::kFree;
   }
 
   // True when every path from `start` decodes as likely code.
   bool Passes(std::uint16_t start) {
-    std::vector<std::uint16_t> work{start};
-    touched_.reserve(64);
-    while (!work.empty() && instructions_ < kTrialInstructions) {
-      const std::uint16_t address = work.back();
-      work.pop_back();
-      if (!Path(address, work)) return false;
+    work_.push_back(start);
+    while (!work_.empty() && instructions_ < kTrialInstructions) {
+      const std::uint16_t address = work_.back();
+      work_.pop_back();
+      if (!Path(address, work_)) return false;
     }
     return instructions_ >= kShortestTrial && score_ >= kLeastScore && 2 * score_ >= instructions_;
   }
@@ -86,7 +100,7 @@ class TrialDecode {
         return true;
       }
       if (trial_[offset] == Trial::kStart) return true;
-      const InstructionInfo info = analysis_.DecodeAt(address);
+      const InstructionInfo& info = analysis_.DecodeAt(address);
       if (!info.defined || !Free(offset, info.length)) return false;
       Take(offset, info.length);
       ++instructions_;
@@ -149,7 +163,8 @@ class TrialDecode {
 
   Analysis& analysis_;
   std::vector<Trial>& trial_;
-  std::vector<std::size_t> touched_;
+  std::vector<std::size_t>& touched_;
+  std::vector<std::uint16_t>& work_;
   int instructions_ = 0;
   int score_ = 0;
   std::size_t previousLength_ = 0;
@@ -157,13 +172,13 @@ class TrialDecode {
 
 bool Unknown(const Analysis& analysis, std::uint16_t address) {
   return analysis.Inside(address) && analysis.marks[analysis.Offset(address)] == Mark::kUnknown &&
-         analysis.mayBeCode[analysis.Offset(address)];
+         analysis.mayBeCode[analysis.Offset(address)] != 0;
 }
 
 // Tries a candidate; follows it at once when it passes, so that the next
 // candidate is judged against what it found. A candidate that failed once is
 // not tried again: more code found around it seldom changes the verdict.
-bool TryCandidate(Analysis& analysis, std::vector<Trial>& trial, std::uint16_t address) {
+bool TryCandidate(Analysis& analysis, TrialSpace& trial, std::uint16_t address) {
   if (!Unknown(analysis, address) || analysis.failedTrial[analysis.Offset(address)]) return false;
   if (!TrialDecode(analysis, trial).Passes(address)) {
     analysis.failedTrial[analysis.Offset(address)] = true;
@@ -178,17 +193,18 @@ bool TryCandidate(Analysis& analysis, std::vector<Trial>& trial, std::uint16_t a
 // (a keyword with its high bit, a zero) or behind another such word.
 std::vector<std::pair<std::size_t, std::uint16_t>> DataPointers(const Analysis& analysis) {
   std::vector<std::pair<std::size_t, std::uint16_t>> pointers;
-  const std::size_t size = analysis.image.size();
-  for (std::size_t k = kTextBefore + 1; k + 1 < size; ++k) {
-    if (analysis.marks[k] != Mark::kUnknown || analysis.marks[k + 1] != Mark::kUnknown) continue;
-    const std::uint8_t end = analysis.image[k - 1];
-    bool behindString = analysis.marks[k - 1] == Mark::kUnknown && ((end >= 0xC1 && end <= 0xDA) || end == 0);
-    for (std::size_t j = k - 1 - kTextBefore; j < k - 1 && behindString; ++j) {
-      behindString = analysis.marks[j] == Mark::kUnknown && analysis.image[j] >= 0x20 && analysis.image[j] < 0x7F;
+  // The text, its end and the word all lie in one unknown run.
+  for (const auto& [begin, end] : analysis.UnknownRuns()) {
+    for (std::size_t k = begin + kTextBefore + 1; k + 1 < end; ++k) {
+      const std::uint8_t last = analysis.image[k - 1];
+      bool behindString = (last >= 0xC1 && last <= 0xDA) || last == 0;
+      for (std::size_t j = k - 1 - kTextBefore; j < k - 1 && behindString; ++j) {
+        behindString = analysis.image[j] >= 0x20 && analysis.image[j] < 0x7F;
+      }
+      if (!behindString) continue;
+      const std::uint16_t value = analysis.WordAt(k);
+      if (Unknown(analysis, value) && analysis.Offset(value) != k) pointers.emplace_back(k, value);
     }
-    if (!behindString) continue;
-    const std::uint16_t value = analysis.WordAt(k);
-    if (Unknown(analysis, value) && analysis.Offset(value) != k) pointers.emplace_back(k, value);
   }
   return pointers;
 }
@@ -206,17 +222,16 @@ void MarkPointer(Analysis& analysis, std::size_t offset) {
 // The first byte of each unknown run right behind code.
 std::vector<std::uint16_t> BehindCode(const Analysis& analysis) {
   std::vector<std::uint16_t> starts;
-  for (std::size_t k = 1; k < analysis.image.size(); ++k) {
-    const bool codeBefore = analysis.marks[k - 1] == Mark::kStart || analysis.marks[k - 1] == Mark::kByte;
-    if (codeBefore && analysis.marks[k] == Mark::kUnknown) starts.push_back(analysis.AddressOf(k));
+  for (const auto& [begin, end] : analysis.UnknownRuns()) {
+    const bool codeBefore =
+        begin > 0 && (analysis.marks[begin - 1] == Mark::kStart || analysis.marks[begin - 1] == Mark::kByte);
+    if (codeBefore) starts.push_back(analysis.AddressOf(begin));
   }
   return starts;
 }
 
-}  // namespace
-
-bool AcceptLikelyCode(Analysis& analysis) {
-  std::vector<Trial> trial(analysis.image.size(), Trial::kFree);
+// One round: each kind of candidate in turn.
+bool AcceptRound(Analysis& analysis, TrialSpace& trial) {
   bool found = false;
   if (analysis.rules.codeAddresses) {
     const std::vector<std::uint16_t> references = analysis.references;
@@ -235,6 +250,14 @@ bool AcceptLikelyCode(Analysis& analysis) {
     for (std::uint16_t address : BehindCode(analysis)) found = TryCandidate(analysis, trial, address) || found;
   }
   return found;
+}
+
+}  // namespace
+
+void AcceptLikelyCode(Analysis& analysis) {
+  TrialSpace trial(analysis.image.size());
+  for (int round = 0; round < kHybridRounds && AcceptRound(analysis, trial); ++round) {
+  }
 }
 
 }  // namespace vorndis::flow

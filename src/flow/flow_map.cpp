@@ -2,39 +2,66 @@
 #include "flow/flow_map.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 #include "flow/flow_state.h"
 
 namespace vorndis {
 namespace flow {
 
-Analysis::Analysis(const FlowInput& input)
+SharedImage::SharedImage(const FlowInput& input)
+    : instructions(input.image, input.base), mayBeCode(input.image.size(), 1) {
+  const std::size_t given = std::min(input.mayBeCode.size(), mayBeCode.size());
+  auto bit = input.mayBeCode.begin();
+  for (std::size_t k = 0; k < given; ++k, ++bit) {
+    if (!*bit) mayBeCode[k] = 0;
+  }
+}
+
+Analysis::Analysis(const FlowInput& input, SharedImage& shared)
     : image(input.image),
       base(input.base),
-      mayBeCode(input.mayBeCode),
+      mayBeCode(shared.mayBeCode),
       marks(input.image.size(), Mark::kUnknown),
       isTarget(input.image.size(), false),
       failedStart(input.image.size(), false),
       dataReference(input.image.size(), false),
       failedTrial(input.image.size(), false),
+      routineArguments(std::size_t{1} << 16, Arguments::kNotStudied),
       hints(input.hints),
-      rules(input.rules) {
-  mayBeCode.resize(image.size(), true);
-  if (input.mayBeCode.empty()) mayBeCode.assign(image.size(), true);
+      rules(input.rules),
+      instructions(shared.instructions) {}
+
+namespace {
+
+// The first position at or after `from` whose mark is unknown (`unknown`) or
+// is not; the end of `marks` when there is none. The image is mostly code or
+// mostly unknown by the time this is asked: eight marks are looked at at once.
+std::size_t NextMark(const std::vector<Mark>& marks, std::size_t from, bool unknown) {
+  static_assert(static_cast<int>(Mark::kUnknown) == 0 && sizeof(Mark) == 1);
+  constexpr std::uint64_t kOnes = 0x0101010101010101U, kHighs = 0x8080808080808080U;
+  std::size_t k = from;
+  for (; k + 8 <= marks.size(); k += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, marks.data() + k, sizeof word);
+    const bool anyUnknown = ((word - kOnes) & ~word & kHighs) != 0;  // a zero byte
+    if (unknown ? anyUnknown : word != 0) break;
+  }
+  while (k < marks.size() && (marks[k] == Mark::kUnknown) != unknown) ++k;
+  return k;
 }
 
-bool Analysis::FreeForCode(std::size_t offset, std::size_t length) const {
-  if (offset + length > image.size()) return false;
-  for (std::size_t k = offset; k < offset + length; ++k) {
-    if (marks[k] != Mark::kUnknown || !mayBeCode[k]) return false;
-  }
-  return true;
-}
+}  // namespace
 
-void Analysis::MarkRange(std::size_t offset, std::size_t length, Mark mark) {
-  for (std::size_t k = offset; k < offset + length && k < marks.size(); ++k) {
-    marks[k] = mark == Mark::kStart && k != offset ? Mark::kByte : mark;
+std::vector<std::pair<std::size_t, std::size_t>> Analysis::UnknownRuns() const {
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  for (std::size_t k = NextMark(marks, 0, true); k < marks.size();) {
+    const std::size_t end = NextMark(marks, k, false);
+    runs.emplace_back(k, end);
+    k = NextMark(marks, end, true);
   }
+  return runs;
 }
 
 void Analysis::AddEntry(std::uint16_t address) {
@@ -64,7 +91,6 @@ namespace {
 
 constexpr std::uint16_t kVectorTable = 0xFFF2;
 constexpr int kVectorCount = 7;
-constexpr int kHybridRounds = 8;
 
 // The vectors, RESET first: entries, and the table itself data.
 bool AddVectorEntries(Analysis& analysis) {
@@ -113,8 +139,9 @@ FlowMap ToMap(const Analysis& analysis) {
                                                      ByteClass::kString,
                                                      ByteClass::kFill};
   FlowMap map;
-  map.classes.reserve(analysis.marks.size());
-  for (Mark mark : analysis.marks) map.classes.push_back(kClassOf[static_cast<std::size_t>(mark)]);
+  map.classes.resize(analysis.marks.size());
+  std::transform(analysis.marks.begin(), analysis.marks.end(), map.classes.begin(),
+                 [](Mark mark) { return kClassOf[static_cast<std::size_t>(mark)]; });
   map.entryPoints = analysis.entryPoints;
   std::sort(map.entryPoints.begin(), map.entryPoints.end());
   map.entryPoints.erase(std::unique(map.entryPoints.begin(), map.entryPoints.end()), map.entryPoints.end());
@@ -128,18 +155,19 @@ FlowMap ToMap(const Analysis& analysis) {
 }  // namespace flow
 
 FlowMap AnalyzeFlow(const FlowInput& input) {
-  flow::Analysis first(input);
+  flow::SharedImage shared(input);
+  flow::Analysis first(input, shared);
   flow::Run(first, input);
   flow::Analysis* result = &first;
-  flow::Analysis second(input);
+  std::optional<flow::Analysis> second;
   if (flow::DecideTrapArguments(first)) {
     // The software interrupts take arguments: follow again, skipping them.
-    second.trapArguments = first.trapArguments;
-    flow::Run(second, input);
-    result = &second;
+    second.emplace(input, shared);
+    second->trapArguments = first.trapArguments;
+    flow::Run(*second, input);
+    result = &*second;
   }
-  for (int round = 0; round < flow::kHybridRounds && flow::AcceptLikelyCode(*result); ++round) {
-  }
+  flow::AcceptLikelyCode(*result);
   flow::ClassifyData(*result);
   return flow::ToMap(*result);
 }

@@ -3,11 +3,12 @@
 // AnalyzeFlow.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "flow/flow_map.h"
@@ -33,29 +34,53 @@ struct TrapSite {
   std::uint16_t after = 0;
 };
 
-enum class Arguments : std::uint8_t { kNone, kString };
+// What the analyses of one image share: its instructions, each decoded once,
+// and which bytes may be code as the caller gave them.
+struct SharedImage {
+  explicit SharedImage(const FlowInput& input);
+  InstructionCache instructions;
+  std::vector<std::uint8_t> mayBeCode;  // 0 where a byte can never be code
+};
+
+enum class Arguments : std::uint8_t { kNone, kString, kNotStudied };
 
 class Analysis {
  public:
-  Analysis(const FlowInput& input);
+  Analysis(const FlowInput& input, SharedImage& shared);
 
   bool Inside(std::uint32_t address) const { return address >= base && address - base < image.size(); }
   std::size_t Offset(std::uint16_t address) const { return static_cast<std::uint16_t>(address - base); }
   std::uint16_t AddressOf(std::size_t offset) const { return static_cast<std::uint16_t>(base + offset); }
-  InstructionInfo DecodeAt(std::uint16_t address) const { return DecodeInstructionInfo(image, base, Offset(address)); }
+  // The instruction at `address`, which lies inside the image.
+  const InstructionInfo& DecodeAt(std::uint16_t address) { return instructions.At(Offset(address)); }
   std::uint16_t WordAt(std::size_t offset) const {
     return static_cast<std::uint16_t>((image[offset] << 8) | image[offset + 1]);
   }
   // True when every byte of [offset, offset + length) is inside, may be code and is still unknown.
-  bool FreeForCode(std::size_t offset, std::size_t length) const;
-  void MarkRange(std::size_t offset, std::size_t length, Mark mark);
+  bool FreeForCode(std::size_t offset, std::size_t length) const {
+    if (offset + length > image.size()) return false;
+    for (std::size_t k = offset; k < offset + length; ++k) {
+      if (marks[k] != Mark::kUnknown || mayBeCode[k] == 0) return false;
+    }
+    return true;
+  }
+  // Marks [offset, offset + length) as far as the image goes; an instruction's further bytes as kByte.
+  void MarkRange(std::size_t offset, std::size_t length, Mark mark) {
+    const std::size_t end = std::min(offset + length, marks.size());
+    if (offset >= end) return;
+    marks[offset] = mark;
+    const Mark rest = mark == Mark::kStart ? Mark::kByte : mark;
+    for (std::size_t k = offset + 1; k < end; ++k) marks[k] = rest;
+  }
+  // The runs of bytes still unknown, ascending: [begin, end) each.
+  std::vector<std::pair<std::size_t, std::size_t>> UnknownRuns() const;
   // Adds an entry the code is followed from (a target already code is left alone).
   void AddEntry(std::uint16_t address);
   void AddTable(const WordTable& table);
 
   std::span<const std::uint8_t> image;
   std::uint16_t base;
-  std::vector<bool> mayBeCode;
+  std::vector<std::uint8_t> mayBeCode;  // 0 where a byte can never be code; bytes, read on every decode
   std::vector<Mark> marks;
   std::vector<bool> isTarget;       // an entry or a branch target: a stretch starts there
   std::vector<bool> failedStart;    // a path from here was undone
@@ -67,10 +92,11 @@ class Analysis {
   std::vector<WordTable> tables;
   std::vector<DispatchSite> dispatchSites;
   std::vector<TrapSite> trapSites;
-  std::array<std::uint8_t, 3> trapArguments{};          // bytes behind SWI, SWI2, SWI3
-  std::map<std::uint16_t, Arguments> routineArguments;  // by routine address, filled on demand
+  std::array<std::uint8_t, 3> trapArguments{};  // bytes behind SWI, SWI2, SWI3
+  std::vector<Arguments> routineArguments;      // by routine address, filled on demand
   const FlowHints& hints;
   const FlowRules& rules;
+  InstructionCache& instructions;  // shared by the analyses of one image
 };
 
 // Following (flow_follow.cpp): every path from the work list, until it is empty.
@@ -93,7 +119,13 @@ struct ArgumentSpan {
   std::size_t length = 0;
   bool text = false;  // a string, else plain data
 };
-ArgumentSpan ArgumentBytes(Analysis& analysis, const InstructionInfo& info, std::uint32_t next);
+ArgumentSpan ArgumentBytesBehind(Analysis& analysis, const InstructionInfo& info, std::uint32_t next);
+// Most instructions are neither calls nor software interrupts: they are answered here.
+inline ArgumentSpan ArgumentBytes(Analysis& analysis, const InstructionInfo& info, std::uint32_t next) {
+  const bool mayHaveArguments = info.flow == FlowKind::kCall || info.flow == FlowKind::kSoftwareTrap ||
+                                !analysis.hints.afterAddress.empty() || !analysis.hints.afterOpcode.empty();
+  return mayHaveArguments ? ArgumentBytesBehind(analysis, info, next) : ArgumentSpan{};
+}
 int TrapKind(const InstructionInfo& info);
 // Decides how many bytes follow each kind of software interrupt; true when that changed.
 bool DecideTrapArguments(Analysis& analysis);
@@ -101,8 +133,8 @@ bool DecideTrapArguments(Analysis& analysis);
 // Tables (flow_tables.cpp): jump and offset tables of the dispatch sites; true when new entries came.
 bool ResolveDispatchTables(Analysis& analysis);
 
-// The scored hybrid (flow_hybrid.cpp): code found in what no path reached; true when new entries came.
-bool AcceptLikelyCode(Analysis& analysis);
+// The scored hybrid (flow_hybrid.cpp): code found in what no path reached, round by round while new entries come.
+void AcceptLikelyCode(Analysis& analysis);
 
 // Hints (flow_hints.cpp): forced data, pointer and offset tables, forced
 // code entries, before anything is followed; true when forced code gave entries.

@@ -39,7 +39,7 @@ bool LooksLikeCode(Analysis& analysis, std::uint16_t target) {
   if (!analysis.Inside(target)) return false;
   const std::size_t offset = analysis.Offset(target);
   if (analysis.marks[offset] == Mark::kStart) return true;
-  return analysis.marks[offset] == Mark::kUnknown && analysis.mayBeCode[offset] &&
+  return analysis.marks[offset] == Mark::kUnknown && analysis.mayBeCode[offset] != 0 &&
          DecodesCleanly(analysis, target, kTargetPeek);
 }
 

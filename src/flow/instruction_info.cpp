@@ -281,4 +281,7 @@ InstructionInfo DecodeInstructionInfo(std::span<const std::uint8_t> image, std::
   return info;
 }
 
+InstructionCache::InstructionCache(std::span<const std::uint8_t> image, std::uint16_t base)
+    : image_(image), base_(base), infos_(image.size(), InstructionInfo{.length = kNotDecoded}) {}
+
 }  // namespace vorndis

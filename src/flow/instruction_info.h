@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace vorndis {
 
@@ -61,5 +62,25 @@ struct InstructionInfo {
 // Decodes the instruction at `offset` of `image`, whose first byte lies at
 // address `base`. Bytes past the end make the instruction undefined.
 InstructionInfo DecodeInstructionInfo(std::span<const std::uint8_t> image, std::uint16_t base, std::size_t offset);
+
+// The instructions of one image, each decoded at most once, when first asked
+// for: the analysis decodes the same places again and again (on trial, then
+// when it follows them, from the look-aheads).
+class InstructionCache {
+ public:
+  InstructionCache(std::span<const std::uint8_t> image, std::uint16_t base);
+  // The instruction at `offset`, which lies inside the image.
+  const InstructionInfo& At(std::size_t offset) {
+    InstructionInfo& info = infos_[offset];
+    if (info.length == kNotDecoded) info = DecodeInstructionInfo(image_, base_, offset);
+    return info;
+  }
+
+ private:
+  static constexpr std::uint8_t kNotDecoded = 0;  // no instruction is that short
+  std::span<const std::uint8_t> image_;
+  std::uint16_t base_;
+  std::vector<InstructionInfo> infos_;
+};
 
 }  // namespace vorndis
