@@ -1,5 +1,6 @@
 #include "assembler/source_line.h"
 
+#include "assembler/short_line.h"
 #include "assembler/text_scan.h"
 
 namespace vorndis::assembler {
@@ -143,6 +144,7 @@ void ReadLineRest(const char*& at, SourceLine& line) {
 
 SourceLine SplitLine(const char*& cursor) {
   SourceLine line;
+  if (SplitShortLine(cursor, line)) return line;
   const char* at = cursor;
   if (IsHexDigit(at[0]) && IsHexDigit(at[1]) && IsHexDigit(at[2]) && IsHexDigit(at[3]) && at[4] == '\t' &&
       IsHexDigit(at[5])) {
