@@ -266,18 +266,16 @@ void ReadOperand(Scanner& in, Operand& operand, int defaultBase) {
 
 }  // namespace
 
-Operand ParseOperand(std::string_view text, int defaultBase, SymbolValues& symbols) {
-  Operand operand;
-  if (text.empty()) return operand;
+void ParseOperand(std::string_view text, int defaultBase, SymbolValues& symbols, Operand& operand) {
+  if (text.empty()) return;
   if (text == "B,AB") {
     operand.kind = OperandKind::registerName;
     operand.reg = Reg::bAndAb;
-    return operand;
+    return;
   }
   Scanner in(text, &symbols);
   ReadOperand(in, operand, defaultBase);
   if (!in.AtEnd()) Fail("unexpected " + Shown(in.Rest()) + " in the operand " + Shown(text));
-  return operand;
 }
 
 }  // namespace vorndis::assembler
