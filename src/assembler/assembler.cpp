@@ -9,7 +9,7 @@
 #include "assembler/directives.h"
 #include "assembler/encoder.h"
 #include "assembler/image_builder.h"
-#include "assembler/source_line.h"
+#include "assembler/short_line.h"
 #include "vorndis/assembler.h"
 
 namespace vorndis {
