@@ -45,6 +45,27 @@ TEST(AssemblerDirectives, HeaderLinesCommentsAndLineEnds) {
   EXPECT_EQ(image.bytes, (Bytes{0x12, 0x12}));
 }
 
+// The shapes vorndis writes (TABs between the fields) and the same lines
+// spaced otherwise are one text.
+TEST(AssemblerDirectives, FieldsSpacedAnyWay) {
+  const Bytes expected{0x86, 0x01, 0x26, 0xFC, 0x05, 0x41, 0x12, 0x12, 0x39};
+  const char* const texts[] = {
+      "\t.LOC\t16'10\nL:\tMOVE\t#1,A\t; c\n\tJUMP,NE\tR8^L\nX\t=\t16'5\n\t.8\tX,\"A\"\n"
+      "M:\nN:\tNOP\n\tNOP\t\t; d;e\n\tRET\n",
+      "\t.LOC\t16'10\r\nL:\tMOVE\t#1,A\t; c\r\n\tJUMP,NE\tR8^L\r\nX\t=\t16'5\r\n\t.8\tX,\"A\"\r\n"
+      "M:\r\nN:\tNOP\r\n\tNOP\t\t; d;e\r\n\tRET\r\n",
+      " .LOC 16'10\nL: MOVE #1,A ;c\n JUMP,NE R8^L \nX = 16'5\n .8 X , \"A\" \nM: \nN:  NOP\t\n NOP ; d;e \n\tRET\t\n",
+      "\t.LOC\t16'10\nL:\t\tMOVE\t\t#1,A;c\n\tJUMP,NE\tR8^L\t\r\nX=16'5\n\t.8\tX,\"A\";\nM:\t\nN:\tNOP\r\r\n\tNOP;d;"
+      "e\n\tRET \n",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const AssembledImage image = AssembleText(text);
+    EXPECT_EQ(image.origin, 0x10U);
+    EXPECT_EQ(image.bytes, expected);
+  }
+}
+
 TEST(AssemblerDirectives, ALastLineWithoutLineEnd) {
   const DataCase cases[] = {
       {"\t.LOC\t16'10\n\tNOP", {0x12}},

@@ -9,7 +9,7 @@
 #include "assembler/directives.h"
 #include "assembler/encoder.h"
 #include "assembler/image_builder.h"
-#include "assembler/source_line.h"
+#include "assembler/short_line.h"
 #include "vorndis/assembler.h"
 
 namespace vorndis {
@@ -255,9 +255,9 @@ class Assembly {
     const bool hasCondition = !line.condition.empty();
     if (hasCondition) instruction.condition = ConditionCode(line.condition);
     const std::size_t comma = FindShort(line.operands, ',');
-    instruction.first = ParseOperand(line.operands.substr(0, comma), base_, values_);
+    ParseOperand(line.operands.substr(0, comma), base_, values_, instruction.first);
     if (comma != std::string_view::npos)
-      instruction.second = ParseOperand(line.operands.substr(comma + 1), base_, values_);
+      ParseOperand(line.operands.substr(comma + 1), base_, values_, instruction.second);
     NoteTargetComment(line, instruction.first);
     if (!ChooseFirstForm(instruction, forms)) {
       std::string message = "no form of ";

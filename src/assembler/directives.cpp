@@ -72,53 +72,6 @@ void ReadText(std::string_view operands, int defaultBase, TermValues& values, st
   if (!in.AtEnd()) Fail("unexpected " + Shown(in.Rest()) + " after the text");
 }
 
-}  // namespace
-
-Directive FindDirective(std::string_view word) {
-  for (const DirectiveName& entry : kDirectives) {
-    if (entry.word == word) return entry.directive;
-  }
-  return Directive::unknown;
-}
-
-bool PlacesBytes(Directive directive) {
-  return directive == Directive::bytes || directive == Directive::words || directive == Directive::fill ||
-         directive == Directive::text;
-}
-
-void DataBytes(Directive directive, std::string_view operands, int defaultBase, TermValues& values,
-               std::vector<std::uint8_t>& out) {
-  out.clear();
-  switch (directive) {
-    case Directive::bytes:
-      ReadItems(operands, values.symbols(),
-                [&](Scanner& in) { out.push_back(DataByte(values(in.ReadTerm(defaultBase, true)))); });
-      break;
-    case Directive::words:
-      ReadItems(operands, values.symbols(), [&](Scanner& in) {
-        const std::uint16_t word = DataWord(values(in.ReadTerm(defaultBase, true)));
-        out.push_back(static_cast<std::uint8_t>(word >> 8));
-        out.push_back(static_cast<std::uint8_t>(word));
-      });
-      break;
-    case Directive::fill: {
-      Scanner in(operands, &values.symbols());
-      const std::int32_t count = values(in.ReadTerm(defaultBase));
-      if (values.missing()) Fail("the count of .FILL.8 must be known where it stands");
-      in.Expect(',', "after the count");
-      const std::uint8_t value = DataByte(values(in.ReadTerm(defaultBase, true)));
-      if (!in.AtEnd()) Fail(".FILL.8 takes a count and a byte");
-      if (count < 0 || count > kMaxFill) Fail("the count of .FILL.8 is not 0 to " + NumberText(kMaxFill));
-      out.assign(static_cast<std::size_t>(count), value);
-      break;
-    }
-    case Directive::text: ReadText(operands, defaultBase, values, out); break;
-    default: break;
-  }
-}
-
-namespace {
-
 // "16'" and one to eight hexadecimal digits, the way the counts and
 // addresses of directives are written, read without a Scanner.
 bool ReadHexNumber(std::string_view operands, std::int32_t& value) {
@@ -153,6 +106,56 @@ bool ReadPlainNumber(std::string_view operands, int defaultBase, std::int32_t& v
 }
 
 }  // namespace
+
+Directive FindDirective(std::string_view word) {
+  for (const DirectiveName& entry : kDirectives) {
+    if (entry.word == word) return entry.directive;
+  }
+  return Directive::unknown;
+}
+
+bool PlacesBytes(Directive directive) {
+  return directive == Directive::bytes || directive == Directive::words || directive == Directive::fill ||
+         directive == Directive::text;
+}
+
+void DataBytes(Directive directive, std::string_view operands, int defaultBase, TermValues& values,
+               std::vector<std::uint8_t>& out) {
+  out.clear();
+  switch (directive) {
+    case Directive::bytes: {
+      // Most data lines hold one byte in 16' digits.
+      std::int32_t value = 0;
+      if (ReadHexNumber(operands, value)) {
+        out.push_back(DataByte(value));
+        break;
+      }
+      ReadItems(operands, values.symbols(),
+                [&](Scanner& in) { out.push_back(DataByte(values(in.ReadTerm(defaultBase, true)))); });
+      break;
+    }
+    case Directive::words:
+      ReadItems(operands, values.symbols(), [&](Scanner& in) {
+        const std::uint16_t word = DataWord(values(in.ReadTerm(defaultBase, true)));
+        out.push_back(static_cast<std::uint8_t>(word >> 8));
+        out.push_back(static_cast<std::uint8_t>(word));
+      });
+      break;
+    case Directive::fill: {
+      Scanner in(operands, &values.symbols());
+      const std::int32_t count = values(in.ReadTerm(defaultBase));
+      if (values.missing()) Fail("the count of .FILL.8 must be known where it stands");
+      in.Expect(',', "after the count");
+      const std::uint8_t value = DataByte(values(in.ReadTerm(defaultBase, true)));
+      if (!in.AtEnd()) Fail(".FILL.8 takes a count and a byte");
+      if (count < 0 || count > kMaxFill) Fail("the count of .FILL.8 is not 0 to " + NumberText(kMaxFill));
+      out.assign(static_cast<std::size_t>(count), value);
+      break;
+    }
+    case Directive::text: ReadText(operands, defaultBase, values, out); break;
+    default: break;
+  }
+}
 
 std::int32_t KnownValue(std::string_view operands, int defaultBase, SymbolValues& values) {
   std::int32_t value = 0;

@@ -90,7 +90,7 @@ std::uint32_t PatternsOf(const Operand& op) {
   return 0;
 }
 
-std::uint32_t OffsetLength(IndexOffset offset) {
+constexpr std::uint32_t OffsetLength(IndexOffset offset) {
   switch (offset) {
     case IndexOffset::eightBit:
     case IndexOffset::relative8: return 1;
@@ -101,7 +101,7 @@ std::uint32_t OffsetLength(IndexOffset offset) {
   }
 }
 
-std::uint32_t OperandLength(Pattern pattern, const Operand& op) {
+constexpr std::uint32_t OperandLength(Pattern pattern, const Operand& op) {
   switch (pattern) {
     case Pattern::memory8:
     case Pattern::memory16:
@@ -122,9 +122,31 @@ std::uint32_t OperandLength(Pattern pattern, const Operand& op) {
   }
 }
 
-std::uint32_t OpcodeLength(const InstructionForm& form) {
+constexpr std::uint32_t OpcodeLength(const InstructionForm& form) {
   return (form.opcode > 0xFF ? 2U : 1U) + (form.fixedByte != kNoFixedByte ? 1U : 0U);
 }
+
+// The patterns whose length depends on the operand.
+constexpr bool TakesMemoryOperand(Pattern pattern) {
+  return pattern == Pattern::memory8 || pattern == Pattern::memory16 || pattern == Pattern::store ||
+         pattern == Pattern::readModifyWrite || pattern == Pattern::address;
+}
+
+// The bytes of each row that do not depend on its operands: the opcode, a
+// fixed byte, and the operands of a fixed length.
+constexpr std::array<std::uint8_t, kInstructionForms.size()> kFixedLengths = [] {
+  std::array<std::uint8_t, kInstructionForms.size()> lengths{};
+  const Operand none;
+  for (std::size_t row = 0; row < lengths.size(); ++row) {
+    const InstructionForm& form = kInstructionForms[row];
+    // The two registers of a transfer share its post-byte.
+    std::uint32_t length = OpcodeLength(form) + (form.first == Pattern::transferRegister ? 1 : 0);
+    if (!TakesMemoryOperand(form.first)) length += OperandLength(form.first, none);
+    if (!TakesMemoryOperand(form.second)) length += OperandLength(form.second, none);
+    lengths[row] = static_cast<std::uint8_t>(length);
+  }
+  return lengths;
+}();
 
 // Values as the operand sizes take them: a byte may be written signed, a
 // word too (the 16-bit value FFF0 is -16).
@@ -316,6 +338,32 @@ void WriteOpcode(Writer& out, std::uint16_t opcode) {
   out.Byte(static_cast<std::uint8_t>(opcode));
 }
 
+// What a row asks of a line as bits, so that trying a row is one test: the
+// pattern of each operand (the second's 32 bits higher) and whether a
+// condition must be given or must not be.
+constexpr std::uint64_t kNoConditionBit = 1ULL << 30;
+constexpr std::uint64_t kConditionBit = 1ULL << 31;
+static_assert(static_cast<unsigned>(Pattern::trap3) < 30, "the patterns stay below the condition bits");
+
+constexpr std::uint64_t RowKey(const InstructionForm& form) {
+  std::uint64_t key = Bit(form.first) | std::uint64_t{Bit(form.second)} << 32;
+  if (form.condition == ConditionUse::none) key |= kNoConditionBit;
+  if (form.condition == ConditionUse::required) key |= kConditionBit;
+  return key;
+}
+
+constexpr std::array<std::uint64_t, kInstructionForms.size()> kRowKeys = [] {
+  std::array<std::uint64_t, kInstructionForms.size()> keys{};
+  for (std::size_t row = 0; row < keys.size(); ++row) keys[row] = RowKey(kInstructionForms[row]);
+  return keys;
+}();
+
+// What the line offers, in the same bits.
+std::uint64_t LineKey(const InstructionLine& line) {
+  return line.firstPatterns | std::uint64_t{line.secondPatterns} << 32 |
+         (line.condition != 0 ? kConditionBit : kNoConditionBit);
+}
+
 }  // namespace
 
 std::uint8_t ConditionCode(std::string_view condition) {
@@ -331,15 +379,15 @@ void PrepareOperands(InstructionLine& line) {
 }
 
 bool FormTakes(const InstructionForm& form, const InstructionLine& line) {
-  const bool hasCondition = line.condition != 0;
-  if (hasCondition ? form.condition == ConditionUse::none : form.condition == ConditionUse::required) return false;
-  return (line.firstPatterns & Bit(form.first)) != 0 && (line.secondPatterns & Bit(form.second)) != 0;
+  const std::uint64_t row = RowKey(form);
+  return (LineKey(line) & row) == row;
 }
 
 bool ChooseFirstForm(InstructionLine& line, FormList forms) {
   PrepareOperands(line);
+  const std::uint64_t key = LineKey(line);
   for (const std::uint8_t row : forms) {
-    if (FormTakes(kInstructionForms[row], line)) {
+    if ((key & kRowKeys[row]) == kRowKeys[row]) {
       ChooseForm(line, row);
       return true;
     }
@@ -350,10 +398,10 @@ bool ChooseFirstForm(InstructionLine& line, FormList forms) {
 void ChooseForm(InstructionLine& line, std::uint8_t row) {
   line.form = row;
   const InstructionForm& form = kInstructionForms[row];
-  // The two registers of a transfer share its post-byte.
-  const std::uint32_t postByte = form.first == Pattern::transferRegister ? 1 : 0;
-  line.length = static_cast<std::uint8_t>(OpcodeLength(form) + postByte + OperandLength(form.first, line.first) +
-                                          OperandLength(form.second, line.second));
+  std::uint32_t length = kFixedLengths[row];
+  if (TakesMemoryOperand(form.first)) length += OperandLength(form.first, line.first);
+  if (TakesMemoryOperand(form.second)) length += OperandLength(form.second, line.second);
+  line.length = static_cast<std::uint8_t>(length);
 }
 
 Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_t present, const SymbolValues& values) {

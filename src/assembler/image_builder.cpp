@@ -30,22 +30,7 @@ void ImageBuilder::Grow(std::uint32_t counter, std::uint32_t end) {
   }
 }
 
-void ImageBuilder::Place(std::uint32_t lineNumber, std::uint32_t counter, std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return;
-  const std::uint32_t end = counter + static_cast<std::uint32_t>(bytes.size());
-  if (end > kCounterLimit) Fail("the location counter runs past " + NumberText(kCounterLimit - 1));
-  if (counter < base_ || end > base_ + bytes_.size()) Grow(counter, end);
-  std::uint8_t* to = bytes_.data() + (counter - base_);
-  std::uint8_t* placed = placed_.data() + (counter - base_);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (placed[i] != 0 && to[i] != bytes[i]) FailPlacedTwice(counter + static_cast<std::uint32_t>(i), bytes[i]);
-    to[i] = bytes[i];
-    placed[i] = 1;
-  }
-  lowest_ = std::min(lowest_, counter);
-  highest_ = std::max(highest_, end);
-  lines_.push_back(AssembledLine{lineNumber, counter, static_cast<std::uint32_t>(bytes.size())});
-}
+void ImageBuilder::FailPastLimit() { Fail("the location counter runs past " + NumberText(kCounterLimit - 1)); }
 
 void ImageBuilder::FailPlacedTwice(std::uint32_t counter, std::uint8_t value) const {
   std::uint32_t first = 0;

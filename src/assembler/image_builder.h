@@ -2,6 +2,7 @@
 // the check that no byte is placed twice with different values.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -19,12 +20,29 @@ class ImageBuilder {
   // Room for the bytes from `lowest` to just before `highest` and for
   // `lineCount` lines, when known.
   void Reserve(std::uint32_t lowest, std::uint32_t highest, std::size_t lineCount);
-  void Place(std::uint32_t lineNumber, std::uint32_t counter, std::span<const std::uint8_t> bytes);
+  // Inline: it runs for every line that places bytes, mostly one to four.
+  void Place(std::uint32_t lineNumber, std::uint32_t counter, std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return;
+    const std::uint32_t end = counter + static_cast<std::uint32_t>(bytes.size());
+    if (end > kCounterLimit) FailPastLimit();
+    if (counter < base_ || end > base_ + bytes_.size()) Grow(counter, end);
+    std::uint8_t* to = bytes_.data() + (counter - base_);
+    std::uint8_t* placed = placed_.data() + (counter - base_);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (placed[i] != 0 && to[i] != bytes[i]) FailPlacedTwice(counter + static_cast<std::uint32_t>(i), bytes[i]);
+      to[i] = bytes[i];
+      placed[i] = 1;
+    }
+    lowest_ = std::min(lowest_, counter);
+    highest_ = std::max(highest_, end);
+    lines_.push_back(AssembledLine{lineNumber, counter, static_cast<std::uint32_t>(bytes.size())});
+  }
   // The image; `firstLocation` is its origin when no byte was placed.
   AssembledImage Finish(std::uint32_t firstLocation);
 
  private:
   [[noreturn]] void FailPlacedTwice(std::uint32_t counter, std::uint8_t value) const;
+  [[noreturn]] static void FailPastLimit();
 
   void Grow(std::uint32_t counter, std::uint32_t end);
 

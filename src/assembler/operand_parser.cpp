@@ -65,8 +65,10 @@ void ReadRelative(Scanner& in, Operand& operand, int defaultBase) {
 
 // After "{R}": nothing, +{A}, +{B}, +{AB}, +?, a sign and A5^ or A8^ and a
 // value, or +16^ and a value.
-void ReadOffset(Scanner& in, Operand& operand, int defaultBase) {
-  std::uint8_t form = kNoOffset;
+// +{AB}, +{A}, +{B} or +?: the post-byte form, or false.
+bool TakeRegisterOffset(Scanner& in, Operand& operand, std::uint8_t& form) {
+  const std::string_view rest = in.Rest();
+  if (rest.size() < 2 || rest[0] != '+' || (rest[1] != '{' && rest[1] != '?')) return false;
   if (in.Take("+{AB}")) {
     form = kOffsetAB;
   } else if (in.Take("+{A}")) {
@@ -76,21 +78,37 @@ void ReadOffset(Scanner& in, Operand& operand, int defaultBase) {
   } else if (in.Take("+?")) {
     form = kUndefinedForm;
     operand.undefinedForm = true;
-  } else if (in.Peek() == '+' || in.Peek() == '-') {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A5^, A8^ or 16^ after the sign: the post-byte form and the offset's size.
+void ReadOffsetSize(Scanner& in, Operand& operand, std::uint8_t& form) {
+  const std::string_view rest = in.Rest();
+  const char size = rest.size() >= 3 && rest[2] == '^' ? rest[1] : '\0';
+  if (rest.starts_with('A') && size == '5') {
+    form = 0;
+    operand.offset = IndexOffset::fiveBit;
+  } else if (rest.starts_with('A') && size == '8') {
+    form = kOffset8;
+    operand.offset = IndexOffset::eightBit;
+  } else if (rest.starts_with('1') && size == '6') {
+    form = kOffset16;
+    operand.offset = IndexOffset::sixteenBit;
+  } else {
+    Fail("expected A5^, A8^ or 16^ at " + Shown(rest));
+  }
+  in.Skip(3);
+}
+
+void ReadOffset(Scanner& in, Operand& operand, int defaultBase) {
+  std::uint8_t form = kNoOffset;
+  if (!TakeRegisterOffset(in, operand, form) && (in.Peek() == '+' || in.Peek() == '-')) {
     operand.negative = in.Peek() == '-';
     in.Skip(1);
-    if (in.Take("A5^")) {
-      form = 0;
-      operand.offset = IndexOffset::fiveBit;
-    } else if (in.Take("A8^")) {
-      form = kOffset8;
-      operand.offset = IndexOffset::eightBit;
-    } else if (in.Take("16^")) {
-      form = kOffset16;
-      operand.offset = IndexOffset::sixteenBit;
-    } else {
-      Fail("expected A5^, A8^ or 16^ at " + Shown(in.Rest()));
-    }
+    ReadOffsetSize(in, operand, form);
     operand.term = in.ReadTerm(defaultBase);
   }
   operand.postByte = static_cast<std::uint8_t>(operand.postByte | form);
@@ -266,18 +284,16 @@ void ReadOperand(Scanner& in, Operand& operand, int defaultBase) {
 
 }  // namespace
 
-Operand ParseOperand(std::string_view text, int defaultBase, SymbolValues& symbols) {
-  Operand operand;
-  if (text.empty()) return operand;
+void ParseOperand(std::string_view text, int defaultBase, SymbolValues& symbols, Operand& operand) {
+  if (text.empty()) return;
   if (text == "B,AB") {
     operand.kind = OperandKind::registerName;
     operand.reg = Reg::bAndAb;
-    return operand;
+    return;
   }
   Scanner in(text, &symbols);
   ReadOperand(in, operand, defaultBase);
   if (!in.AtEnd()) Fail("unexpected " + Shown(in.Rest()) + " in the operand " + Shown(text));
-  return operand;
 }
 
 }  // namespace vorndis::assembler

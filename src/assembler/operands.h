@@ -52,9 +52,10 @@ struct Operand {
   std::int32_t commentTarget = 0;  // that target
 };
 
-// Reads one operand, entering the names in `symbols`. "B,AB" is read whole
-// as the register pair of MUL.
-Operand ParseOperand(std::string_view text, int defaultBase, SymbolValues& symbols);
+// Reads one operand into `operand` (as it is made: of no kind), entering
+// the names in `symbols`; no operand when `text` is empty. "B,AB" is read
+// whole as the register pair of MUL.
+void ParseOperand(std::string_view text, int defaultBase, SymbolValues& symbols, Operand& operand);
 
 constexpr std::uint16_t RegisterBit(Reg reg) { return static_cast<std::uint16_t>(1U << static_cast<unsigned>(reg)); }
 

@@ -141,8 +141,7 @@ void ReadLineRest(const char*& at, SourceLine& line) {
 
 }  // namespace
 
-SourceLine SplitLine(const char*& cursor) {
-  SourceLine line;
+void SplitGeneralLine(const char*& cursor, SourceLine& line) {
   const char* at = cursor;
   if (IsHexDigit(at[0]) && IsHexDigit(at[1]) && IsHexDigit(at[2]) && IsHexDigit(at[3]) && at[4] == '\t' &&
       IsHexDigit(at[5])) {
@@ -159,7 +158,6 @@ SourceLine SplitLine(const char*& cursor) {
   ReadLineRest(at, line);
   while (*at != '\n') ++at;
   cursor = at + 1;
-  return line;
 }
 
 }  // namespace vorndis::assembler

@@ -19,9 +19,10 @@ struct SourceLine {
   std::string_view comment;      // after ";", outside quotes
 };
 
-// Reads the line at `cursor` and moves it past the line's LF. The text must
-// end with an LF: every line then ends with one, and nothing is read past it.
-SourceLine SplitLine(const char*& cursor);
+// Reads any line at `cursor` into `line` (empty on entry) and moves `cursor`
+// past the line's LF. The text must end with an LF: every line then ends
+// with one, and nothing is read past it.
+void SplitGeneralLine(const char*& cursor, SourceLine& line);
 
 // The source part of a listing line: what follows the byte column and the
 // TABs that pad it to the source column; a line without columns as it is.

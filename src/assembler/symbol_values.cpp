@@ -67,11 +67,6 @@ void SymbolValues::Define(std::uint32_t symbol, std::uint16_t value, std::uint32
   entry.defined = true;
 }
 
-std::int32_t SymbolValues::Value(const Term& term) const {
-  if (!term.IsName()) return term.number;
-  const Entry& entry = entries_[term.symbol];
-  if (!entry.defined) Fail("undefined name " + std::string(term.name));
-  return entry.value;
-}
+void SymbolValues::FailUndefined(const Term& term) { Fail("undefined name " + std::string(term.name)); }
 
 }  // namespace vorndis::assembler

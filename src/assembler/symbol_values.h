@@ -38,7 +38,12 @@ class SymbolValues {
   bool IsDefined(std::uint32_t symbol) const { return entries_[symbol].defined; }
   bool IsKnown(const Term& term) const { return !term.IsName() || IsDefined(term.symbol); }
   // The value of a name (a fault when nothing defines it) or of a number.
-  std::int32_t Value(const Term& term) const;
+  std::int32_t Value(const Term& term) const {
+    if (!term.IsName()) return term.number;
+    const Entry& entry = entries_[term.symbol];
+    if (!entry.defined) FailUndefined(term);
+    return entry.value;
+  }
 
  private:
   struct Entry {
@@ -49,6 +54,7 @@ class SymbolValues {
     bool defined = false;
   };
   void Grow();
+  [[noreturn]] static void FailUndefined(const Term& term);
 
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> slots_;  // 1 + the entry's number; 0 for a free slot

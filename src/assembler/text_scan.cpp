@@ -25,8 +25,8 @@ std::string Shown(std::string_view text) {
   return shown;
 }
 
-void Scanner::Expect(char c, std::string_view what) {
-  if (!Take(c)) Fail("expected '" + std::string(1, c) + "' " + std::string(what) + " in " + Shown(text_));
+void Scanner::FailExpected(char c, std::string_view what) const {
+  Fail("expected '" + std::string(1, c) + "' " + std::string(what) + " in " + Shown(text_));
 }
 
 std::string_view Scanner::ReadName() {

@@ -92,7 +92,9 @@ class Scanner {
     ++position_;
     return true;
   }
-  void Expect(char c, std::string_view what);
+  void Expect(char c, std::string_view what) {
+    if (!Take(c)) FailExpected(c, what);
+  }
 
   // A name, a number ("16'FF", "10'255", or digits in the default base) or
   // a quoted character ("A") when `characters` allows one.
@@ -101,6 +103,8 @@ class Scanner {
   std::string_view ReadName();
 
  private:
+  [[noreturn]] void FailExpected(char c, std::string_view what) const;
+
   std::string_view text_;
   std::size_t position_ = 0;
   SymbolValues* symbols_;

@@ -1,0 +1,120 @@
+#include "assembler/short_line.h"
+
+#include <array>
+
+#include "assembler/text_scan.h"
+
+namespace vorndis::assembler {
+namespace {
+
+// What a character may be in the short shapes, one table lookup each.
+enum ShortClass : std::uint8_t {
+  kWordCharacter = 1,     // of a mnemonic, a directive or a condition
+  kNameCharacter = 2,     // of a label or a defined name
+  kOperandCharacter = 4,  // of an operand field: no blank, no line end, no ";" or '"'
+};
+inline constexpr std::array<std::uint8_t, 256> kShortClasses = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (int c = 0x21; c < 0x7F; ++c) classes[static_cast<std::size_t>(c)] = kOperandCharacter;
+  classes[';'] = classes['"'] = 0;
+  for (int c = 0; c < 256; ++c) {
+    if (IsNameCharacter(static_cast<char>(c))) classes[static_cast<std::size_t>(c)] |= kWordCharacter | kNameCharacter;
+  }
+  classes['.'] |= kWordCharacter;
+  return classes;
+}();
+constexpr bool Is(char c, std::uint8_t classes) {
+  return (kShortClasses[static_cast<unsigned char>(c)] & classes) != 0;
+}
+
+const char* Skip(const char* at, std::uint8_t classes) {
+  while (Is(*at, classes)) ++at;
+  return at;
+}
+
+// The LF, or the CR of a CR LF, at `at`: the line ends there. Returns the
+// start of the next line, or nullptr.
+const char* LineEnd(const char* at) {
+  if (at[0] == '\n') return at + 1;
+  if (at[0] == '\r' && at[1] == '\n') return at + 2;
+  return nullptr;
+}
+
+std::string_view View(const char* start, const char* end) { return {start, static_cast<std::size_t>(end - start)}; }
+
+// After a field: the line's end, or TABs, ";" and a comment to the end.
+// The next line's start, or nullptr for any other shape.
+const char* FieldEnd(const char* at, std::string_view& comment) {
+  if (const char* next = LineEnd(at)) return next;
+  if (*at != '\t') return nullptr;
+  while (*at == '\t') ++at;
+  if (*at != ';') return nullptr;
+  ++at;
+  while (IsBlank(*at)) ++at;
+  const char* text = at;
+  while (*at != '\n') ++at;
+  const char* last = at;
+  while (last > text && IsBlank(last[-1])) --last;
+  comment = View(text, last);
+  return at + 1;
+}
+
+// An operand field or a defined value and what follows it.
+const char* ValueField(const char* at, std::string_view& value, std::string_view& comment) {
+  const char* end = Skip(at, kOperandCharacter);
+  if (end == at) return nullptr;
+  value = View(at, end);
+  return FieldEnd(end, comment);
+}
+
+// TAB, mnemonic (and condition), then the line's end or TAB and operands.
+const char* Statement(const char* at, SourceLine& line) {
+  const char* start = at + 1;
+  at = Skip(start, kWordCharacter);
+  if (at == start) return nullptr;
+  line.mnemonic = View(start, at);
+  if (*at == ',') {
+    const char* condition = at + 1;
+    at = Skip(condition, kWordCharacter);
+    if (at == condition) return nullptr;
+    line.condition = View(condition, at);
+  }
+  if (const char* next = LineEnd(at)) return next;
+  if (*at != '\t' || at[1] == '=') return nullptr;
+  return ValueField(at + 1, line.operands, line.comment);
+}
+
+// NAME: alone or before a statement, or NAME TAB = TAB VALUE.
+const char* Named(const char* at, SourceLine& line) {
+  const char* end = Skip(at, kNameCharacter);
+  if (*end == ':') {
+    line.label = View(at, end);
+    if (end[1] == '\t') return Statement(end + 1, line);
+    return LineEnd(end + 1);
+  }
+  if (end[0] != '\t' || end[1] != '=' || end[2] != '\t') return nullptr;
+  line.definedName = View(at, end);
+  return ValueField(end + 3, line.operands, line.comment);
+}
+
+}  // namespace
+
+bool SplitShortLine(const char*& cursor, SourceLine& line) {
+  const char* at = cursor;
+  const char* next = nullptr;
+  if (*at == '\t') {
+    next = Statement(at, line);
+  } else if (IsNameStart(*at)) {
+    next = Named(at, line);
+  } else {
+    next = LineEnd(at);
+  }
+  if (next == nullptr) {
+    line = SourceLine{};  // what the short reading took
+    return false;
+  }
+  cursor = next;
+  return true;
+}
+
+}  // namespace vorndis::assembler
