@@ -40,6 +40,13 @@ die() {
   exit 1
 }
 
+# The first N lines of standard input. Unlike head, it reads its input to the
+# end: with pipefail, a writer that head leaves behind dies of SIGPIPE and
+# fails the script whenever it had not finished writing in time.
+first_lines() {
+  awk -v n="$1" 'NR <= n'
+}
+
 # ---------------------------------------------------------------------------
 # Running vorndis
 
@@ -147,7 +154,7 @@ section_all_start() {
 section_all_end() {
   local first_empty
   run_demo DEMO "/C:16'1000,N,N"
-  first_empty=$(shown_file DEMO.ASM | awk 'NR > 8 && $0 == "" { print NR; exit }')
+  first_empty=$(shown_file DEMO.ASM | awk 'NR > 8 && $0 == "" && !found { found = NR } END { print found ? found : "" }')
   [ -n "$first_empty" ] || die "no definitions section in DEMO.ASM"
   file_excerpt DEMO.ASM "$first_empty" 100000
 }
@@ -175,7 +182,7 @@ section_areas_data() {
     /^ +\.(8|FILL\.8) / && !bytes { bytes = NR }
     END { print ascii ? ascii : bytes }')
   if [ -n "$at" ]; then
-    last=$(shown_file DEMO.ASM | awk -v at="$at" 'NR > at && $0 == "" { print NR - 1; exit }')
+    last=$(shown_file DEMO.ASM | awk -v at="$at" 'NR > at && $0 == "" && !found { found = NR - 1 } END { print found ? found : "" }')
     [ -n "$last" ] && [ "$last" -le $((at + 12)) ] || last=$((at + 12))
     file_excerpt DEMO.ASM $((at - 6)) "$last"
   else
@@ -531,7 +538,7 @@ vorn_block() {
   echo '```text'
   if [ "$lines" -ne 0 ]; then
     echo "\$ $text | head -n $lines"
-    expand <"$run_dir/out" | head -n "$lines"
+    expand <"$run_dir/out" | first_lines "$lines"
   elif [ "$status" -ne 0 ]; then
     echo "\$ $text; echo \"exit status \$?\""
     cat "$run_dir/err"
@@ -566,7 +573,7 @@ section_vorn_xref() {
   run_vorn dis --xref -a 0x1000 demo.rom
   echo '```text'
   echo "\$ vorn dis --xref -a 0x1000 demo.rom | grep -E '^[A-Z]_[0-9A-F]+(:|\s=)' | head -n 14"
-  grep -E '^[A-Z]_[0-9A-F]+(:|\s=)' "$run_dir/out" | head -n 14 | expand
+  grep -E '^[A-Z]_[0-9A-F]+(:|\s=)' "$run_dir/out" | first_lines 14 | expand
   echo '```'
 }
 
