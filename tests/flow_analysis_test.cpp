@@ -116,6 +116,15 @@ const Case kCases[] = {
     {"code a word behind a keyword points at", WithRoutine({0x39, 0x01, 0x4C, 0x49, 0x53, 0xD4, 0x10, 0x08}),
      WithRoutineClasses("CDDDDDWW")},
     {"code right behind code", WithRoutine({0x39}), WithRoutineClasses("C")},
+    // What the program reads is data, however well it decodes: a table read
+    // through X at once, a loop's bound, an extended operand.
+    {"a table read through at once", WithRoutine({0x8E, 0x10, 0x09, 0xA6, 0x84, 0xB7, 0x01, 0x00, 0x39}),
+     "CccCcCccC" + std::string(17, 'D')},
+    {"a loop's bound", WithRoutine({0x8C, 0x10, 0x06, 0x26, 0xFB, 0x39}), "CccCcC" + std::string(17, 'D')},
+    {"an extended operand", WithRoutine({0xB6, 0x10, 0x04, 0x39}), "CccC" + std::string(17, 'D')},
+    {"a message an immediate points at",
+     WithRoutine({0x8E, 0x10, 0x08, 0xBF, 0x01, 0x00, 0x39, 0x01, 'L', 'I', 'S', 'T'}),
+     "CccCccCDSSSS" + std::string(17, 'D')},
     // What no path reaches: strings, fills, data.
     {"data kinds", {0x39, 0x48, 0x45, 0x4C, 0x4C, 0x4F, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}, "CSSSSSSFFFFD"},
 };

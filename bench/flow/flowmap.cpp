@@ -34,6 +34,7 @@ bool SwitchOff(vorndis::FlowRules& rules, const std::string& name) {
       {"code-addresses", &vorndis::FlowRules::codeAddresses},
       {"data-pointers", &vorndis::FlowRules::dataPointers},
       {"code-behind-code", &vorndis::FlowRules::codeBehindCode},
+      {"data-reads", &vorndis::FlowRules::dataReads},
   };
   for (const auto& [text, rule] : switches) {
     if (name == text) {

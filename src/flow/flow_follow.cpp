@@ -56,6 +56,21 @@ bool AddsIndexToX(const InstructionInfo& info) {
   return abx || leaWithAccumulator;
 }
 
+// An indexed access through register `reg` that reads or writes what it
+// points at. LEA only computes an address, and JMP or JSR through the
+// register goes to code there.
+bool AccessesThrough(const InstructionInfo& info, int reg) {
+  if (info.operand != OperandKind::kIndexed || info.indexRegister != reg) return false;
+  const bool lea = info.page == 0 && info.opcode >= 0x30 && info.opcode <= 0x33;
+  const bool jumpOrCall = info.page == 0 && (info.opcode == 0x6E || info.opcode == 0xAD);
+  return !lea && !jumpOrCall;
+}
+
+// CMPX #addr, CMPY #addr: the bound of a loop over data, the address past its end.
+bool IsCompare(const InstructionInfo& info) {
+  return info.operand == OperandKind::kImmediate16 && info.opcode == 0x8C && (info.page == 0 || info.page == 0x10);
+}
+
 class PathWalker {
  public:
   explicit PathWalker(Analysis& analysis) : analysis_(analysis) {}
@@ -80,6 +95,7 @@ class PathWalker {
       MarkTentatively(offset, info.length, Mark::kStart);
       recent_.Add(info);
       NoteReference(info);
+      NoteDataRead(info);
       std::uint32_t next = static_cast<std::uint32_t>(address) + info.length;
       if (!Step(info, next)) return;
       if (!analysis_.Inside(next)) return Undo();  // runs off the image
@@ -151,7 +167,27 @@ class PathWalker {
   void NoteReference(const InstructionInfo& info) {
     const bool address = info.operand == OperandKind::kImmediate16 || info.operand == OperandKind::kExtended ||
                          info.operand == OperandKind::kIndexedPcr;
-    if (address && !info.hasTarget && analysis_.Inside(info.value)) references_.push_back(info.value);
+    if (!address || info.hasTarget || !analysis_.Inside(info.value)) return;
+    if (analysis_.rules.dataReads && (info.operand == OperandKind::kExtended || IsCompare(info))) {
+      readReferences_.push_back(info.value);
+    } else {
+      references_.push_back(info.value);
+    }
+  }
+
+  // LDX #addr or LEAX addr,PCR, then at once an access through X: addr is the
+  // address of data (a table, a string), not of a routine to try as code.
+  void NoteDataRead(const InstructionInfo& info) {
+    if (!analysis_.rules.dataReads || recent_.size() < 2 || references_.empty()) return;
+    const InstructionInfo& load = recent_[recent_.size() - 2];
+    if (references_.back() != load.value) return;
+    for (int reg = 0; reg < 4; ++reg) {
+      if ((LoadsIndexImmediate(load, reg) || LoadsIndexPcr(load, reg)) && AccessesThrough(info, reg)) {
+        readReferences_.push_back(load.value);
+        references_.pop_back();
+        return;
+      }
+    }
   }
 
   void Target(std::uint16_t target) {
@@ -224,6 +260,10 @@ class PathWalker {
       analysis_.dataReference[analysis_.Offset(reference)] = true;
       analysis_.references.push_back(reference);
     }
+    for (std::uint16_t reference : readReferences_) {
+      analysis_.dataReference[analysis_.Offset(reference)] = true;
+      analysis_.readAsData[analysis_.Offset(reference)] = true;
+    }
     Clear();
   }
 
@@ -260,6 +300,7 @@ class PathWalker {
     traps_.clear();
     pointers_.clear();
     references_.clear();
+    readReferences_.clear();
   }
 
   Analysis& analysis_;
@@ -271,6 +312,7 @@ class PathWalker {
   std::vector<TrapSite> traps_;
   std::vector<std::uint16_t> pointers_;
   std::vector<std::uint16_t> references_;
+  std::vector<std::uint16_t> readReferences_;  // addresses read through at once: data
   RecentInstructions recent_;
 };
 

@@ -175,11 +175,26 @@ bool Unknown(const Analysis& analysis, std::uint16_t address) {
          analysis.mayBeCode[analysis.Offset(address)] != 0;
 }
 
+// Four letters or blanks: the start of a message that a pointer leads to,
+// which decodes into instructions as well as any bytes do.
+bool StartsWithText(const Analysis& analysis, std::uint16_t address) {
+  constexpr std::size_t kTextStart = 4;
+  const std::size_t offset = analysis.Offset(address);
+  if (offset + kTextStart > analysis.image.size()) return false;
+  return std::all_of(analysis.image.begin() + static_cast<std::ptrdiff_t>(offset),
+                     analysis.image.begin() + static_cast<std::ptrdiff_t>(offset + kTextStart), [](std::uint8_t byte) {
+                       const auto upper = static_cast<std::uint8_t>(byte & ~0x20U);
+                       return byte == ' ' || (upper >= 'A' && upper <= 'Z');
+                     });
+}
+
 // Tries a candidate; follows it at once when it passes, so that the next
 // candidate is judged against what it found. A candidate that failed once is
 // not tried again: more code found around it seldom changes the verdict.
 bool TryCandidate(Analysis& analysis, TrialSpace& trial, std::uint16_t address) {
-  if (!Unknown(analysis, address) || analysis.failedTrial[analysis.Offset(address)]) return false;
+  if (!Unknown(analysis, address) || analysis.failedTrial[analysis.Offset(address)] ||
+      analysis.readAsData[analysis.Offset(address)] || (analysis.rules.dataReads && StartsWithText(analysis, address)))
+    return false;
   if (!TrialDecode(analysis, trial).Passes(address)) {
     analysis.failedTrial[analysis.Offset(address)] = true;
     return false;

@@ -28,6 +28,7 @@ Analysis::Analysis(const FlowInput& input, SharedImage& shared)
       failedStart(input.image.size(), false),
       dataReference(input.image.size(), false),
       failedTrial(input.image.size(), false),
+      readAsData(input.image.size(), false),
       routineArguments(std::size_t{1} << 16, Arguments::kNotStudied),
       hints(input.hints),
       rules(input.rules),
