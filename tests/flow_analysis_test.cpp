@@ -116,6 +116,11 @@ const Case kCases[] = {
     {"code a word behind a keyword points at", WithRoutine({0x39, 0x01, 0x4C, 0x49, 0x53, 0xD4, 0x10, 0x08}),
      WithRoutineClasses("CDDDDDWW")},
     {"code right behind code", WithRoutine({0x39}), WithRoutineClasses("C")},
+    // A short routine is too little evidence, unless the program puts its address in a vector.
+    {"a handler put in a RAM vector",
+     {0x8E, 0x10, 0x07, 0xBF, 0x01, 0x00, 0x39, 0x4F, 0x5F, 0x12, 0x39},
+     "CccCccCCCCC"},
+    {"a short routine only loaded", {0x8E, 0x10, 0x07, 0x1F, 0x12, 0x12, 0x39, 0x4F, 0x5F, 0x12, 0x39}, "CccCcCCDDDD"},
     // What the program reads is data, however well it decodes: a table read
     // through X at once, a loop's bound, an extended operand.
     {"a table read through at once", WithRoutine({0x8E, 0x10, 0x09, 0xA6, 0x84, 0xB7, 0x01, 0x00, 0x39}),

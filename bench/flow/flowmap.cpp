@@ -35,6 +35,7 @@ bool SwitchOff(vorndis::FlowRules& rules, const std::string& name) {
       {"data-pointers", &vorndis::FlowRules::dataPointers},
       {"code-behind-code", &vorndis::FlowRules::codeBehindCode},
       {"data-reads", &vorndis::FlowRules::dataReads},
+      {"installed-handlers", &vorndis::FlowRules::installedHandlers},
   };
   for (const auto& [text, rule] : switches) {
     if (name == text) {

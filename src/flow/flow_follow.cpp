@@ -71,6 +71,27 @@ bool IsCompare(const InstructionInfo& info) {
   return info.operand == OperandKind::kImmediate16 && info.opcode == 0x8C && (info.page == 0 || info.page == 0x10);
 }
 
+// STX, STY, STU, STS or STD storing the register `reg` (0 X, 1 Y, 2 U, 3 S, 4 D) loads.
+bool StoresRegister(const InstructionInfo& info, int reg) {
+  const bool memory = info.operand == OperandKind::kDirect || info.operand == OperandKind::kExtended ||
+                      info.operand == OperandKind::kIndexed;
+  if (!memory) return false;
+  const int low = info.opcode & 0x0F, high = info.opcode >> 4;
+  const bool page = reg == 1 || reg == 3 ? info.page == 0x10 : info.page == 0;
+  if (reg == 4) return page && low == 0x0D && high >= 0xD;
+  const bool xy = reg <= 1;
+  return page && low == 0x0F && (xy ? high >= 0x9 && high <= 0xB : high >= 0xD);
+}
+
+// LDX #addr, LDD #addr and the like: which register (as StoresRegister counts them) gets the address.
+int LoadedRegister(const InstructionInfo& info) {
+  for (int reg = 0; reg < 4; ++reg) {
+    if (LoadsIndexImmediate(info, reg) || LoadsIndexPcr(info, reg)) return reg;
+  }
+  const bool loadD = info.page == 0 && info.opcode == 0xCC;
+  return loadD ? 4 : -1;
+}
+
 class PathWalker {
  public:
   explicit PathWalker(Analysis& analysis) : analysis_(analysis) {}
@@ -95,7 +116,7 @@ class PathWalker {
       MarkTentatively(offset, info.length, Mark::kStart);
       recent_.Add(info);
       NoteReference(info);
-      NoteDataRead(info);
+      NoteUseOfAddress(info);
       std::uint32_t next = static_cast<std::uint32_t>(address) + info.length;
       if (!Step(info, next)) return;
       if (!analysis_.Inside(next)) return Undo();  // runs off the image
@@ -177,16 +198,18 @@ class PathWalker {
 
   // LDX #addr or LEAX addr,PCR, then at once an access through X: addr is the
   // address of data (a table, a string), not of a routine to try as code.
-  void NoteDataRead(const InstructionInfo& info) {
-    if (!analysis_.rules.dataReads || recent_.size() < 2 || references_.empty()) return;
+  // LDX #addr then STX var: addr is put where the program will later jump
+  // through it, as a handler is put in a RAM vector.
+  void NoteUseOfAddress(const InstructionInfo& info) {
+    if (recent_.size() < 2 || references_.empty()) return;
     const InstructionInfo& load = recent_[recent_.size() - 2];
-    if (references_.back() != load.value) return;
-    for (int reg = 0; reg < 4; ++reg) {
-      if ((LoadsIndexImmediate(load, reg) || LoadsIndexPcr(load, reg)) && AccessesThrough(info, reg)) {
-        readReferences_.push_back(load.value);
-        references_.pop_back();
-        return;
-      }
+    const int reg = LoadedRegister(load);
+    if (reg < 0 || references_.back() != load.value) return;
+    if (analysis_.rules.dataReads && reg < 4 && AccessesThrough(info, reg)) {
+      readReferences_.push_back(load.value);
+      references_.pop_back();
+    } else if (analysis_.rules.installedHandlers && StoresRegister(info, reg)) {
+      installed_.push_back(load.value);
     }
   }
 
@@ -260,6 +283,7 @@ class PathWalker {
       analysis_.dataReference[analysis_.Offset(reference)] = true;
       analysis_.references.push_back(reference);
     }
+    for (std::uint16_t reference : installed_) analysis_.installed[analysis_.Offset(reference)] = true;
     for (std::uint16_t reference : readReferences_) {
       analysis_.dataReference[analysis_.Offset(reference)] = true;
       analysis_.readAsData[analysis_.Offset(reference)] = true;
@@ -301,6 +325,7 @@ class PathWalker {
     pointers_.clear();
     references_.clear();
     readReferences_.clear();
+    installed_.clear();
   }
 
   Analysis& analysis_;
@@ -313,6 +338,7 @@ class PathWalker {
   std::vector<std::uint16_t> pointers_;
   std::vector<std::uint16_t> references_;
   std::vector<std::uint16_t> readReferences_;  // addresses read through at once: data
+  std::vector<std::uint16_t> installed_;       // addresses loaded and stored at once
   RecentInstructions recent_;
 };
 

@@ -79,14 +79,16 @@ class TrialDecode {
     for (std::size_t offset : touched_) trial_[offset] = Trial::kFree;
   }
 
-  // True when every path from `start` decodes as likely code.
-  bool Passes(std::uint16_t start) {
+  // True when every path from `start` decodes as likely code; `installed`
+  // (the program puts the address in a vector) asks only that it decodes.
+  bool Passes(std::uint16_t start, bool installed) {
     work_.push_back(start);
     while (!work_.empty() && instructions_ < kTrialInstructions) {
       const std::uint16_t address = work_.back();
       work_.pop_back();
       if (!Path(address, work_)) return false;
     }
+    if (installed) return instructions_ >= kShortestTrial;
     return instructions_ >= kShortestTrial && score_ >= kLeastScore && 2 * score_ >= instructions_;
   }
 
@@ -195,7 +197,8 @@ bool TryCandidate(Analysis& analysis, TrialSpace& trial, std::uint16_t address) 
   if (!Unknown(analysis, address) || analysis.failedTrial[analysis.Offset(address)] ||
       analysis.readAsData[analysis.Offset(address)] || (analysis.rules.dataReads && StartsWithText(analysis, address)))
     return false;
-  if (!TrialDecode(analysis, trial).Passes(address)) {
+  const bool installed = analysis.rules.installedHandlers && analysis.installed[analysis.Offset(address)];
+  if (!TrialDecode(analysis, trial).Passes(address, installed)) {
     analysis.failedTrial[analysis.Offset(address)] = true;
     return false;
   }

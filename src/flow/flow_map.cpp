@@ -29,6 +29,7 @@ Analysis::Analysis(const FlowInput& input, SharedImage& shared)
       dataReference(input.image.size(), false),
       failedTrial(input.image.size(), false),
       readAsData(input.image.size(), false),
+      installed(input.image.size(), false),
       routineArguments(std::size_t{1} << 16, Arguments::kNotStudied),
       hints(input.hints),
       rules(input.rules),

@@ -74,8 +74,9 @@ struct FlowRules {
   bool codeAddresses = true;   // 16-bit immediates and PC-relative addresses that lead to likely code
   bool dataPointers = true;    // words in data that lead to likely code
   bool codeBehindCode = true;  // likely code right behind code
-  bool dataReads =
-      true;  // what the program reads (LDX #t then ,X; CMPX #t; LDA t), and messages, are not tried as code
+  // What the program reads (LDX #t then ,X; CMPX #t; LDA t), and messages, are not tried as code.
+  bool dataReads = true;
+  bool installedHandlers = true;  // an address loaded and at once stored needs less evidence to be code
 };
 
 struct FlowInput {

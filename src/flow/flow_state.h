@@ -87,6 +87,7 @@ class Analysis {
   std::vector<bool> dataReference;  // a 16-bit immediate or a PC-relative address points here
   std::vector<bool> failedTrial;    // the hybrid tried code here and found it unlikely
   std::vector<bool> readAsData;     // the program reads what is here (a data address): never tried as code
+  std::vector<bool> installed;      // loaded and at once stored (a handler put in a RAM vector)
   std::vector<std::uint16_t> worklist;
   std::vector<std::uint16_t> references;  // the addresses of `dataReference`, in the order found
   std::vector<std::uint16_t> entryPoints;
