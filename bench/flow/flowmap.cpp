@@ -36,6 +36,7 @@ bool SwitchOff(vorndis::FlowRules& rules, const std::string& name) {
       {"code-behind-code", &vorndis::FlowRules::codeBehindCode},
       {"data-reads", &vorndis::FlowRules::dataReads},
       {"installed-handlers", &vorndis::FlowRules::installedHandlers},
+      {"record-tables", &vorndis::FlowRules::recordTables},
   };
   for (const auto& [text, rule] : switches) {
     if (name == text) {

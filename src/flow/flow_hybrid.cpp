@@ -193,11 +193,12 @@ bool StartsWithText(const Analysis& analysis, std::uint16_t address) {
 // Tries a candidate; follows it at once when it passes, so that the next
 // candidate is judged against what it found. A candidate that failed once is
 // not tried again: more code found around it seldom changes the verdict.
-bool TryCandidate(Analysis& analysis, TrialSpace& trial, std::uint16_t address) {
+bool TryCandidate(Analysis& analysis, TrialSpace& trial, std::uint16_t address, bool strongEvidence = false) {
   if (!Unknown(analysis, address) || analysis.failedTrial[analysis.Offset(address)] ||
       analysis.readAsData[analysis.Offset(address)] || (analysis.rules.dataReads && StartsWithText(analysis, address)))
     return false;
-  const bool installed = analysis.rules.installedHandlers && analysis.installed[analysis.Offset(address)];
+  const bool installed =
+      strongEvidence || (analysis.rules.installedHandlers && analysis.installed[analysis.Offset(address)]);
   if (!TrialDecode(analysis, trial).Passes(address, installed)) {
     analysis.failedTrial[analysis.Offset(address)] = true;
     return false;
@@ -227,6 +228,15 @@ std::vector<std::pair<std::size_t, std::uint16_t>> DataPointers(const Analysis& 
   return pointers;
 }
 
+// A word at `offset` behind a string, in a table of records whose word
+// before that string is already a code pointer: the table's other records
+// have been taken as keyword and routine, so this one is too.
+bool InRecordTable(const Analysis& analysis, std::size_t offset) {
+  std::size_t k = offset - 1;  // the string's last byte
+  while (k > 0 && analysis.image[k - 1] >= 0x20 && analysis.image[k - 1] < 0x7F) --k;
+  return k >= 2 && analysis.marks[k - 1] == Mark::kWords && analysis.marks[k - 2] == Mark::kWords;
+}
+
 void MarkPointer(Analysis& analysis, std::size_t offset) {
   if (analysis.marks[offset] != Mark::kUnknown || analysis.marks[offset + 1] != Mark::kUnknown) return;
   analysis.MarkRange(offset, 2, Mark::kWords);
@@ -252,13 +262,21 @@ std::vector<std::uint16_t> BehindCode(const Analysis& analysis) {
 bool AcceptRound(Analysis& analysis, TrialSpace& trial) {
   bool found = false;
   if (analysis.rules.codeAddresses) {
+    // Installed handlers first: the stronger evidence claims its bytes before
+    // a number that only happens to equal an address does.
     const std::vector<std::uint16_t> references = analysis.references;
-    for (std::uint16_t address : references) found = TryCandidate(analysis, trial, address) || found;
+    for (const bool installed : {true, false}) {
+      for (std::uint16_t address : references) {
+        if (analysis.Inside(address) && analysis.installed[analysis.Offset(address)] == installed)
+          found = TryCandidate(analysis, trial, address) || found;
+      }
+    }
   }
   if (analysis.rules.dataPointers) {
     for (const auto& [offset, value] : DataPointers(analysis)) {
       if (analysis.marks[offset] != Mark::kUnknown) continue;
-      if (TryCandidate(analysis, trial, value)) {
+      const bool inTable = analysis.rules.recordTables && InRecordTable(analysis, offset);
+      if (TryCandidate(analysis, trial, value, inTable)) {
         MarkPointer(analysis, offset);
         found = true;
       }

@@ -77,6 +77,7 @@ struct FlowRules {
   // What the program reads (LDX #t then ,X; CMPX #t; LDA t), and messages, are not tried as code.
   bool dataReads = true;
   bool installedHandlers = true;  // an address loaded and at once stored needs less evidence to be code
+  bool recordTables = true;       // so does a word in a table of keyword records whose other words lead to code
 };
 
 struct FlowInput {
