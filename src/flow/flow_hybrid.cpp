@@ -38,6 +38,8 @@ struct TrialSpace {
 
 // Opcodes that programs seldom hold, and that data decodes into often.
 bool RareInstruction(const InstructionInfo& info) {
+  const bool pushesPc = info.page == 0 && (info.opcode == 0x34 || info.opcode == 0x36) && (info.postByte & 0x80) != 0;
+  if (pushesPc) return true;
   if (info.page == 0x10) return info.opcode == 0x3F || info.opcode == 0x21;
   if (info.page == 0x11) return info.opcode == 0x3F;
   switch (info.opcode) {
