@@ -82,7 +82,8 @@ class TrialDecode {
   }
 
   // True when every path from `start` decodes as likely code; `installed`
-  // (the program puts the address in a vector) asks only that it decodes.
+  // (stronger evidence: the program puts the address in a vector, or a table
+  // of records holds it) asks only that every path decodes.
   bool Passes(std::uint16_t start, bool installed) {
     work_.push_back(start);
     while (!work_.empty() && instructions_ < kTrialInstructions) {
@@ -90,7 +91,7 @@ class TrialDecode {
       work_.pop_back();
       if (!Path(address, work_)) return false;
     }
-    if (installed) return instructions_ >= kShortestTrial;
+    if (installed) return true;
     return instructions_ >= kShortestTrial && score_ >= kLeastScore && 2 * score_ >= instructions_;
   }
 
@@ -210,33 +211,46 @@ bool TryCandidate(Analysis& analysis, TrialSpace& trial, std::uint16_t address, 
   return true;
 }
 
+bool Printable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
+bool KeywordEnd(std::uint8_t byte) { return byte >= 0xC1 && byte <= 0xDA; }
+
+// A word at `offset` behind a keyword, in a table of records whose word
+// before that keyword or after the next one is already a code pointer: the
+// table's other records have been taken as keyword and routine, so this one
+// is too.
+bool InRecordTable(const Analysis& analysis, std::size_t offset) {
+  const auto words = [&](std::size_t k) {
+    return k + 1 < analysis.marks.size() && analysis.marks[k] == Mark::kWords && analysis.marks[k + 1] == Mark::kWords;
+  };
+  if (offset == 0 || !KeywordEnd(analysis.image[offset - 1])) return false;
+  for (std::size_t k = offset - 1; k >= 2; --k) {  // back over the keyword to the word before it
+    if (words(k - 2)) return true;
+    if (!Printable(analysis.image[k - 1])) break;
+  }
+  std::size_t k = offset + 2;  // on over the next keyword to the word behind it
+  while (k < analysis.image.size() && Printable(analysis.image[k])) ++k;
+  return k + 1 < analysis.image.size() && k > offset + 2 && KeywordEnd(analysis.image[k]) && words(k + 1);
+}
+
 // Words in what is left that point into what is left: behind a string's end
 // (a keyword with its high bit, a zero) or behind another such word.
 std::vector<std::pair<std::size_t, std::uint16_t>> DataPointers(const Analysis& analysis) {
   std::vector<std::pair<std::size_t, std::uint16_t>> pointers;
   // The text, its end and the word all lie in one unknown run.
   for (const auto& [begin, end] : analysis.UnknownRuns()) {
-    for (std::size_t k = begin + kTextBefore + 1; k + 1 < end; ++k) {
+    for (std::size_t k = begin + 2; k + 1 < end; ++k) {
       const std::uint8_t last = analysis.image[k - 1];
-      bool behindString = (last >= 0xC1 && last <= 0xDA) || last == 0;
-      for (std::size_t j = k - 1 - kTextBefore; j < k - 1 && behindString; ++j) {
-        behindString = analysis.image[j] >= 0x20 && analysis.image[j] < 0x7F;
-      }
-      if (!behindString) continue;
+      bool behindString = k >= begin + kTextBefore + 1 && (KeywordEnd(last) || last == 0);
+      for (std::size_t j = k - 1 - kTextBefore; j < k - 1 && behindString; ++j)
+        behindString = Printable(analysis.image[j]);
+      const bool shortKeyword = analysis.rules.recordTables && k >= begin + 2 && KeywordEnd(last) &&
+                                Printable(analysis.image[k - 2]) && InRecordTable(analysis, k);
+      if (!behindString && !shortKeyword) continue;
       const std::uint16_t value = analysis.WordAt(k);
       if (Unknown(analysis, value) && analysis.Offset(value) != k) pointers.emplace_back(k, value);
     }
   }
   return pointers;
-}
-
-// A word at `offset` behind a string, in a table of records whose word
-// before that string is already a code pointer: the table's other records
-// have been taken as keyword and routine, so this one is too.
-bool InRecordTable(const Analysis& analysis, std::size_t offset) {
-  std::size_t k = offset - 1;  // the string's last byte
-  while (k > 0 && analysis.image[k - 1] >= 0x20 && analysis.image[k - 1] < 0x7F) --k;
-  return k >= 2 && analysis.marks[k - 1] == Mark::kWords && analysis.marks[k - 2] == Mark::kWords;
 }
 
 void MarkPointer(Analysis& analysis, std::size_t offset) {
