@@ -196,14 +196,14 @@ bool StartsWithText(const Analysis& analysis, std::uint16_t address) {
 // Tries a candidate; follows it at once when it passes, so that the next
 // candidate is judged against what it found. A candidate that failed once is
 // not tried again: more code found around it seldom changes the verdict.
-bool TryCandidate(Analysis& analysis, TrialSpace& trial, std::uint16_t address, bool strongEvidence = false) {
-  if (!Unknown(analysis, address) || analysis.failedTrial[analysis.Offset(address)] ||
-      analysis.readAsData[analysis.Offset(address)] || (analysis.rules.dataReads && StartsWithText(analysis, address)))
+bool TryCandidate(Analysis& analysis, TrialSpace& trial, std::uint16_t address, bool strongEvidence) {
+  if (!Unknown(analysis, address) || analysis.readAsData[analysis.Offset(address)] ||
+      (analysis.rules.dataReads && StartsWithText(analysis, address)))
     return false;
-  const bool installed =
-      strongEvidence || (analysis.rules.installedHandlers && analysis.installed[analysis.Offset(address)]);
-  if (!TrialDecode(analysis, trial).Passes(address, installed)) {
-    analysis.failedTrial[analysis.Offset(address)] = true;
+  // A weak candidate that failed is not tried again; stronger evidence is another test.
+  if (!strongEvidence && analysis.failedTrial[analysis.Offset(address)]) return false;
+  if (!TrialDecode(analysis, trial).Passes(address, strongEvidence)) {
+    if (!strongEvidence) analysis.failedTrial[analysis.Offset(address)] = true;
     return false;
   }
   analysis.AddEntry(address);
@@ -275,16 +275,17 @@ std::vector<std::uint16_t> BehindCode(const Analysis& analysis) {
 }
 
 // One round: each kind of candidate in turn.
+// One round: each kind of candidate in turn. Installed handlers come before
+// the other immediates, so that they claim their bytes before a number that
+// only happens to equal an address does.
 bool AcceptRound(Analysis& analysis, TrialSpace& trial) {
   bool found = false;
   if (analysis.rules.codeAddresses) {
-    // Installed handlers first: the stronger evidence claims its bytes before
-    // a number that only happens to equal an address does.
     const std::vector<std::uint16_t> references = analysis.references;
     for (const bool installed : {true, false}) {
       for (std::uint16_t address : references) {
-        if (analysis.Inside(address) && analysis.installed[analysis.Offset(address)] == installed)
-          found = TryCandidate(analysis, trial, address) || found;
+        const bool strong = analysis.rules.installedHandlers && analysis.installed[analysis.Offset(address)];
+        if (strong == installed) found = TryCandidate(analysis, trial, address, strong) || found;
       }
     }
   }
@@ -292,14 +293,13 @@ bool AcceptRound(Analysis& analysis, TrialSpace& trial) {
     for (const auto& [offset, value] : DataPointers(analysis)) {
       if (analysis.marks[offset] != Mark::kUnknown) continue;
       const bool inTable = analysis.rules.recordTables && InRecordTable(analysis, offset);
-      if (TryCandidate(analysis, trial, value, inTable)) {
-        MarkPointer(analysis, offset);
-        found = true;
-      }
+      if (!TryCandidate(analysis, trial, value, inTable)) continue;
+      MarkPointer(analysis, offset);
+      found = true;
     }
   }
   if (analysis.rules.codeBehindCode) {
-    for (std::uint16_t address : BehindCode(analysis)) found = TryCandidate(analysis, trial, address) || found;
+    for (std::uint16_t address : BehindCode(analysis)) found = TryCandidate(analysis, trial, address, false) || found;
   }
   return found;
 }
