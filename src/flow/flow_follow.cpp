@@ -71,6 +71,18 @@ bool IsCompare(const InstructionInfo& info) {
   return info.operand == OperandKind::kImmediate16 && info.opcode == 0x8C && (info.page == 0 || info.page == 0x10);
 }
 
+constexpr int kRegisterD = 4;
+
+// A 16-bit immediate that is not loaded into an index register (LDD #, ADDD #,
+// SUBD #, CMPD #): a value more often than an address.
+bool IsNumber(const InstructionInfo& info) {
+  if (info.operand != OperandKind::kImmediate16) return false;
+  for (int reg = 0; reg < 4; ++reg) {
+    if (LoadsIndexImmediate(info, reg)) return false;
+  }
+  return true;
+}
+
 // STX, STY, STU, STS or STD storing the register `reg` (0 X, 1 Y, 2 U, 3 S, 4 D) loads.
 bool StoresRegister(const InstructionInfo& info, int reg) {
   const bool memory = info.operand == OperandKind::kDirect || info.operand == OperandKind::kExtended ||
@@ -78,7 +90,7 @@ bool StoresRegister(const InstructionInfo& info, int reg) {
   if (!memory) return false;
   const int low = info.opcode & 0x0F, high = info.opcode >> 4;
   const bool page = reg == 1 || reg == 3 ? info.page == 0x10 : info.page == 0;
-  if (reg == 4) return page && low == 0x0D && high >= 0xD;
+  if (reg == kRegisterD) return page && low == 0x0D && high >= 0xD;
   const bool xy = reg <= 1;
   return page && low == 0x0F && (xy ? high >= 0x9 && high <= 0xB : high >= 0xD);
 }
@@ -89,7 +101,7 @@ int LoadedRegister(const InstructionInfo& info) {
     if (LoadsIndexImmediate(info, reg) || LoadsIndexPcr(info, reg)) return reg;
   }
   const bool loadD = info.page == 0 && info.opcode == 0xCC;
-  return loadD ? 4 : -1;
+  return loadD ? kRegisterD : -1;
 }
 
 class PathWalker {
@@ -191,6 +203,8 @@ class PathWalker {
     if (!address || info.hasTarget || !analysis_.Inside(info.value)) return;
     if (analysis_.rules.dataReads && (info.operand == OperandKind::kExtended || IsCompare(info))) {
       readReferences_.push_back(info.value);
+    } else if (analysis_.rules.dataReads && IsNumber(info)) {
+      numbers_.push_back(info.value);
     } else {
       references_.push_back(info.value);
     }
@@ -201,11 +215,15 @@ class PathWalker {
   // LDX #addr then STX var: addr is put where the program will later jump
   // through it, as a handler is put in a RAM vector.
   void NoteUseOfAddress(const InstructionInfo& info) {
-    if (recent_.size() < 2 || references_.empty()) return;
+    if (recent_.size() < 2) return;
     const InstructionInfo& load = recent_[recent_.size() - 2];
     const int reg = LoadedRegister(load);
-    if (reg < 0 || references_.back() != load.value) return;
-    if (analysis_.rules.dataReads && reg < 4 && AccessesThrough(info, reg)) {
+    if (reg == kRegisterD && !numbers_.empty() && numbers_.back() == load.value && StoresRegister(info, reg)) {
+      numbers_.pop_back();  // LDD #addr then STD var: an address after all
+      references_.push_back(load.value);
+    }
+    if (reg < 0 || references_.empty() || references_.back() != load.value) return;
+    if (analysis_.rules.dataReads && reg != kRegisterD && AccessesThrough(info, reg)) {
       readReferences_.push_back(load.value);
       references_.pop_back();
     } else if (analysis_.rules.installedHandlers && StoresRegister(info, reg)) {
@@ -284,6 +302,7 @@ class PathWalker {
       analysis_.references.push_back(reference);
     }
     for (std::uint16_t reference : installed_) analysis_.installed[analysis_.Offset(reference)] = true;
+    for (std::uint16_t number : numbers_) analysis_.dataReference[analysis_.Offset(number)] = true;
     for (std::uint16_t reference : readReferences_) {
       analysis_.dataReference[analysis_.Offset(reference)] = true;
       analysis_.readAsData[analysis_.Offset(reference)] = true;
@@ -326,6 +345,7 @@ class PathWalker {
     references_.clear();
     readReferences_.clear();
     installed_.clear();
+    numbers_.clear();
   }
 
   Analysis& analysis_;
@@ -339,6 +359,7 @@ class PathWalker {
   std::vector<std::uint16_t> references_;
   std::vector<std::uint16_t> readReferences_;  // addresses read through at once: data
   std::vector<std::uint16_t> installed_;       // addresses loaded and stored at once
+  std::vector<std::uint16_t> numbers_;         // 16-bit immediates of D and arithmetic: values, seldom addresses
   RecentInstructions recent_;
 };
 
