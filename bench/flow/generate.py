@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generates 6809 programs whose layout is known, with their byte maps.
 
-    generate.py OUTDIR [--set tuning|heldout|all]
+    generate.py OUTDIR [--set tuning|heldout|fresh|all]
 
 writes NAME.BIN, NAME.MAP (the byte map, see README.md) and NAME.ARGS (the
 start address) for every image of the set, and DEMO (the example program,
@@ -26,6 +26,8 @@ import asm6809 as A
 
 TUNING_SEEDS = [1, 2, 3, 4, 5, 6, 7, 8]
 HELDOUT_SEEDS = [1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008]
+# A second held-out set, for rules added after the first one had been looked at.
+FRESH_SEEDS = [2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008]
 PROFILES = ["monitor", "interpreter", "pic", "datahev"]
 
 ACIA_STATUS, ACIA_DATA = 0xA000, 0xA001
@@ -483,15 +485,16 @@ def write_image(outdir, name, origin, image, classes):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("outdir")
-    parser.add_argument("--set", choices=["tuning", "heldout", "all"], default="tuning")
+    parser.add_argument("--set", choices=["tuning", "heldout", "fresh", "all"], default="tuning")
     args = parser.parse_args()
     outdir = pathlib.Path(args.outdir)
     outdir.mkdir(parents=True, exist_ok=True)
-    seeds = {"tuning": TUNING_SEEDS, "heldout": HELDOUT_SEEDS, "all": TUNING_SEEDS + HELDOUT_SEEDS}[args.set]
+    seeds = {"tuning": TUNING_SEEDS, "heldout": HELDOUT_SEEDS, "fresh": FRESH_SEEDS,
+             "all": TUNING_SEEDS + HELDOUT_SEEDS}[args.set]
     if args.set in ("tuning", "all"):
         write_image(outdir, "DEMO", *demo_map())
     for seed in seeds:
-        name = (f"T{seed:02d}" if seed in TUNING_SEEDS else f"H{seed - 1000:02d}")
+        name = f"T{seed:02d}" if seed in TUNING_SEEDS else f"{'H' if seed < 2000 else 'F'}{seed % 1000:02d}"
         write_image(outdir, name, *build(seed))
         print(name, PROFILES[seed % len(PROFILES)], file=sys.stderr)
 

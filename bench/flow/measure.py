@@ -72,7 +72,7 @@ def main():
     parser.add_argument("--vorndis", required=True)
     parser.add_argument("--flowmap")
     parser.add_argument("--vorn")
-    parser.add_argument("--set", choices=["tuning", "heldout", "all"], default="tuning")
+    parser.add_argument("--set", choices=["tuning", "heldout", "fresh", "all"], default="tuning")
     parser.add_argument("--dir")
     parser.add_argument("--without", action="append", default=[], help="a flow rule to switch off")
     parser.add_argument("--flow-only", action="store_true", help="skip the two vorndis modes")

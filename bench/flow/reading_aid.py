@@ -127,28 +127,35 @@ def unread_records(rows, text_of):
             yield address, f"the address of a keyword's routine ({value:04X}), in a table of records"
 
 
-def main(argv):
-    if len(argv) != 2:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    with open(argv[1], encoding="latin-1") as handle:
-        rows, text_of = read(handle.read())
+def proposals(text):
+    """The hint lines the listing `text` suggests, each with its reason as a comment."""
+    rows, text_of = read(text)
     data = data_at(rows)
-    seen = set()
-    findings = [("entry", *finding) for finding in branches_into_data(rows, data)]
     fills = {address for address, _, mnemonic, _ in rows if mnemonic == ".FILL.8"}
+    findings = [("entry", *finding) for finding in branches_into_data(rows, data)]
     findings += [("entry", *finding) for finding in installed_handlers(rows, data, fills)]
     findings += [("pointers", *finding) for finding in pointers_inside_instructions(rows)]
     findings += [("pointers", *finding) for finding in unread_records(rows, text_of)]
     vectors = any(address <= 0xFFFE < address + length for address, length, _, _ in rows)
     if rows and not vectors and any(kind == "entry" for kind, _, _ in findings):
         findings.insert(0, ("entry", rows[0][0], "the first byte: an entry given replaces it"))
+    lines, seen = [], set()
     for kind, address, why in findings:
         if (kind, address) in seen:
             continue
         seen.add((kind, address))
         where = f"${address:04X}" if kind == "entry" else f"${address:04X}-${address + 1:04X}"
-        print(f"{kind} {where}  # {why}")
+        lines.append(f"{kind} {where}  # {why}")
+    return lines
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    with open(argv[1], encoding="latin-1") as handle:
+        for line in proposals(handle.read()):
+            print(line)
     return 0
 
 
