@@ -37,7 +37,7 @@ struct PlacingLine {
   bool isData;
   bool hasColumns;
   std::string_view byteColumn;
-  InstructionLine instruction;
+  std::uint32_t instruction;  // an instruction's record in instructions_
   Directive directive;
   int base;
   std::string_view operands;
@@ -86,6 +86,7 @@ class Assembly {
     body_ = text.substr(0, bodySize);
     if (bodySize < text.size()) tail_.append(text.substr(bodySize)).append(kTextEnd);
     placing_.reserve(text.size() / 16);
+    instructions_.reserve(text.size() / 16);
   }
 
   AssembledImage Run() {
@@ -112,7 +113,7 @@ class Assembly {
   bool ReadLines(const char* cursor, const char* end) {
     while (cursor < end) {
       ++lineNumber_;
-      if (!ReadLine(SplitLine(cursor))) return false;
+      if (!ReadLine(SplitLine(cursor, OperandReading{base_, values_, instructions_}))) return false;
     }
     return true;
   }
@@ -250,14 +251,10 @@ class Assembly {
   void ReadInstruction(const SourceLine& line) {
     const FormList forms = FindForms(line.mnemonic);
     if (forms.count == 0) Fail("unknown mnemonic " + Shown(line.mnemonic));
-    PlacingLine& placing = placing_.emplace_back();
-    InstructionLine& instruction = placing.instruction;
+    if (!line.operandsRead) ReadOperands(line.operands);
+    InstructionLine& instruction = instructions_.back();
     const bool hasCondition = !line.condition.empty();
     if (hasCondition) instruction.condition = ConditionCode(line.condition);
-    const std::size_t comma = FindShort(line.operands, ',');
-    ParseOperand(line.operands.substr(0, comma), base_, values_, instruction.first);
-    if (comma != std::string_view::npos)
-      ParseOperand(line.operands.substr(comma + 1), base_, values_, instruction.second);
     NoteTargetComment(line, instruction.first);
     if (!ChooseFirstForm(instruction, forms)) {
       std::string message = "no form of ";
@@ -266,6 +263,8 @@ class Assembly {
       message.append(" takes ").append(line.operands.empty() ? std::string("no operand") : Shown(line.operands));
       Fail(message);
     }
+    PlacingLine& placing = placing_.emplace_back();
+    placing.instruction = static_cast<std::uint32_t>(instructions_.size() - 1);
     placing.lineNumber = lineNumber_;
     placing.counter = counter_;
     placing.present = line.hasColumns ? static_cast<std::uint32_t>(line.byteColumn.size() / 2) : instruction.length;
@@ -273,6 +272,14 @@ class Assembly {
     placing.byteColumn = line.byteColumn;
     if (!line.hasColumns && LongerFormOf(instruction) >= 0) unsureLengths_.push_back(placing_.size() - 1);
     Advance(placing.present);
+  }
+
+  // The operands of a line the short reading did not take, in a new record.
+  void ReadOperands(std::string_view operands) {
+    InstructionLine& instruction = instructions_.emplace_back();
+    const std::size_t comma = FindShort(operands, ',');
+    ParseOperand(operands.substr(0, comma), base_, values_, instruction.first);
+    if (comma != std::string_view::npos) ParseOperand(operands.substr(comma + 1), base_, values_, instruction.second);
   }
 
   // A one-pass branch writes its target after its distance: "R8^APC+16'06 ; 16'100A".
@@ -320,8 +327,9 @@ class Assembly {
       PlacingLine& line = placing_[i];
       line.counter += shift;
       if (next < unsure.size() && i == unsure[next]) {
-        ChooseForm(line.instruction, static_cast<std::uint8_t>(LongerFormOf(line.instruction)));
-        line.present = line.instruction.length;
+        InstructionLine& instruction = instructions_[line.instruction];
+        ChooseForm(instruction, static_cast<std::uint8_t>(LongerFormOf(instruction)));
+        line.present = instruction.length;
         ++shift;
         ++next;
       }
@@ -350,15 +358,16 @@ class Assembly {
   void NoteCutOffBranch() {
     if (placing_.empty() || placing_.back().isData) return;
     PlacingLine& last = placing_.back();
-    const Operand& branch = last.instruction.first;
-    if (last.hasColumns || !branch.targetComment || !IsBranchForm(kInstructionForms[last.instruction.form])) return;
-    const std::uint32_t length = last.instruction.length;
+    const InstructionLine& instruction = instructions_[last.instruction];
+    const Operand& branch = instruction.first;
+    if (last.hasColumns || !branch.targetComment || !IsBranchForm(kInstructionForms[instruction.form])) return;
+    const std::uint32_t length = instruction.length;
     const std::uint32_t missing = (last.counter + static_cast<std::uint32_t>(branch.term.number) -
                                    static_cast<std::uint32_t>(branch.commentTarget)) &
                                   0xFFFF;
     if (missing < 1 || missing >= length) return;
     // The bytes the image did not have were read as 0.
-    const Encoding encoding = Encode(last.instruction, last.counter, length - missing, values_);
+    const Encoding encoding = Encode(instruction, last.counter, length - missing, values_);
     if (std::all_of(encoding.bytes.begin() + (length - missing), encoding.bytes.begin() + length,
                     [](std::uint8_t b) { return b == 0; })) {
       last.present = length - missing;
@@ -389,7 +398,7 @@ class Assembly {
   }
 
   void PlaceInstruction(const PlacingLine& line) {
-    const Encoding encoding = Encode(line.instruction, line.counter, line.present, values_);
+    const Encoding encoding = Encode(instructions_[line.instruction], line.counter, line.present, values_);
     if (!line.hasColumns) {
       image_.Place(lineNumber_, line.counter, std::span(encoding.bytes.data(), line.present));
       return;
@@ -423,9 +432,9 @@ class Assembly {
   // image held (a JMP instead of a BRA): any form of the mnemonic that takes
   // the operands will do.
   bool ShownByOtherForm(const PlacingLine& line) {
-    InstructionLine other = line.instruction;
+    InstructionLine other = instructions_[line.instruction];
     for (const std::uint8_t row : FindForms(kInstructionForms[other.form].mnemonic)) {
-      if (row == line.instruction.form) continue;
+      if (row == instructions_[line.instruction].form) continue;
       if (!FormTakes(kInstructionForms[row], other)) continue;
       ChooseForm(other, row);
       if (ShowsEncoding(Encode(other, line.counter, line.present, values_), column_)) return true;
@@ -447,7 +456,8 @@ class Assembly {
   SymbolValues values_;
   ImageBuilder image_;
   std::vector<PlacingLine> placing_;
-  std::vector<std::uint8_t> pool_;          // the bytes of the data lines pass 1 could make
+  std::vector<InstructionLine> instructions_;  // those of placing_, in order
+  std::vector<std::uint8_t> pool_;             // the bytes of the data lines pass 1 could make
   std::vector<std::size_t> unsureLengths_;  // lines of placing_ since the last label whose length the text leaves open
   std::vector<PendingDefinition> definitions_;
   std::vector<std::uint8_t> bytes_;

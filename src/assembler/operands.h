@@ -54,8 +54,16 @@ struct Operand {
 
 // Reads one operand into `operand` (as it is made: of no kind), entering
 // the names in `symbols`; no operand when `text` is empty. "B,AB" is read
-// whole as the register pair of MUL.
+// whole as the register pair of MUL. The text is part of a line: what
+// follows it there (a ",", a blank, a ";" or the LF) continues no operand.
 void ParseOperand(std::string_view text, int defaultBase, SymbolValues& symbols, Operand& operand);
+
+// The short reading of an operand field that starts at `at`: the operands
+// up to the first character that continues them no further, whose place it
+// returns; a "," there means a third one. The caller checks that the field
+// ends there. The message of a fault may show more of the line than the
+// operand: the short reading leaves a faulty line to the general one.
+const char* ReadOperandsAt(const char* at, int defaultBase, SymbolValues& symbols, Operand& first, Operand& second);
 
 constexpr std::uint16_t RegisterBit(Reg reg) { return static_cast<std::uint16_t>(1U << static_cast<unsigned>(reg)); }
 

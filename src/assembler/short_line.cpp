@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "assembler/operands.h"
 #include "assembler/text_scan.h"
 
 namespace vorndis::assembler {
@@ -67,8 +68,30 @@ const char* ValueField(const char* at, std::string_view& value, std::string_view
   return FieldEnd(end, comment);
 }
 
+// The operands of an instruction, read where they stand into a new record,
+// and what follows them. A fault of theirs is left to the general reading,
+// which shows it with the exact field.
+const char* InstructionOperands(const char* at, SourceLine& line, const OperandReading& reading) {
+  if (!Is(*at, kOperandCharacter)) return nullptr;
+  InstructionLine& instruction = reading.instructions.emplace_back();
+  const char* next = nullptr;
+  try {
+    const char* end = ReadOperandsAt(at, reading.defaultBase, reading.symbols, instruction.first, instruction.second);
+    next = FieldEnd(end, line.comment);
+    line.operands = View(at, end);
+  } catch (const LineFault&) {
+    next = nullptr;
+  }
+  if (next == nullptr) {
+    reading.instructions.pop_back();
+    return nullptr;
+  }
+  line.operandsRead = true;
+  return next;
+}
+
 // TAB, mnemonic (and condition), then the line's end or TAB and operands.
-const char* Statement(const char* at, SourceLine& line) {
+const char* Statement(const char* at, SourceLine& line, const OperandReading& reading) {
   const char* start = at + 1;
   at = Skip(start, kWordCharacter);
   if (at == start) return nullptr;
@@ -81,15 +104,16 @@ const char* Statement(const char* at, SourceLine& line) {
   }
   if (const char* next = LineEnd(at)) return next;
   if (*at != '\t' || at[1] == '=') return nullptr;
-  return ValueField(at + 1, line.operands, line.comment);
+  if (line.mnemonic.front() == '.') return ValueField(at + 1, line.operands, line.comment);
+  return InstructionOperands(at + 1, line, reading);
 }
 
 // NAME: alone or before a statement, or NAME TAB = TAB VALUE.
-const char* Named(const char* at, SourceLine& line) {
+const char* Named(const char* at, SourceLine& line, const OperandReading& reading) {
   const char* end = Skip(at, kNameCharacter);
   if (*end == ':') {
     line.label = View(at, end);
-    if (end[1] == '\t') return Statement(end + 1, line);
+    if (end[1] == '\t') return Statement(end + 1, line, reading);
     return LineEnd(end + 1);
   }
   if (end[0] != '\t' || end[1] != '=' || end[2] != '\t') return nullptr;
@@ -99,13 +123,13 @@ const char* Named(const char* at, SourceLine& line) {
 
 }  // namespace
 
-bool SplitShortLine(const char*& cursor, SourceLine& line) {
+bool SplitShortLine(const char*& cursor, SourceLine& line, const OperandReading& reading) {
   const char* at = cursor;
   const char* next = nullptr;
   if (*at == '\t') {
-    next = Statement(at, line);
+    next = Statement(at, line, reading);
   } else if (IsNameStart(*at)) {
-    next = Named(at, line);
+    next = Named(at, line, reading);
   } else {
     next = LineEnd(at);
   }

@@ -17,6 +17,7 @@ struct SourceLine {
   std::string_view condition;    // after the comma: JUMP,EQ
   std::string_view operands;     // the operand field
   std::string_view comment;      // after ";", outside quotes
+  bool operandsRead = false;     // the short reading read the operands into a new record of the instruction
 };
 
 // Reads any line at `cursor` into `line` (empty on entry) and moves `cursor`

@@ -76,6 +76,7 @@ class Scanner {
   bool AtEnd() const { return position_ >= text_.size(); }
   char Peek() const { return AtEnd() ? '\0' : text_[position_]; }
   std::string_view Rest() const { return text_.substr(position_); }
+  std::size_t Position() const { return position_; }
   void Skip(std::size_t count) { position_ += count; }
 
   // Takes `literal` when the text goes on with it.
