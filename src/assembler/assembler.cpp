@@ -23,9 +23,6 @@ namespace assembler {
 namespace {
 
 constexpr int kDefaultBase = 10;
-// After the copy of the text's last line when no LF ends it: the LF, and
-// room for reading a few bytes past it.
-constexpr std::string_view kTextEnd("\n\0\0\0\0\0\0\0\0", 9);
 
 // A line that places bytes, read in pass 1 and placed in pass 2: an
 // instruction is encoded there, a data line takes the bytes pass 1 made of
@@ -79,12 +76,17 @@ class Assembly {
   // About one line in 13 characters of text and a name in 3 lines, in the
   // outputs of vorndis.
   Assembly(std::string_view text, std::string_view fileName) : fileName_(fileName), values_(text.size() / 32) {
-    // The lines that end with an LF are read where they are; only a last
-    // line without one is copied, with the LF after it.
-    const std::size_t lastEnd = text.rfind('\n');
+    // The lines are read where they are, but for those that end in the
+    // last kReadAhead bytes: they are copied, with an LF after a last line
+    // that has none and kReadAhead zero bytes after that.
+    const std::size_t lastEnd =
+        text.size() > kReadAhead ? text.rfind('\n', text.size() - kReadAhead - 1) : std::string_view::npos;
     const std::size_t bodySize = lastEnd == std::string_view::npos ? 0 : lastEnd + 1;
     body_ = text.substr(0, bodySize);
-    if (bodySize < text.size()) tail_.append(text.substr(bodySize)).append(kTextEnd);
+    tail_.append(text.substr(bodySize));
+    if (!tail_.empty() && tail_.back() != '\n') tail_.push_back('\n');
+    tailLines_ = tail_.size();
+    tail_.append(kReadAhead, '\0');
     placing_.reserve(text.size() / 16);
     instructions_.reserve(text.size() / 16);
   }
@@ -104,9 +106,7 @@ class Assembly {
 
  private:
   void FirstPass() {
-    if (ReadLines(body_.data(), body_.data() + body_.size()) && !tail_.empty()) {
-      ReadLines(tail_.data(), tail_.data() + tail_.size() - kTextEnd.size());
-    }
+    if (ReadLines(body_.data(), body_.data() + body_.size())) ReadLines(tail_.data(), tail_.data() + tailLines_);
   }
 
   // Lines that each end with an LF; false after .END.
@@ -122,7 +122,7 @@ class Assembly {
   bool ReadLine(const SourceLine& line) {
     if (!line.label.empty()) {
       KeepAddressMark(line.label);
-      values_.Define(values_.Enter(line.label), Address(), lineNumber_);
+      values_.Define(values_.Enter(line.label, KeyOfNameInLine(line.label)), Address(), lineNumber_);
     }
     if (line.hasColumns && line.mnemonic.empty()) Fail("a line that places no bytes has a byte column");
     if (!line.definedName.empty()) {
@@ -149,7 +149,7 @@ class Assembly {
     Scanner in(line.operands, &values_);
     const Term term = in.ReadTerm(base_);
     if (!in.AtEnd()) Fail("unexpected " + Shown(in.Rest()) + " after the value");
-    const std::uint32_t symbol = values_.Enter(line.definedName);
+    const std::uint32_t symbol = values_.Enter(line.definedName, KeyOfNameInLine(line.definedName));
     if (!values_.IsKnown(term)) {
       definitions_.push_back(PendingDefinition{lineNumber_, symbol, term});
       return;
@@ -249,7 +249,7 @@ class Assembly {
   }
 
   void ReadInstruction(const SourceLine& line) {
-    const FormList forms = FindForms(line.mnemonic);
+    const FormList forms = line.packedMnemonic != 0 ? FindForms(line.packedMnemonic) : FindForms(line.mnemonic);
     if (forms.count == 0) Fail("unknown mnemonic " + Shown(line.mnemonic));
     if (!line.operandsRead) ReadOperands(line.operands);
     InstructionLine& instruction = instructions_.back();
@@ -442,11 +442,12 @@ class Assembly {
     return false;
   }
 
-  // The text up to its last LF, and a copy of what follows that with an LF
-  // after it, so that every line ends with one; the views of pass 1 point
-  // into them.
+  // The text up to the last LF before its last kReadAhead bytes, and a copy
+  // of what follows that, so that every line ends with an LF and has room
+  // after it; the views of pass 1 point into them.
   std::string_view body_;
   std::string tail_;
+  std::size_t tailLines_ = 0;  // the bytes of tail_ before the room
   std::string_view fileName_;
   std::uint32_t lineNumber_ = 0;
   std::uint32_t counter_ = 0;

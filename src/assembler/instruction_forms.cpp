@@ -10,16 +10,6 @@ namespace {
 constexpr std::size_t kFormCount = kInstructionForms.size();
 static_assert(kFormCount < 256, "row indices are bytes");
 
-// A word of up to seven characters packed in one number, its length in the
-// highest byte and its first character lowest; 0 for an empty or a longer
-// word, which is no mnemonic.
-constexpr std::uint64_t PackedWord(std::string_view word) {
-  if (word.empty() || word.size() > 7) return 0;
-  std::uint64_t packed = word.size();
-  for (std::size_t i = word.size(); i-- > 0;) packed = packed << 8 | static_cast<unsigned char>(word[i]);
-  return packed;
-}
-
 constexpr std::size_t HashPacked(std::uint64_t packed) {
   return static_cast<std::size_t>((packed * 0x9E3779B97F4A7C15ULL) >> 56);
 }
@@ -93,8 +83,9 @@ static_assert(std::all_of(flagMaskMnemonics.begin(), flagMaskMnemonics.end(), []
 
 }  // namespace
 
-FormList FindForms(std::string_view mnemonic) {
-  const std::uint64_t packed = PackedWord(mnemonic);
+FormList FindForms(std::string_view mnemonic) { return FindForms(PackedWord(mnemonic)); }
+
+FormList FindForms(std::uint64_t packed) {
   if (packed == 0) return FormList{};
   for (std::size_t slot = HashPacked(packed) % kSlots; kSlotsOfGroups[slot].group != 0; slot = (slot + 1) % kSlots) {
     if (kSlotsOfGroups[slot].packed == packed) {

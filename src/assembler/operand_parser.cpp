@@ -65,16 +65,15 @@ class OperandText {
   std::string_view Text() { return View(start_); }
   std::string_view Rest() { return View(at_); }
 
-  // A name (entered in the symbols, hashed as it is read) or a number.
+  // A name (entered in the symbols) or a number.
   Term ReadTerm(int defaultBase) {
     Term term;
     const char c = *at_;
     if (IsNameStart(c)) {
-      NameHash hash;
       const char* name = at_;
-      while (IsNameCharacter(*at_)) hash.Add(*at_++);
+      while (IsNameCharacter(*at_)) ++at_;
       term.name = std::string_view(name, static_cast<std::size_t>(at_ - name));
-      term.symbol = symbols_.Enter(term.name, hash.Value());
+      term.symbol = symbols_.Enter(term.name, KeyOfNameInLine(term.name));
     } else if (DigitValue(c) < 10) {
       term.number = ReadNumber(defaultBase);
     } else if (c == '-' && DigitValue(at_[1]) < 10) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "assembler/instruction_forms.h"
 #include "assembler/operands.h"
 #include "assembler/text_scan.h"
 
@@ -96,6 +97,7 @@ const char* Statement(const char* at, SourceLine& line, const OperandReading& re
   at = Skip(start, kWordCharacter);
   if (at == start) return nullptr;
   line.mnemonic = View(start, at);
+  line.packedMnemonic = PackedWordAt(start, line.mnemonic.size());
   if (*at == ',') {
     const char* condition = at + 1;
     at = Skip(condition, kWordCharacter);

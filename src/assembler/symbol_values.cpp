@@ -8,16 +8,11 @@ namespace {
 
 constexpr std::size_t kSmallestTable = 1024;
 
-std::uint32_t HashName(std::string_view name) {
-  NameHash hash;
-  for (const char c : name) hash.Add(c);
-  return hash.Value();
-}
-
-// Names are short: a loop of their own costs less than a call.
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
+// Names are short: most are told apart by the key, the rest by the
+// characters beyond the head, in a loop of their own (less than a call).
+bool SameName(std::string_view a, NameKey keyA, std::string_view b, NameKey keyB) {
+  if (keyA.hash != keyB.hash || keyA.head != keyB.head || a.size() != b.size()) return false;
+  for (std::size_t i = name_key::kHeadLength; i < a.size(); ++i) {
     if (a[i] != b[i]) return false;
   }
   return true;
@@ -29,17 +24,17 @@ SymbolValues::SymbolValues(std::size_t expectedNames) : slots_(std::bit_ceil(std
   entries_.reserve(expectedNames);
 }
 
-std::uint32_t SymbolValues::Enter(std::string_view name) { return Enter(name, HashName(name)); }
+std::uint32_t SymbolValues::Enter(std::string_view name) { return Enter(name, KeyOfName(name)); }
 
-std::uint32_t SymbolValues::Enter(std::string_view name, std::uint32_t hash) {
+std::uint32_t SymbolValues::Enter(std::string_view name, NameKey key) {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = hash & mask;
+  std::size_t slot = key.hash & mask;
   for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
     const Entry& entry = entries_[slots_[slot] - 1];
-    if (entry.hash == hash && SameName(entry.name, name)) return slots_[slot] - 1;
+    if (SameName(entry.name, entry.key, name, key)) return slots_[slot] - 1;
   }
   const auto symbol = static_cast<std::uint32_t>(entries_.size());
-  entries_.push_back(Entry{name, hash, 0, 0, false});
+  entries_.push_back(Entry{name, key, 0, 0, false});
   slots_[slot] = symbol + 1;
   if (2 * entries_.size() > slots_.size()) Grow();
   return symbol;
@@ -49,7 +44,7 @@ void SymbolValues::Grow() {
   slots_.assign(slots_.size() * 2, 0);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    std::size_t slot = entries_[i].hash & mask;
+    std::size_t slot = entries_[i].key.hash & mask;
     while (slots_[slot] != 0) slot = (slot + 1) & mask;
     slots_[slot] = static_cast<std::uint32_t>(i + 1);
   }

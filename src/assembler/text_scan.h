@@ -3,11 +3,32 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace vorndis::assembler {
+
+// The readers of a line may read this many bytes past any of its
+// characters at once (a name's or a mnemonic's first eight): the assembler
+// keeps its text so that they are there.
+inline constexpr std::size_t kReadAhead = 16;
+
+// The eight bytes at `at` as one number, the first lowest.
+inline std::uint64_t LoadWord(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The first `length` (at most eight) of those bytes.
+inline std::uint64_t LoadWord(const char* at, std::size_t length) {
+  const std::uint64_t word = LoadWord(at);
+  return length >= 8 ? word : word & ((std::uint64_t{1} << (8 * length)) - 1);
+}
 
 // A fault of the line being read; the passes add the file and line.
 struct LineFault {
