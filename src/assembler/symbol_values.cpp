@@ -8,16 +8,6 @@ namespace {
 
 constexpr std::size_t kSmallestTable = 1024;
 
-// Names are short: most are told apart by the key, the rest by the
-// characters beyond the head, in a loop of their own (less than a call).
-bool SameName(std::string_view a, NameKey keyA, std::string_view b, NameKey keyB) {
-  if (keyA.hash != keyB.hash || keyA.head != keyB.head || a.size() != b.size()) return false;
-  for (std::size_t i = name_key::kHeadLength; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 SymbolValues::SymbolValues(std::size_t expectedNames) : slots_(std::bit_ceil(std::max(kSmallestTable, expectedNames))) {
@@ -26,13 +16,7 @@ SymbolValues::SymbolValues(std::size_t expectedNames) : slots_(std::bit_ceil(std
 
 std::uint32_t SymbolValues::Enter(std::string_view name) { return Enter(name, KeyOfName(name)); }
 
-std::uint32_t SymbolValues::Enter(std::string_view name, NameKey key) {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = key.hash & mask;
-  for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
-    const Entry& entry = entries_[slots_[slot] - 1];
-    if (SameName(entry.name, entry.key, name, key)) return slots_[slot] - 1;
-  }
+std::uint32_t SymbolValues::Add(std::string_view name, NameKey key, std::size_t slot) {
   const auto symbol = static_cast<std::uint32_t>(entries_.size());
   entries_.push_back(Entry{name, key, 0, 0, false});
   slots_[slot] = symbol + 1;

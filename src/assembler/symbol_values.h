@@ -62,8 +62,17 @@ class SymbolValues {
 
   // The entry of `name`, made (undefined) when the name is new.
   std::uint32_t Enter(std::string_view name);
-  // The same when the name's key is known.
-  std::uint32_t Enter(std::string_view name, NameKey key);
+  // The same when the name's key is known. Inline: it runs for every name
+  // read, and most are found.
+  std::uint32_t Enter(std::string_view name, NameKey key) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = key.hash & mask;; slot = (slot + 1) & mask) {
+      const std::uint32_t taken = slots_[slot];
+      if (taken == 0) return Add(name, key, slot);
+      const Entry& entry = entries_[taken - 1];
+      if (SameName(entry.name, entry.key, name, key)) return taken - 1;
+    }
+  }
   // Defines the entry; a second definition must give the same value.
   void Define(std::uint32_t symbol, std::uint16_t value, std::uint32_t lineNumber);
   bool IsDefined(std::uint32_t symbol) const { return entries_[symbol].defined; }
@@ -84,6 +93,17 @@ class SymbolValues {
     std::uint16_t value = 0;
     bool defined = false;
   };
+  // Names are short: most are told apart by the key, the rest by the
+  // characters beyond the head, in a loop of their own (less than a call).
+  static bool SameName(std::string_view a, NameKey keyA, std::string_view b, NameKey keyB) {
+    if (keyA.hash != keyB.hash || keyA.head != keyB.head || a.size() != b.size()) return false;
+    for (std::size_t i = name_key::kHeadLength; i < a.size(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+  // A new entry for the name, in the free slot where the search ended.
+  std::uint32_t Add(std::string_view name, NameKey key, std::size_t slot);
   void Grow();
   [[noreturn]] static void FailUndefined(const Term& term);
 
