@@ -249,7 +249,7 @@ class Assembly {
   }
 
   void ReadInstruction(const SourceLine& line) {
-    const FormList forms = line.packedMnemonic != 0 ? FindForms(line.packedMnemonic) : FindForms(line.mnemonic);
+    const FormList forms = line.forms.count != 0 ? line.forms : FindForms(line.mnemonic);
     if (forms.count == 0) Fail("unknown mnemonic " + Shown(line.mnemonic));
     if (!line.operandsRead) ReadOperands(line.operands);
     InstructionLine& instruction = instructions_.back();

@@ -65,16 +65,22 @@ class OperandText {
   std::string_view Text() { return View(start_); }
   std::string_view Rest() { return View(at_); }
 
-  // A name (entered in the symbols) or a number.
-  Term ReadTerm(int defaultBase) {
-    Term term;
+  // A name (entered in the symbols) or a number, into `term` (as it is
+  // made); the names, which most terms are, inline.
+  void ReadTerm(Term& term, int defaultBase) {
+    if (!IsNameStart(*at_)) {
+      ReadNumberTerm(term, defaultBase);
+      return;
+    }
+    const char* name = at_;
+    while (IsNameCharacter(*at_)) ++at_;
+    term.name = std::string_view(name, static_cast<std::size_t>(at_ - name));
+    term.symbol = symbols_.Enter(term.name, KeyOfNameInLine(term.name));
+  }
+
+  void ReadNumberTerm(Term& term, int defaultBase) {
     const char c = *at_;
-    if (IsNameStart(c)) {
-      const char* name = at_;
-      while (IsNameCharacter(*at_)) ++at_;
-      term.name = std::string_view(name, static_cast<std::size_t>(at_ - name));
-      term.symbol = symbols_.Enter(term.name, KeyOfNameInLine(term.name));
-    } else if (DigitValue(c) < 10) {
+    if (DigitValue(c) < 10) {
       term.number = ReadNumber(defaultBase);
     } else if (c == '-' && DigitValue(at_[1]) < 10) {
       ++at_;
@@ -82,7 +88,6 @@ class OperandText {
     } else {
       Fail("expected a name or a number at " + Shown(Rest()));
     }
-    return term;
   }
 
   std::int32_t ReadNumber(int defaultBase) {
@@ -142,7 +147,7 @@ void ReadRelative(OperandText& in, Operand& operand, int defaultBase) {
     operand.term.number = in.ReadNumber(defaultBase);
     if (negative) operand.term.number = -operand.term.number;
   } else {
-    operand.term = in.ReadTerm(defaultBase);
+    in.ReadTerm(operand.term, defaultBase);
   }
 }
 
@@ -188,7 +193,7 @@ void ReadOffset(OperandText& in, Operand& operand, int defaultBase) {
     operand.negative = in.Peek() == '-';
     in.Skip(1);
     ReadOffsetSize(in, operand, form);
-    operand.term = in.ReadTerm(defaultBase);
+    in.ReadTerm(operand.term, defaultBase);
   }
   operand.postByte = static_cast<std::uint8_t>(operand.postByte | form);
 }
@@ -235,7 +240,7 @@ void MakeIndirect(Operand& operand) {
 void ReadBraced(OperandText& in, Operand& operand, int defaultBase) {
   operand.kind = OperandKind::indexed;
   if (in.Take("{16^")) {
-    operand.term = in.ReadTerm(defaultBase);
+    in.ReadTerm(operand.term, defaultBase);
     operand.postByte = kExtendedIndirect;
     operand.offset = IndexOffset::address;
     in.Expect('}', "after the address");
@@ -341,17 +346,17 @@ void ReadOperand(OperandText& in, Operand& operand, int defaultBase) {
       }
       operand.kind = OperandKind::immediate;
       operand.wide = in.Take("I16^");
-      operand.term = in.ReadTerm(defaultBase);
+      in.ReadTerm(operand.term, defaultBase);
       return;
     case '[':
       if (!in.Take("[P]+")) break;
       operand.kind = OperandKind::direct;
-      operand.term = in.ReadTerm(defaultBase);
+      in.ReadTerm(operand.term, defaultBase);
       return;
     case '1':
       if (!in.Take("16^")) break;
       operand.kind = OperandKind::extended;
-      operand.term = in.ReadTerm(defaultBase);
+      in.ReadTerm(operand.term, defaultBase);
       return;
     case 'R':
       if (!StartsRelative(in)) break;

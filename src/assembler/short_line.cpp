@@ -1,6 +1,7 @@
 #include "assembler/short_line.h"
 
 #include <array>
+#include <bit>
 
 #include "assembler/instruction_forms.h"
 #include "assembler/operands.h"
@@ -69,6 +70,21 @@ const char* ValueField(const char* at, std::string_view& value, std::string_view
   return FieldEnd(end, comment);
 }
 
+// The length of the word at `at` when it is a mnemonic of the table (its
+// rows then go to `forms`), found without a scan: the word ends at the
+// first of the eight bytes there that lies below '.', which no mnemonic
+// has and every character that may end one does. 0 for any other word.
+std::size_t TableMnemonic(const char* at, FormList& forms) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  const std::uint64_t word = LoadWord(at);
+  // The usual test for a byte below a value: the lowest flagged is the first.
+  const std::uint64_t below = (word - kOnes * '.') & ~word & (kOnes * 0x80);
+  if (below == 0) return 0;
+  const auto length = static_cast<std::size_t>(std::countr_zero(below) / 8);
+  forms = FindForms(PackedWordAt(at, length));
+  return forms.count == 0 ? 0 : length;
+}
+
 // The operands of an instruction, read where they stand into a new record,
 // and what follows them. A fault of theirs is left to the general reading,
 // which shows it with the exact field.
@@ -94,10 +110,10 @@ const char* InstructionOperands(const char* at, SourceLine& line, const OperandR
 // TAB, mnemonic (and condition), then the line's end or TAB and operands.
 const char* Statement(const char* at, SourceLine& line, const OperandReading& reading) {
   const char* start = at + 1;
-  at = Skip(start, kWordCharacter);
+  const std::size_t known = *start != '.' ? TableMnemonic(start, line.forms) : 0;
+  at = known != 0 ? start + known : Skip(start, kWordCharacter);
   if (at == start) return nullptr;
   line.mnemonic = View(start, at);
-  line.packedMnemonic = PackedWordAt(start, line.mnemonic.size());
   if (*at == ',') {
     const char* condition = at + 1;
     at = Skip(condition, kWordCharacter);
