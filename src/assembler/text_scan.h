@@ -70,13 +70,19 @@ constexpr bool IsNameStart(char c) { return HasClass(c, kNameStart); }
 constexpr bool IsNameCharacter(char c) { return HasClass(c, kNameStart | kDecimal); }
 constexpr bool IsHexDigit(char c) { return HasClass(c, kHex); }
 
-// The value of a digit in bases up to 16, or 16 for any other character.
-constexpr int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return 16;
-}
+// The value of a digit in bases up to 16, or 16 for any other character;
+// one table lookup.
+inline constexpr std::array<std::uint8_t, 256> kDigitValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  for (int c = 0; c < 256; ++c) {
+    values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c >= '0' && c <= '9'   ? c - '0'
+                                                                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                                                           : 16);
+  }
+  return values;
+}();
+constexpr int DigitValue(char c) { return kDigitValues[static_cast<unsigned char>(c)]; }
 
 // A value as the text gives it: a name or a number.
 struct Term {
