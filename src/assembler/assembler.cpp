@@ -113,8 +113,19 @@ class Assembly {
   bool ReadLines(const char* cursor, const char* end) {
     while (cursor < end) {
       ++lineNumber_;
-      if (!ReadLine(SplitLine(cursor, OperandReading{base_, values_, instructions_}))) return false;
+      if (ReadShortInstruction(cursor)) continue;
+      if (!ReadLine(SplitLine(cursor, reading_))) return false;
     }
+    return true;
+  }
+
+  // The line most lines are, TAB and an instruction, read without the
+  // rest of a SourceLine; false for any other line.
+  bool ReadShortInstruction(const char*& cursor) {
+    if (!MayBeShortInstruction(cursor)) return false;
+    StatementText statement;
+    if (!SplitShortInstruction(cursor, statement, reading_)) return false;
+    ReadInstruction(statement, false, {});
     return true;
   }
 
@@ -124,17 +135,17 @@ class Assembly {
       KeepAddressMark(line.label);
       values_.Define(values_.Enter(line.label, KeyOfNameInLine(line.label)), Address(), lineNumber_);
     }
-    if (line.hasColumns && line.mnemonic.empty()) Fail("a line that places no bytes has a byte column");
+    if (line.hasColumns && line.statement.mnemonic.empty()) Fail("a line that places no bytes has a byte column");
     if (!line.definedName.empty()) {
       Definition(line);
       return true;
     }
-    if (line.mnemonic.empty()) return true;
+    if (line.statement.mnemonic.empty()) return true;
     if (line.hasColumns && line.address != Address()) {
       Fail("the address column says " + NumberText(line.address) + ", the line is at " + NumberText(Address()));
     }
-    if (line.mnemonic.front() == '.') return ReadDirective(line);
-    ReadInstruction(line);
+    if (line.statement.mnemonic.front() == '.') return ReadDirective(line);
+    ReadInstruction(line.statement, line.hasColumns, line.byteColumn);
     return true;
   }
 
@@ -146,7 +157,7 @@ class Assembly {
   }
 
   void Definition(const SourceLine& line) {
-    Scanner in(line.operands, &values_);
+    Scanner in(line.statement.operands, &values_);
     const Term term = in.ReadTerm(base_);
     if (!in.AtEnd()) Fail("unexpected " + Shown(in.Rest()) + " after the value");
     const std::uint32_t symbol = values_.Enter(line.definedName, KeyOfNameInLine(line.definedName));
@@ -187,29 +198,31 @@ class Assembly {
   }
 
   std::uint32_t KnownCount(const SourceLine& line) {
-    const std::int32_t count = KnownValue(line.operands, base_, values_);
+    const std::int32_t count = KnownValue(line.statement.operands, base_, values_);
     if (count < 0 || count > 0xFFFF)
       Fail("the count " + NumberText(static_cast<std::uint32_t>(count)) + " is not 0 to 16'FFFF");
     return static_cast<std::uint32_t>(count);
   }
 
   bool ReadDirective(const SourceLine& line) {
-    const Directive directive = FindDirective(line.mnemonic);
-    if (directive == Directive::unknown) Fail("unknown directive " + Shown(line.mnemonic));
-    if (!line.condition.empty()) Fail("unknown directive " + Shown(line.mnemonic) + " with " + Shown(line.condition));
+    const Directive directive = FindDirective(line.statement.mnemonic);
+    if (directive == Directive::unknown) Fail("unknown directive " + Shown(line.statement.mnemonic));
+    if (!line.statement.condition.empty())
+      Fail("unknown directive " + Shown(line.statement.mnemonic) + " with " + Shown(line.statement.condition));
     if (line.hasColumns && !PlacesBytes(directive)) Fail("a line that places no bytes has a byte column");
     switch (directive) {
       case Directive::processor:
-        if (line.operands != "M6809") Fail("the processor " + Shown(line.operands) + " is not M6809");
+        if (line.statement.operands != "M6809")
+          Fail("the processor " + Shown(line.statement.operands) + " is not M6809");
         break;
       case Directive::base: {
-        const std::int32_t base = KnownValue(line.operands, base_, values_);
+        const std::int32_t base = KnownValue(line.statement.operands, base_, values_);
         if (base < 2 || base > 16) Fail(".BASE takes a base of 2 to 16");
         base_ = base;
         break;
       }
       case Directive::location: {
-        const std::int32_t location = KnownValue(line.operands, base_, values_);
+        const std::int32_t location = KnownValue(line.statement.operands, base_, values_);
         if (location < 0 || location > 0xFFFF) Fail(".LOC takes an address of 0 to 16'FFFF");
         counter_ = static_cast<std::uint32_t>(location);
         unsureLengths_.clear();
@@ -231,7 +244,7 @@ class Assembly {
 
   void ReadData(const SourceLine& line, Directive directive) {
     TermValues values(values_, false);
-    DataBytes(directive, line.operands, base_, values, bytes_);
+    DataBytes(directive, line.statement.operands, base_, values, bytes_);
     PlacingLine& placing = placing_.emplace_back();
     placing.lineNumber = lineNumber_;
     placing.counter = counter_;
@@ -241,36 +254,38 @@ class Assembly {
     placing.byteColumn = line.byteColumn;
     placing.directive = directive;
     placing.base = base_;
-    placing.operands = line.operands;
+    placing.operands = line.statement.operands;
     placing.dataKnown = !values.missing();
     placing.poolOffset = static_cast<std::uint32_t>(pool_.size());
     if (placing.dataKnown) pool_.insert(pool_.end(), bytes_.begin(), bytes_.end());
     Advance(placing.present);
   }
 
-  void ReadInstruction(const SourceLine& line) {
-    const FormList forms = line.forms.count != 0 ? line.forms : FindForms(line.mnemonic);
-    if (forms.count == 0) Fail("unknown mnemonic " + Shown(line.mnemonic));
-    if (!line.operandsRead) ReadOperands(line.operands);
+  // A listing's line has its columns: `byteColumn` then shows the bytes.
+  void ReadInstruction(const StatementText& statement, bool hasColumns, std::string_view byteColumn) {
+    const FormList forms = statement.forms.count != 0 ? statement.forms : FindForms(statement.mnemonic);
+    if (forms.count == 0) Fail("unknown mnemonic " + Shown(statement.mnemonic));
+    if (!statement.operandsRead) ReadOperands(statement.operands);
     InstructionLine& instruction = instructions_.back();
-    const bool hasCondition = !line.condition.empty();
-    if (hasCondition) instruction.condition = ConditionCode(line.condition);
-    NoteTargetComment(line, instruction.first);
+    const bool hasCondition = !statement.condition.empty();
+    if (hasCondition) instruction.condition = ConditionCode(statement.condition);
+    NoteTargetComment(statement.comment, instruction.first);
     if (!ChooseFirstForm(instruction, forms)) {
       std::string message = "no form of ";
-      message.append(line.mnemonic);
-      if (hasCondition) message.append(",").append(line.condition);
-      message.append(" takes ").append(line.operands.empty() ? std::string("no operand") : Shown(line.operands));
+      message.append(statement.mnemonic);
+      if (hasCondition) message.append(",").append(statement.condition);
+      message.append(" takes ").append(statement.operands.empty() ? std::string("no operand")
+                                                                  : Shown(statement.operands));
       Fail(message);
     }
     PlacingLine& placing = placing_.emplace_back();
     placing.instruction = static_cast<std::uint32_t>(instructions_.size() - 1);
     placing.lineNumber = lineNumber_;
     placing.counter = counter_;
-    placing.present = line.hasColumns ? static_cast<std::uint32_t>(line.byteColumn.size() / 2) : instruction.length;
-    placing.hasColumns = line.hasColumns;
-    placing.byteColumn = line.byteColumn;
-    if (!line.hasColumns && LongerFormOf(instruction) >= 0) unsureLengths_.push_back(placing_.size() - 1);
+    placing.present = hasColumns ? static_cast<std::uint32_t>(byteColumn.size() / 2) : instruction.length;
+    placing.hasColumns = hasColumns;
+    placing.byteColumn = byteColumn;
+    if (!hasColumns && LongerFormOf(instruction) >= 0) unsureLengths_.push_back(placing_.size() - 1);
     Advance(placing.present);
   }
 
@@ -283,10 +298,10 @@ class Assembly {
   }
 
   // A one-pass branch writes its target after its distance: "R8^APC+16'06 ; 16'100A".
-  static void NoteTargetComment(const SourceLine& line, Operand& operand) {
-    if (operand.kind != OperandKind::relative || !operand.distance || line.comment.empty()) return;
-    if (DigitValue(line.comment.front()) >= 10) return;
-    Scanner in(line.comment);
+  static void NoteTargetComment(std::string_view comment, Operand& operand) {
+    if (operand.kind != OperandKind::relative || !operand.distance || comment.empty()) return;
+    if (DigitValue(comment.front()) >= 10) return;
+    Scanner in(comment);
     operand.commentTarget = in.ReadNumber(kDefaultBase);
     operand.targetComment = in.AtEnd();
   }
@@ -458,7 +473,8 @@ class Assembly {
   ImageBuilder image_;
   std::vector<PlacingLine> placing_;
   std::vector<InstructionLine> instructions_;  // those of placing_, in order
-  std::vector<std::uint8_t> pool_;             // the bytes of the data lines pass 1 could make
+  const OperandReading reading_{base_, values_, instructions_};
+  std::vector<std::uint8_t> pool_;          // the bytes of the data lines pass 1 could make
   std::vector<std::size_t> unsureLengths_;  // lines of placing_ since the last label whose length the text leaves open
   std::vector<PendingDefinition> definitions_;
   std::vector<std::uint8_t> bytes_;

@@ -88,14 +88,14 @@ std::size_t TableMnemonic(const char* at, FormList& forms) {
 // The operands of an instruction, read where they stand into a new record,
 // and what follows them. A fault of theirs is left to the general reading,
 // which shows it with the exact field.
-const char* InstructionOperands(const char* at, SourceLine& line, const OperandReading& reading) {
+const char* InstructionOperands(const char* at, StatementText& statement, const OperandReading& reading) {
   if (!Is(*at, kOperandCharacter)) return nullptr;
   InstructionLine& instruction = reading.instructions.emplace_back();
   const char* next = nullptr;
   try {
     const char* end = ReadOperandsAt(at, reading.defaultBase, reading.symbols, instruction.first, instruction.second);
-    next = FieldEnd(end, line.comment);
-    line.operands = View(at, end);
+    next = FieldEnd(end, statement.comment);
+    statement.operands = View(at, end);
   } catch (const LineFault&) {
     next = nullptr;
   }
@@ -103,40 +103,43 @@ const char* InstructionOperands(const char* at, SourceLine& line, const OperandR
     reading.instructions.pop_back();
     return nullptr;
   }
-  line.operandsRead = true;
+  statement.operandsRead = true;
   return next;
 }
 
-// TAB, mnemonic (and condition), then the line's end or TAB and operands.
-const char* Statement(const char* at, SourceLine& line, const OperandReading& reading) {
+}  // namespace
+
+const char* ReadStatement(const char* at, StatementText& statement, const OperandReading& reading) {
   const char* start = at + 1;
-  const std::size_t known = *start != '.' ? TableMnemonic(start, line.forms) : 0;
+  const std::size_t known = *start != '.' ? TableMnemonic(start, statement.forms) : 0;
   at = known != 0 ? start + known : Skip(start, kWordCharacter);
   if (at == start) return nullptr;
-  line.mnemonic = View(start, at);
+  statement.mnemonic = View(start, at);
   if (*at == ',') {
     const char* condition = at + 1;
     at = Skip(condition, kWordCharacter);
     if (at == condition) return nullptr;
-    line.condition = View(condition, at);
+    statement.condition = View(condition, at);
   }
   if (const char* next = LineEnd(at)) return next;
   if (*at != '\t' || at[1] == '=') return nullptr;
-  if (line.mnemonic.front() == '.') return ValueField(at + 1, line.operands, line.comment);
-  return InstructionOperands(at + 1, line, reading);
+  if (statement.mnemonic.front() == '.') return ValueField(at + 1, statement.operands, statement.comment);
+  return InstructionOperands(at + 1, statement, reading);
 }
+
+namespace {
 
 // NAME: alone or before a statement, or NAME TAB = TAB VALUE.
 const char* Named(const char* at, SourceLine& line, const OperandReading& reading) {
   const char* end = Skip(at, kNameCharacter);
   if (*end == ':') {
     line.label = View(at, end);
-    if (end[1] == '\t') return Statement(end + 1, line, reading);
+    if (end[1] == '\t') return ReadStatement(end + 1, line.statement, reading);
     return LineEnd(end + 1);
   }
   if (end[0] != '\t' || end[1] != '=' || end[2] != '\t') return nullptr;
   line.definedName = View(at, end);
-  return ValueField(end + 3, line.operands, line.comment);
+  return ValueField(end + 3, line.statement.operands, line.statement.comment);
 }
 
 }  // namespace
@@ -145,7 +148,7 @@ bool SplitShortLine(const char*& cursor, SourceLine& line, const OperandReading&
   const char* at = cursor;
   const char* next = nullptr;
   if (*at == '\t') {
-    next = Statement(at, line, reading);
+    next = ReadStatement(at, line.statement, reading);
   } else if (IsNameStart(*at)) {
     next = Named(at, line, reading);
   } else {

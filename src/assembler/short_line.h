@@ -16,7 +16,7 @@ namespace vorndis::assembler {
 // where they stand: the base of numbers, the names, and the records of the
 // instructions, to which it adds the one of the line (`operandsRead`).
 struct OperandReading {
-  int defaultBase;
+  const int& defaultBase;
   SymbolValues& symbols;
   std::vector<InstructionLine>& instructions;
 };
@@ -26,6 +26,28 @@ struct OperandReading {
 // `cursor` as it is and the records as they were. The text must end with
 // an LF.
 bool SplitShortLine(const char*& cursor, SourceLine& line, const OperandReading& reading);
+
+// TAB, mnemonic (and condition), then the line's end or TAB and operands
+// and a comment, from the TAB at `at` into `statement` (empty on entry):
+// the next line's start, or nullptr for any other shape.
+const char* ReadStatement(const char* at, StatementText& statement, const OperandReading& reading);
+
+// Whether the line at `cursor` may be the line most lines are, TAB and an
+// instruction: it starts with a TAB, and no directive follows.
+inline bool MayBeShortInstruction(const char* cursor) { return cursor[0] == '\t' && cursor[1] != '.'; }
+
+// Reads such a line into `statement` (empty on entry) without the rest of
+// a SourceLine; false, with `statement` and `cursor` as they were, for any
+// other line.
+inline bool SplitShortInstruction(const char*& cursor, StatementText& statement, const OperandReading& reading) {
+  const char* next = ReadStatement(cursor, statement, reading);
+  if (next == nullptr) {
+    statement = StatementText{};  // what the short reading took
+    return false;
+  }
+  cursor = next;
+  return true;
+}
 
 // Reads the line at `cursor` (by the short path when it has a short shape)
 // and moves `cursor` past the line's LF. The text must end with an LF.
