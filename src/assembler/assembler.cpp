@@ -109,8 +109,11 @@ class Assembly {
     if (ReadLines(body_.data(), body_.data() + body_.size())) ReadLines(tail_.data(), tail_.data() + tailLines_);
   }
 
-  // Lines that each end with an LF; false after .END.
-  bool ReadLines(const char* cursor, const char* end) {
+  // Lines that each end with an LF; false after .END. Flattened, as are
+  // the other loops over lines and the steps they call in other files:
+  // every call in it is inlined, since for a line the calls of its many
+  // small steps (saved registers, arguments) cost more than the steps.
+  [[gnu::flatten]] bool ReadLines(const char* cursor, const char* end) {
     while (cursor < end) {
       ++lineNumber_;
       if (ReadShortInstruction(cursor)) continue;
@@ -401,7 +404,8 @@ class Assembly {
     if (lowest < highest) image_.Reserve(lowest, highest, placing_.size());
   }
 
-  void SecondPass() {
+  // Flattened: see ReadLines.
+  [[gnu::flatten]] void SecondPass() {
     for (const PlacingLine& line : placing_) {
       lineNumber_ = line.lineNumber;
       if (line.isData) {

@@ -413,7 +413,8 @@ bool FormTakes(const InstructionForm& form, const InstructionLine& line) {
   return (LineKey(line) & row) == row;
 }
 
-bool ChooseFirstForm(InstructionLine& line, FormList forms) {
+// Flattened, as Encode: it runs for every instruction (see ReadLines).
+[[gnu::flatten]] bool ChooseFirstForm(InstructionLine& line, FormList forms) {
   PrepareOperands(line);
   const std::uint64_t key = LineKey(line);
   for (const std::uint8_t row : forms) {
@@ -435,7 +436,8 @@ void ChooseForm(InstructionLine& line, std::uint8_t row) {
   line.length = static_cast<std::uint8_t>(length);
 }
 
-Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_t present, const SymbolValues& values) {
+[[gnu::flatten]] Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_t present,
+                                 const SymbolValues& values) {
   const InstructionForm& form = kInstructionForms[line.form];
   Encoding encoding;
   Writer out(encoding);

@@ -381,7 +381,9 @@ void ParseOperand(std::string_view text, int defaultBase, SymbolValues& symbols,
   if (in.At() != text.data() + text.size()) Fail("unexpected " + Shown(in.Rest()) + " in the operand " + Shown(text));
 }
 
-const char* ReadOperandsAt(const char* at, int defaultBase, SymbolValues& symbols, Operand& first, Operand& second) {
+// Flattened: it runs for most instructions (see ReadLines in assembler.cpp).
+[[gnu::flatten]] const char* ReadOperandsAt(const char* at, int defaultBase, SymbolValues& symbols, Operand& first,
+                                            Operand& second) {
   OperandText in(at, nullptr, symbols);
   ReadOperand(in, first, defaultBase);
   if (!in.Take(',')) return in.At();

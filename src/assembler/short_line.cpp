@@ -109,7 +109,9 @@ const char* InstructionOperands(const char* at, StatementText& statement, const 
 
 }  // namespace
 
-const char* ReadStatement(const char* at, StatementText& statement, const OperandReading& reading) {
+// Flattened, as SplitShortLine: they run for most lines (see ReadLines in
+// assembler.cpp).
+[[gnu::flatten]] const char* ReadStatement(const char* at, StatementText& statement, const OperandReading& reading) {
   const char* start = at + 1;
   const std::size_t known = *start != '.' ? TableMnemonic(start, statement.forms) : 0;
   at = known != 0 ? start + known : Skip(start, kWordCharacter);
@@ -144,7 +146,7 @@ const char* Named(const char* at, SourceLine& line, const OperandReading& readin
 
 }  // namespace
 
-bool SplitShortLine(const char*& cursor, SourceLine& line, const OperandReading& reading) {
+[[gnu::flatten]] bool SplitShortLine(const char*& cursor, SourceLine& line, const OperandReading& reading) {
   const char* at = cursor;
   const char* next = nullptr;
   if (*at == '\t') {
