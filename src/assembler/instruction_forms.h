@@ -202,8 +202,8 @@ struct FormList {
   const std::uint8_t* end() const { return rows + count; }
 };
 FormList FindForms(std::string_view mnemonic);
-// The same for a word packed as PackedWordAt packs it.
-FormList FindForms(std::uint64_t packed);
+// The same for a word packed as PackedWordAt packs it: FindForms in
+// assembler/form_lookup.h, inline.
 
 // A word of up to seven characters packed in one number, its first
 // character lowest and its length in the byte above its last; 0 for an

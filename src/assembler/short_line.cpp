@@ -3,7 +3,7 @@
 #include <array>
 #include <bit>
 
-#include "assembler/instruction_forms.h"
+#include "assembler/form_lookup.h"
 #include "assembler/operands.h"
 #include "assembler/text_scan.h"
 
