@@ -273,7 +273,7 @@ class Assembly {
     const bool hasCondition = !statement.condition.empty();
     if (hasCondition) instruction.condition = ConditionCode(statement.condition);
     NoteTargetComment(statement.comment, instruction.first);
-    if (!ChooseFirstForm(instruction, forms)) {
+    if (!ChooseFirstForm(instruction, forms, formChoices_)) {
       std::string message = "no form of ";
       message.append(statement.mnemonic);
       if (hasCondition) message.append(",").append(statement.condition);
@@ -477,6 +477,7 @@ class Assembly {
   ImageBuilder image_;
   std::vector<PlacingLine> placing_;
   std::vector<InstructionLine> instructions_;  // those of placing_, in order
+  FormChoices formChoices_;
   const OperandReading reading_{base_, values_, instructions_};
   std::vector<std::uint8_t> pool_;          // the bytes of the data lines pass 1 could make
   std::vector<std::size_t> unsureLengths_;  // lines of placing_ since the last label whose length the text leaves open

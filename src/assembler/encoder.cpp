@@ -414,16 +414,19 @@ bool FormTakes(const InstructionForm& form, const InstructionLine& line) {
 }
 
 // Flattened, as Encode: it runs for every instruction (see ReadLines).
-[[gnu::flatten]] bool ChooseFirstForm(InstructionLine& line, FormList forms) {
+[[gnu::flatten]] bool ChooseFirstForm(InstructionLine& line, FormList forms, FormChoices& choices) {
   PrepareOperands(line);
   const std::uint64_t key = LineKey(line);
-  for (const std::uint8_t row : forms) {
-    if ((key & kRowKeys[row]) == kRowKeys[row]) {
-      ChooseForm(line, row);
-      return true;
-    }
+  int chosen = choices.Find(forms, key);
+  if (chosen < 0) {
+    const std::uint8_t* row =
+        std::find_if(forms.begin(), forms.end(), [key](std::uint8_t r) { return (key & kRowKeys[r]) == kRowKeys[r]; });
+    if (row == forms.end()) return false;
+    chosen = *row;
+    choices.Note(forms, key, *row);
   }
-  return false;
+  ChooseForm(line, static_cast<std::uint8_t>(chosen));
+  return true;
 }
 
 void ChooseForm(InstructionLine& line, std::uint8_t row) {
