@@ -117,7 +117,8 @@ class Assembly {
     while (cursor < end) {
       ++lineNumber_;
       if (ReadShortInstruction(cursor)) continue;
-      if (!ReadLine(SplitLine(cursor, reading_))) return false;
+      SplitLine(cursor, reading_, line_);
+      if (!ReadLine(line_)) return false;
     }
     return true;
   }
@@ -126,9 +127,8 @@ class Assembly {
   // rest of a SourceLine; false for any other line.
   bool ReadShortInstruction(const char*& cursor) {
     if (!MayBeShortInstruction(cursor)) return false;
-    StatementText statement;
-    if (!SplitShortInstruction(cursor, statement, reading_)) return false;
-    ReadInstruction(statement, false, {});
+    if (!SplitShortInstruction(cursor, shortStatement_, reading_)) return false;
+    ReadInstruction(shortStatement_, false, {});
     return true;
   }
 
@@ -479,6 +479,8 @@ class Assembly {
   std::vector<InstructionLine> instructions_;  // those of placing_, in order
   FormChoices formChoices_;
   const OperandReading reading_{base_, values_, instructions_};
+  StatementText shortStatement_;            // the record of each line ReadShortInstruction reads
+  SourceLine line_;                         // and of each other line
   std::vector<std::uint8_t> pool_;          // the bytes of the data lines pass 1 could make
   std::vector<std::size_t> unsureLengths_;  // lines of placing_ since the last label whose length the text leaves open
   std::vector<PendingDefinition> definitions_;

@@ -85,6 +85,16 @@ std::size_t TableMnemonic(const char* at, FormList& forms) {
   return forms.count == 0 ? 0 : length;
 }
 
+// Field by field: cheaper than making the record anew (see short_line.h).
+// The mnemonic is always set by the reading.
+void ClearStatement(StatementText& statement) {
+  statement.condition = {};
+  statement.forms = {};
+  statement.operands = {};
+  statement.comment = {};
+  statement.operandsRead = false;
+}
+
 // The operands of an instruction, read where they stand into a new record,
 // and what follows them. A fault of theirs is left to the general reading,
 // which shows it with the exact field.
@@ -112,6 +122,7 @@ const char* InstructionOperands(const char* at, StatementText& statement, const 
 // Flattened, as SplitShortLine: they run for most lines (see ReadLines in
 // assembler.cpp).
 [[gnu::flatten]] const char* ReadStatement(const char* at, StatementText& statement, const OperandReading& reading) {
+  ClearStatement(statement);
   const char* start = at + 1;
   const std::size_t known = *start != '.' ? TableMnemonic(start, statement.forms) : 0;
   at = known != 0 ? start + known : Skip(start, kWordCharacter);
@@ -137,16 +148,26 @@ const char* Named(const char* at, SourceLine& line, const OperandReading& readin
   if (*end == ':') {
     line.label = View(at, end);
     if (end[1] == '\t') return ReadStatement(end + 1, line.statement, reading);
+    ClearStatement(line.statement);
+    line.statement.mnemonic = {};
     return LineEnd(end + 1);
   }
   if (end[0] != '\t' || end[1] != '=' || end[2] != '\t') return nullptr;
   line.definedName = View(at, end);
+  ClearStatement(line.statement);
+  line.statement.mnemonic = {};
   return ValueField(end + 3, line.statement.operands, line.statement.comment);
 }
 
 }  // namespace
 
 [[gnu::flatten]] bool SplitShortLine(const char*& cursor, SourceLine& line, const OperandReading& reading) {
+  // Field by field, as ReadStatement does for the statement.
+  line.hasColumns = false;
+  line.address = 0;
+  line.byteColumn = {};
+  line.label = {};
+  line.definedName = {};
   const char* at = cursor;
   const char* next = nullptr;
   if (*at == '\t') {
@@ -154,6 +175,8 @@ const char* Named(const char* at, SourceLine& line, const OperandReading& readin
   } else if (IsNameStart(*at)) {
     next = Named(at, line, reading);
   } else {
+    ClearStatement(line.statement);
+    line.statement.mnemonic = {};
     next = LineEnd(at);
   }
   if (next == nullptr) {
