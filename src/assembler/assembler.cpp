@@ -196,7 +196,7 @@ class Assembly {
     }
     if (!definitions_.empty()) {
       lineNumber_ = definitions_.front().lineNumber;
-      Fail("undefined name " + std::string(definitions_.front().other.name));
+      Fail("undefined name " + std::string(values_.Name(definitions_.front().other.symbol)));
     }
   }
 

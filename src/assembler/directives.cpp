@@ -164,7 +164,7 @@ std::int32_t KnownValue(std::string_view operands, int defaultBase, SymbolValues
   const Term term = in.ReadTerm(defaultBase);
   if (!in.AtEnd()) Fail("unexpected " + Shown(in.Rest()) + " after the value");
   if (!values.IsKnown(term)) {
-    Fail("the value of " + std::string(term.name) + " must be known where it stands");
+    Fail("the value of " + std::string(values.Name(term.symbol)) + " must be known where it stands");
   }
   return values.Value(term);
 }

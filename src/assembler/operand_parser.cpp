@@ -74,8 +74,9 @@ class OperandText {
     }
     const char* name = at_;
     while (IsNameCharacter(*at_)) ++at_;
-    term.name = std::string_view(name, static_cast<std::size_t>(at_ - name));
-    term.symbol = symbols_.Enter(term.name, KeyOfNameInLine(term.name));
+    const std::string_view text(name, static_cast<std::size_t>(at_ - name));
+    term.isName = true;
+    term.symbol = symbols_.Enter(text, KeyOfNameInLine(text));
   }
 
   void ReadNumberTerm(Term& term, int defaultBase) {

@@ -42,14 +42,14 @@ struct Operand {
   // the bits of a 5-bit offset.
   std::uint8_t postByte = 0;
   IndexOffset offset = IndexOffset::none;
-  bool negative = false;       // the offset's sign is "-"
-  bool wide = false;           // "#I16^": a 16-bit immediate said so
-  bool addressOf = false;      // "#" before an indexed operand: its address (LEA)
-  bool undefinedForm = false;  // "+?": a post-byte form that names nothing
-  bool distance = false;       // "APC+16'05": `term.number` is a distance from the instruction
-  bool targetComment = false;  // a one-pass branch: " ; target" follows the distance
-  Term term;
+  bool negative = false;           // the offset's sign is "-"
+  bool wide = false;               // "#I16^": a 16-bit immediate said so
+  bool addressOf = false;          // "#" before an indexed operand: its address (LEA)
+  bool undefinedForm = false;      // "+?": a post-byte form that names nothing
+  bool distance = false;           // "APC+16'05": `term.number` is a distance from the instruction
+  bool targetComment = false;      // a one-pass branch: " ; target" follows the distance
   std::int32_t commentTarget = 0;  // that target
+  Term term;
 };
 
 // Reads one operand into `operand` (as it is made: of no kind), entering

@@ -46,6 +46,6 @@ void SymbolValues::Define(std::uint32_t symbol, std::uint16_t value, std::uint32
   entry.defined = true;
 }
 
-void SymbolValues::FailUndefined(const Term& term) { Fail("undefined name " + std::string(term.name)); }
+void SymbolValues::FailUndefined(const Term& term) const { Fail("undefined name " + std::string(Name(term.symbol))); }
 
 }  // namespace vorndis::assembler

@@ -76,6 +76,7 @@ class SymbolValues {
   // Defines the entry; a second definition must give the same value.
   void Define(std::uint32_t symbol, std::uint16_t value, std::uint32_t lineNumber);
   bool IsDefined(std::uint32_t symbol) const { return entries_[symbol].defined; }
+  std::string_view Name(std::uint32_t symbol) const { return entries_[symbol].name; }
   bool IsKnown(const Term& term) const { return !term.IsName() || IsDefined(term.symbol); }
   // The value of a name (a fault when nothing defines it) or of a number.
   std::int32_t Value(const Term& term) const {
@@ -105,7 +106,7 @@ class SymbolValues {
   // A new entry for the name, in the free slot where the search ended.
   std::uint32_t Add(std::string_view name, NameKey key, std::size_t slot);
   void Grow();
-  [[noreturn]] static void FailUndefined(const Term& term);
+  [[noreturn]] void FailUndefined(const Term& term) const;
 
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> slots_;  // 1 + the entry's number; 0 for a free slot

@@ -79,8 +79,8 @@ Term Scanner::ReadTerm(int defaultBase, bool characters) {
   Term term;
   const char c = Peek();
   if (IsNameStart(c)) {
-    term.name = ReadName();
-    if (symbols_ != nullptr) term.symbol = symbols_->Enter(term.name);
+    term.isName = true;
+    term.symbol = symbols_->Enter(ReadName());
   } else if (DigitValue(c) < 10) {
     term.number = ReadNumber(defaultBase);
   } else if (c == '-' && DigitValue(Rest().size() > 1 ? Rest()[1] : '\0') < 10) {

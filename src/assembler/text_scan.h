@@ -84,12 +84,14 @@ inline constexpr std::array<std::uint8_t, 256> kDigitValues = [] {
 }();
 constexpr int DigitValue(char c) { return kDigitValues[static_cast<unsigned char>(c)]; }
 
-// A value as the text gives it: a name or a number.
+// A value as the text gives it: a name or a number. A name is known by its
+// entry in the SymbolValues, which also has its text: the records of the
+// operands stay small.
 struct Term {
-  std::string_view name;  // empty for a number
-  std::int32_t number = 0;
-  std::uint32_t symbol = 0;  // a name's entry in the SymbolValues
-  bool IsName() const { return !name.empty(); }
+  std::int32_t number = 0;   // of a number
+  std::uint32_t symbol = 0;  // of a name
+  bool isName = false;
+  bool IsName() const { return isName; }
 };
 
 class SymbolValues;
@@ -97,7 +99,7 @@ class SymbolValues;
 // A read position in one piece of text.
 class Scanner {
  public:
-  // Names read are entered in `symbols`, when given.
+  // Names read are entered in `symbols`: ReadTerm needs them.
   explicit Scanner(std::string_view text, SymbolValues* symbols = nullptr) : text_(text), symbols_(symbols) {}
 
   bool AtEnd() const { return position_ >= text_.size(); }
