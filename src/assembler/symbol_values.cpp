@@ -34,16 +34,9 @@ void SymbolValues::Grow() {
   }
 }
 
-void SymbolValues::Define(std::uint32_t symbol, std::uint16_t value, std::uint32_t lineNumber) {
-  Entry& entry = entries_[symbol];
-  if (entry.defined) {
-    if (entry.value == value) return;
-    Fail(std::string(entry.name) + " defined twice with different values: " + NumberText(value) + " here, " +
-         NumberText(entry.value) + " on line " + std::to_string(entry.lineNumber));
-  }
-  entry.value = value;
-  entry.lineNumber = lineNumber;
-  entry.defined = true;
+void SymbolValues::FailRedefined(const Entry& entry, std::uint16_t value) {
+  Fail(std::string(entry.name) + " defined twice with different values: " + NumberText(value) + " here, " +
+       NumberText(entry.value) + " on line " + std::to_string(entry.lineNumber));
 }
 
 void SymbolValues::FailUndefined(const Term& term) const { Fail("undefined name " + std::string(Name(term.symbol))); }

@@ -74,7 +74,17 @@ class SymbolValues {
     }
   }
   // Defines the entry; a second definition must give the same value.
-  void Define(std::uint32_t symbol, std::uint16_t value, std::uint32_t lineNumber);
+  // Inline: it runs for every label.
+  void Define(std::uint32_t symbol, std::uint16_t value, std::uint32_t lineNumber) {
+    Entry& entry = entries_[symbol];
+    if (entry.defined) {
+      if (entry.value != value) FailRedefined(entry, value);
+      return;
+    }
+    entry.value = value;
+    entry.lineNumber = lineNumber;
+    entry.defined = true;
+  }
   bool IsDefined(std::uint32_t symbol) const { return entries_[symbol].defined; }
   std::string_view Name(std::uint32_t symbol) const { return entries_[symbol].name; }
   bool IsKnown(const Term& term) const { return !term.IsName() || IsDefined(term.symbol); }
@@ -106,6 +116,7 @@ class SymbolValues {
   // A new entry for the name, in the free slot where the search ended.
   std::uint32_t Add(std::string_view name, NameKey key, std::size_t slot);
   void Grow();
+  [[noreturn]] static void FailRedefined(const Entry& entry, std::uint16_t value);
   [[noreturn]] void FailUndefined(const Term& term) const;
 
   std::vector<Entry> entries_;
