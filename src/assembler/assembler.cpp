@@ -268,10 +268,13 @@ class Assembly {
   void ReadInstruction(const StatementText& statement, bool hasColumns, std::string_view byteColumn) {
     const FormList forms = statement.forms.count != 0 ? statement.forms : FindForms(statement.mnemonic);
     if (forms.count == 0) Fail("unknown mnemonic " + Shown(statement.mnemonic));
+    // The condition is checked before the operands are read, as a faulty
+    // line shows the first of its faults.
+    const bool hasCondition = !statement.condition.empty();
+    const std::uint8_t condition = hasCondition ? ConditionCode(statement.condition) : 0;
     if (!statement.operandsRead) ReadOperands(statement.operands);
     InstructionLine& instruction = instructions_.back();
-    const bool hasCondition = !statement.condition.empty();
-    if (hasCondition) instruction.condition = ConditionCode(statement.condition);
+    instruction.condition = condition;
     NoteTargetComment(statement.comment, instruction.first);
     if (!ChooseFirstForm(instruction, forms, formChoices_)) {
       std::string message = "no form of ";
