@@ -274,7 +274,7 @@ class Assembly {
     const std::uint8_t condition = hasCondition ? ConditionCode(statement.condition) : 0;
     if (!statement.operandsRead) ReadOperands(statement.operands);
     InstructionLine& instruction = instructions_.back();
-    instruction.condition = condition;
+    if (hasCondition) instruction.condition = condition;
     NoteTargetComment(statement.comment, instruction.first);
     if (!ChooseFirstForm(instruction, forms, formChoices_)) {
       std::string message = "no form of ";
