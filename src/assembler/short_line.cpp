@@ -36,11 +36,11 @@ const char* Skip(const char* at, std::uint8_t classes) {
 }
 
 // The LF, or the CR of a CR LF, at `at`: the line ends there. Returns the
-// start of the next line, or nullptr.
+// start of the next line, or nullptr. The CR first: vorndis ends its lines
+// with CR LF.
 const char* LineEnd(const char* at) {
-  if (at[0] == '\n') return at + 1;
-  if (at[0] == '\r' && at[1] == '\n') return at + 2;
-  return nullptr;
+  if (at[0] == '\r') return at[1] == '\n' ? at + 2 : nullptr;
+  return at[0] == '\n' ? at + 1 : nullptr;
 }
 
 std::string_view View(const char* start, const char* end) { return {start, static_cast<std::size_t>(end - start)}; }

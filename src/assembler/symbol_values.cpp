@@ -10,7 +10,8 @@ constexpr std::size_t kSmallestTable = 1024;
 
 }  // namespace
 
-SymbolValues::SymbolValues(std::size_t expectedNames) : slots_(std::bit_ceil(std::max(kSmallestTable, expectedNames))) {
+SymbolValues::SymbolValues(std::size_t expectedNames)
+    : slots_(std::bit_ceil(std::max(kSmallestTable, expectedNames))), mask_(slots_.size() - 1) {
   entries_.reserve(expectedNames);
 }
 
@@ -26,10 +27,10 @@ std::uint32_t SymbolValues::Add(std::string_view name, NameKey key, std::size_t 
 
 void SymbolValues::Grow() {
   slots_.assign(slots_.size() * 2, 0);
-  const std::size_t mask = slots_.size() - 1;
+  mask_ = slots_.size() - 1;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    std::size_t slot = entries_[i].key.hash & mask;
-    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    std::size_t slot = entries_[i].key.hash & mask_;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask_;
     slots_[slot] = static_cast<std::uint32_t>(i + 1);
   }
 }

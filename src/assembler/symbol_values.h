@@ -65,8 +65,7 @@ class SymbolValues {
   // The same when the name's key is known. Inline: it runs for every name
   // read, and most are found.
   std::uint32_t Enter(std::string_view name, NameKey key) {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = key.hash & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = key.hash & mask_;; slot = (slot + 1) & mask_) {
       const std::uint32_t taken = slots_[slot];
       if (taken == 0) return Add(name, key, slot);
       const Entry& entry = entries_[taken - 1];
@@ -121,6 +120,7 @@ class SymbolValues {
 
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> slots_;  // 1 + the entry's number; 0 for a free slot
+  std::size_t mask_;                  // slots_.size() - 1: the slot of a hash
 };
 
 }  // namespace vorndis::assembler
