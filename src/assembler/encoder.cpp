@@ -388,9 +388,10 @@ constexpr std::array<std::uint64_t, kInstructionForms.size()> kRowKeys = [] {
   return keys;
 }();
 
-// What the line offers, in the same bits.
+// What the line offers, in the same bits: the patterns that take each
+// operand and whether it has a condition.
 std::uint64_t LineKey(const InstructionLine& line) {
-  return line.firstPatterns | std::uint64_t{line.secondPatterns} << 32 |
+  return PatternsOf(line.first) | std::uint64_t{PatternsOf(line.second)} << 32 |
          (line.condition != 0 ? kConditionBit : kNoConditionBit);
 }
 
@@ -403,11 +404,6 @@ std::uint8_t ConditionCode(std::string_view condition) {
   Fail("unknown condition " + Shown(condition));
 }
 
-void PrepareOperands(InstructionLine& line) {
-  line.firstPatterns = PatternsOf(line.first);
-  line.secondPatterns = PatternsOf(line.second);
-}
-
 bool FormTakes(const InstructionForm& form, const InstructionLine& line) {
   const std::uint64_t row = RowKey(form);
   return (LineKey(line) & row) == row;
@@ -415,7 +411,6 @@ bool FormTakes(const InstructionForm& form, const InstructionLine& line) {
 
 // Flattened, as Encode: it runs for every instruction (see ReadLines).
 [[gnu::flatten]] bool ChooseFirstForm(InstructionLine& line, FormList forms, FormChoices& choices) {
-  PrepareOperands(line);
   const std::uint64_t key = LineKey(line);
   int chosen = choices.Find(forms, key);
   if (chosen < 0) {

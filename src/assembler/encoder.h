@@ -21,15 +21,11 @@ struct InstructionLine {
   std::uint8_t condition = 0;  // 0 (none, "always") to 15 (LE)
   Operand first;
   Operand second;
-  std::uint32_t firstPatterns = 0;  // the patterns that take each operand, a bit each
-  std::uint32_t secondPatterns = 0;
 };
 
 // The condition's code 1 (NV) to 15 (LE); 0 for none. Fails on an unknown one.
 std::uint8_t ConditionCode(std::string_view condition);
 
-// Notes which patterns take the operands, once they are read.
-void PrepareOperands(InstructionLine& line);
 // Whether a row takes the line's condition and both operands.
 bool FormTakes(const InstructionForm& form, const InstructionLine& line);
 // Puts the line in that form, with its length.
@@ -64,8 +60,8 @@ class FormChoices {
   std::array<Entry, std::size_t{1} << kSlotBits> entries_{};
 };
 
-// Notes the operands' patterns and puts the line in the first of `forms`
-// that takes it; false when none does.
+// Puts the line in the first of `forms` that takes it; false when none
+// does.
 bool ChooseFirstForm(InstructionLine& line, FormList forms, FormChoices& choices);
 
 // The byte the text leaves open, if any: the bits a listing may show
