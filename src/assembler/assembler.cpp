@@ -23,9 +23,6 @@ namespace assembler {
 namespace {
 
 constexpr int kDefaultBase = 10;
-// After the copy of the text's last line when no LF ends it: the LF, and
-// room for reading a few bytes past it.
-constexpr std::string_view kTextEnd("\n\0\0\0\0\0\0\0\0", 9);
 
 // A line that places bytes, read in pass 1 and placed in pass 2: an
 // instruction is encoded there, a data line takes the bytes pass 1 made of
@@ -37,7 +34,7 @@ struct PlacingLine {
   bool isData;
   bool hasColumns;
   std::string_view byteColumn;
-  InstructionLine instruction;
+  std::uint32_t instruction;  // an instruction's record in instructions_
   Directive directive;
   int base;
   std::string_view operands;
@@ -79,13 +76,19 @@ class Assembly {
   // About one line in 13 characters of text and a name in 3 lines, in the
   // outputs of vorndis.
   Assembly(std::string_view text, std::string_view fileName) : fileName_(fileName), values_(text.size() / 32) {
-    // The lines that end with an LF are read where they are; only a last
-    // line without one is copied, with the LF after it.
-    const std::size_t lastEnd = text.rfind('\n');
+    // The lines are read where they are, but for those that end in the
+    // last kReadAhead bytes: they are copied, with an LF after a last line
+    // that has none and kReadAhead zero bytes after that.
+    const std::size_t lastEnd =
+        text.size() > kReadAhead ? text.rfind('\n', text.size() - kReadAhead - 1) : std::string_view::npos;
     const std::size_t bodySize = lastEnd == std::string_view::npos ? 0 : lastEnd + 1;
     body_ = text.substr(0, bodySize);
-    if (bodySize < text.size()) tail_.append(text.substr(bodySize)).append(kTextEnd);
+    tail_.append(text.substr(bodySize));
+    if (!tail_.empty() && tail_.back() != '\n') tail_.push_back('\n');
+    tailLines_ = tail_.size();
+    tail_.append(kReadAhead, '\0');
     placing_.reserve(text.size() / 16);
+    instructions_.reserve(text.size() / 16);
   }
 
   AssembledImage Run() {
@@ -103,17 +106,29 @@ class Assembly {
 
  private:
   void FirstPass() {
-    if (ReadLines(body_.data(), body_.data() + body_.size()) && !tail_.empty()) {
-      ReadLines(tail_.data(), tail_.data() + tail_.size() - kTextEnd.size());
-    }
+    if (ReadLines(body_.data(), body_.data() + body_.size())) ReadLines(tail_.data(), tail_.data() + tailLines_);
   }
 
-  // Lines that each end with an LF; false after .END.
-  bool ReadLines(const char* cursor, const char* end) {
+  // Lines that each end with an LF; false after .END. Flattened, as are
+  // the other loops over lines and the steps they call in other files:
+  // every call in it is inlined, since for a line the calls of its many
+  // small steps (saved registers, arguments) cost more than the steps.
+  [[gnu::flatten]] bool ReadLines(const char* cursor, const char* end) {
     while (cursor < end) {
       ++lineNumber_;
-      if (!ReadLine(SplitLine(cursor))) return false;
+      if (ReadShortInstruction(cursor)) continue;
+      SplitLine(cursor, reading_, line_);
+      if (!ReadLine(line_)) return false;
     }
+    return true;
+  }
+
+  // The line most lines are, TAB and an instruction, read without the
+  // rest of a SourceLine; false for any other line.
+  bool ReadShortInstruction(const char*& cursor) {
+    if (!MayBeShortInstruction(cursor)) return false;
+    if (!SplitShortInstruction(cursor, shortStatement_, reading_)) return false;
+    ReadInstruction(shortStatement_, false, {});
     return true;
   }
 
@@ -121,19 +136,19 @@ class Assembly {
   bool ReadLine(const SourceLine& line) {
     if (!line.label.empty()) {
       KeepAddressMark(line.label);
-      values_.Define(values_.Enter(line.label), Address(), lineNumber_);
+      values_.Define(values_.Enter(line.label, KeyOfNameInLine(line.label)), Address(), lineNumber_);
     }
-    if (line.hasColumns && line.mnemonic.empty()) Fail("a line that places no bytes has a byte column");
+    if (line.hasColumns && line.statement.mnemonic.empty()) Fail("a line that places no bytes has a byte column");
     if (!line.definedName.empty()) {
       Definition(line);
       return true;
     }
-    if (line.mnemonic.empty()) return true;
+    if (line.statement.mnemonic.empty()) return true;
     if (line.hasColumns && line.address != Address()) {
       Fail("the address column says " + NumberText(line.address) + ", the line is at " + NumberText(Address()));
     }
-    if (line.mnemonic.front() == '.') return ReadDirective(line);
-    ReadInstruction(line);
+    if (line.statement.mnemonic.front() == '.') return ReadDirective(line);
+    ReadInstruction(line.statement, line.hasColumns, line.byteColumn);
     return true;
   }
 
@@ -145,10 +160,10 @@ class Assembly {
   }
 
   void Definition(const SourceLine& line) {
-    Scanner in(line.operands, &values_);
+    Scanner in(line.statement.operands, &values_);
     const Term term = in.ReadTerm(base_);
     if (!in.AtEnd()) Fail("unexpected " + Shown(in.Rest()) + " after the value");
-    const std::uint32_t symbol = values_.Enter(line.definedName);
+    const std::uint32_t symbol = values_.Enter(line.definedName, KeyOfNameInLine(line.definedName));
     if (!values_.IsKnown(term)) {
       definitions_.push_back(PendingDefinition{lineNumber_, symbol, term});
       return;
@@ -181,34 +196,36 @@ class Assembly {
     }
     if (!definitions_.empty()) {
       lineNumber_ = definitions_.front().lineNumber;
-      Fail("undefined name " + std::string(definitions_.front().other.name));
+      Fail("undefined name " + std::string(values_.Name(definitions_.front().other.symbol)));
     }
   }
 
   std::uint32_t KnownCount(const SourceLine& line) {
-    const std::int32_t count = KnownValue(line.operands, base_, values_);
+    const std::int32_t count = KnownValue(line.statement.operands, base_, values_);
     if (count < 0 || count > 0xFFFF)
       Fail("the count " + NumberText(static_cast<std::uint32_t>(count)) + " is not 0 to 16'FFFF");
     return static_cast<std::uint32_t>(count);
   }
 
   bool ReadDirective(const SourceLine& line) {
-    const Directive directive = FindDirective(line.mnemonic);
-    if (directive == Directive::unknown) Fail("unknown directive " + Shown(line.mnemonic));
-    if (!line.condition.empty()) Fail("unknown directive " + Shown(line.mnemonic) + " with " + Shown(line.condition));
+    const Directive directive = FindDirective(line.statement.mnemonic);
+    if (directive == Directive::unknown) Fail("unknown directive " + Shown(line.statement.mnemonic));
+    if (!line.statement.condition.empty())
+      Fail("unknown directive " + Shown(line.statement.mnemonic) + " with " + Shown(line.statement.condition));
     if (line.hasColumns && !PlacesBytes(directive)) Fail("a line that places no bytes has a byte column");
     switch (directive) {
       case Directive::processor:
-        if (line.operands != "M6809") Fail("the processor " + Shown(line.operands) + " is not M6809");
+        if (line.statement.operands != "M6809")
+          Fail("the processor " + Shown(line.statement.operands) + " is not M6809");
         break;
       case Directive::base: {
-        const std::int32_t base = KnownValue(line.operands, base_, values_);
+        const std::int32_t base = KnownValue(line.statement.operands, base_, values_);
         if (base < 2 || base > 16) Fail(".BASE takes a base of 2 to 16");
         base_ = base;
         break;
       }
       case Directive::location: {
-        const std::int32_t location = KnownValue(line.operands, base_, values_);
+        const std::int32_t location = KnownValue(line.statement.operands, base_, values_);
         if (location < 0 || location > 0xFFFF) Fail(".LOC takes an address of 0 to 16'FFFF");
         counter_ = static_cast<std::uint32_t>(location);
         unsureLengths_.clear();
@@ -230,7 +247,7 @@ class Assembly {
 
   void ReadData(const SourceLine& line, Directive directive) {
     TermValues values(values_, false);
-    DataBytes(directive, line.operands, base_, values, bytes_);
+    DataBytes(directive, line.statement.operands, base_, values, bytes_);
     PlacingLine& placing = placing_.emplace_back();
     placing.lineNumber = lineNumber_;
     placing.counter = counter_;
@@ -240,46 +257,57 @@ class Assembly {
     placing.byteColumn = line.byteColumn;
     placing.directive = directive;
     placing.base = base_;
-    placing.operands = line.operands;
+    placing.operands = line.statement.operands;
     placing.dataKnown = !values.missing();
     placing.poolOffset = static_cast<std::uint32_t>(pool_.size());
     if (placing.dataKnown) pool_.insert(pool_.end(), bytes_.begin(), bytes_.end());
     Advance(placing.present);
   }
 
-  void ReadInstruction(const SourceLine& line) {
-    const FormList forms = FindForms(line.mnemonic);
-    if (forms.count == 0) Fail("unknown mnemonic " + Shown(line.mnemonic));
-    PlacingLine& placing = placing_.emplace_back();
-    InstructionLine& instruction = placing.instruction;
-    const bool hasCondition = !line.condition.empty();
-    if (hasCondition) instruction.condition = ConditionCode(line.condition);
-    const std::size_t comma = FindShort(line.operands, ',');
-    ParseOperand(line.operands.substr(0, comma), base_, values_, instruction.first);
-    if (comma != std::string_view::npos)
-      ParseOperand(line.operands.substr(comma + 1), base_, values_, instruction.second);
-    NoteTargetComment(line, instruction.first);
-    if (!ChooseFirstForm(instruction, forms)) {
+  // A listing's line has its columns: `byteColumn` then shows the bytes.
+  void ReadInstruction(const StatementText& statement, bool hasColumns, std::string_view byteColumn) {
+    const FormList forms = statement.forms.count != 0 ? statement.forms : FindForms(statement.mnemonic);
+    if (forms.count == 0) Fail("unknown mnemonic " + Shown(statement.mnemonic));
+    // The condition is checked before the operands are read, as a faulty
+    // line shows the first of its faults.
+    const bool hasCondition = !statement.condition.empty();
+    const std::uint8_t condition = hasCondition ? ConditionCode(statement.condition) : 0;
+    if (!statement.operandsRead) ReadOperands(statement.operands);
+    InstructionLine& instruction = instructions_.back();
+    if (hasCondition) instruction.condition = condition;
+    NoteTargetComment(statement.comment, instruction.first);
+    if (!ChooseFirstForm(instruction, forms, formChoices_)) {
       std::string message = "no form of ";
-      message.append(line.mnemonic);
-      if (hasCondition) message.append(",").append(line.condition);
-      message.append(" takes ").append(line.operands.empty() ? std::string("no operand") : Shown(line.operands));
+      message.append(statement.mnemonic);
+      if (hasCondition) message.append(",").append(statement.condition);
+      message.append(" takes ").append(statement.operands.empty() ? std::string("no operand")
+                                                                  : Shown(statement.operands));
       Fail(message);
     }
+    PlacingLine& placing = placing_.emplace_back();
+    placing.instruction = static_cast<std::uint32_t>(instructions_.size() - 1);
     placing.lineNumber = lineNumber_;
     placing.counter = counter_;
-    placing.present = line.hasColumns ? static_cast<std::uint32_t>(line.byteColumn.size() / 2) : instruction.length;
-    placing.hasColumns = line.hasColumns;
-    placing.byteColumn = line.byteColumn;
-    if (!line.hasColumns && LongerFormOf(instruction) >= 0) unsureLengths_.push_back(placing_.size() - 1);
+    placing.present = hasColumns ? static_cast<std::uint32_t>(byteColumn.size() / 2) : instruction.length;
+    placing.hasColumns = hasColumns;
+    placing.byteColumn = byteColumn;
+    if (!hasColumns && LongerFormOf(instruction) >= 0) unsureLengths_.push_back(placing_.size() - 1);
     Advance(placing.present);
   }
 
+  // The operands of a line the short reading did not take, in a new record.
+  void ReadOperands(std::string_view operands) {
+    InstructionLine& instruction = instructions_.emplace_back();
+    const std::size_t comma = FindShort(operands, ',');
+    ParseOperand(operands.substr(0, comma), base_, values_, instruction.first);
+    if (comma != std::string_view::npos) ParseOperand(operands.substr(comma + 1), base_, values_, instruction.second);
+  }
+
   // A one-pass branch writes its target after its distance: "R8^APC+16'06 ; 16'100A".
-  static void NoteTargetComment(const SourceLine& line, Operand& operand) {
-    if (operand.kind != OperandKind::relative || !operand.distance || line.comment.empty()) return;
-    if (DigitValue(line.comment.front()) >= 10) return;
-    Scanner in(line.comment);
+  static void NoteTargetComment(std::string_view comment, Operand& operand) {
+    if (operand.kind != OperandKind::relative || !operand.distance || comment.empty()) return;
+    if (DigitValue(comment.front()) >= 10) return;
+    Scanner in(comment);
     operand.commentTarget = in.ReadNumber(kDefaultBase);
     operand.targetComment = in.AtEnd();
   }
@@ -320,8 +348,9 @@ class Assembly {
       PlacingLine& line = placing_[i];
       line.counter += shift;
       if (next < unsure.size() && i == unsure[next]) {
-        ChooseForm(line.instruction, static_cast<std::uint8_t>(LongerFormOf(line.instruction)));
-        line.present = line.instruction.length;
+        InstructionLine& instruction = instructions_[line.instruction];
+        ChooseForm(instruction, static_cast<std::uint8_t>(LongerFormOf(instruction)));
+        line.present = instruction.length;
         ++shift;
         ++next;
       }
@@ -350,15 +379,16 @@ class Assembly {
   void NoteCutOffBranch() {
     if (placing_.empty() || placing_.back().isData) return;
     PlacingLine& last = placing_.back();
-    const Operand& branch = last.instruction.first;
-    if (last.hasColumns || !branch.targetComment || !IsBranchForm(kInstructionForms[last.instruction.form])) return;
-    const std::uint32_t length = last.instruction.length;
+    const InstructionLine& instruction = instructions_[last.instruction];
+    const Operand& branch = instruction.first;
+    if (last.hasColumns || !branch.targetComment || !IsBranchForm(kInstructionForms[instruction.form])) return;
+    const std::uint32_t length = instruction.length;
     const std::uint32_t missing = (last.counter + static_cast<std::uint32_t>(branch.term.number) -
                                    static_cast<std::uint32_t>(branch.commentTarget)) &
                                   0xFFFF;
     if (missing < 1 || missing >= length) return;
     // The bytes the image did not have were read as 0.
-    const Encoding encoding = Encode(last.instruction, last.counter, length - missing, values_);
+    const Encoding encoding = Encode(instruction, last.counter, length - missing, values_);
     if (std::all_of(encoding.bytes.begin() + (length - missing), encoding.bytes.begin() + length,
                     [](std::uint8_t b) { return b == 0; })) {
       last.present = length - missing;
@@ -377,7 +407,8 @@ class Assembly {
     if (lowest < highest) image_.Reserve(lowest, highest, placing_.size());
   }
 
-  void SecondPass() {
+  // Flattened: see ReadLines.
+  [[gnu::flatten]] void SecondPass() {
     for (const PlacingLine& line : placing_) {
       lineNumber_ = line.lineNumber;
       if (line.isData) {
@@ -389,7 +420,7 @@ class Assembly {
   }
 
   void PlaceInstruction(const PlacingLine& line) {
-    const Encoding encoding = Encode(line.instruction, line.counter, line.present, values_);
+    const Encoding encoding = Encode(instructions_[line.instruction], line.counter, line.present, values_);
     if (!line.hasColumns) {
       image_.Place(lineNumber_, line.counter, std::span(encoding.bytes.data(), line.present));
       return;
@@ -423,9 +454,9 @@ class Assembly {
   // image held (a JMP instead of a BRA): any form of the mnemonic that takes
   // the operands will do.
   bool ShownByOtherForm(const PlacingLine& line) {
-    InstructionLine other = line.instruction;
+    InstructionLine other = instructions_[line.instruction];
     for (const std::uint8_t row : FindForms(kInstructionForms[other.form].mnemonic)) {
-      if (row == line.instruction.form) continue;
+      if (row == instructions_[line.instruction].form) continue;
       if (!FormTakes(kInstructionForms[row], other)) continue;
       ChooseForm(other, row);
       if (ShowsEncoding(Encode(other, line.counter, line.present, values_), column_)) return true;
@@ -433,11 +464,12 @@ class Assembly {
     return false;
   }
 
-  // The text up to its last LF, and a copy of what follows that with an LF
-  // after it, so that every line ends with one; the views of pass 1 point
-  // into them.
+  // The text up to the last LF before its last kReadAhead bytes, and a copy
+  // of what follows that, so that every line ends with an LF and has room
+  // after it; the views of pass 1 point into them.
   std::string_view body_;
   std::string tail_;
+  std::size_t tailLines_ = 0;  // the bytes of tail_ before the room
   std::string_view fileName_;
   std::uint32_t lineNumber_ = 0;
   std::uint32_t counter_ = 0;
@@ -447,6 +479,11 @@ class Assembly {
   SymbolValues values_;
   ImageBuilder image_;
   std::vector<PlacingLine> placing_;
+  std::vector<InstructionLine> instructions_;  // those of placing_, in order
+  FormChoices formChoices_;
+  const OperandReading reading_{base_, values_, instructions_};
+  StatementText shortStatement_;            // the record of each line ReadShortInstruction reads
+  SourceLine line_;                         // and of each other line
   std::vector<std::uint8_t> pool_;          // the bytes of the data lines pass 1 could make
   std::vector<std::size_t> unsureLengths_;  // lines of placing_ since the last label whose length the text leaves open
   std::vector<PendingDefinition> definitions_;

@@ -72,39 +72,6 @@ void ReadText(std::string_view operands, int defaultBase, TermValues& values, st
   if (!in.AtEnd()) Fail("unexpected " + Shown(in.Rest()) + " after the text");
 }
 
-// "16'" and one to eight hexadecimal digits, the way the counts and
-// addresses of directives are written, read without a Scanner.
-bool ReadHexNumber(std::string_view operands, std::int32_t& value) {
-  constexpr std::size_t kPrefix = 3;
-  constexpr std::size_t kMaxDigits = 8;
-  if (operands.size() <= kPrefix || operands.size() > kPrefix + kMaxDigits || operands[0] != '1' ||
-      operands[1] != '6' || operands[2] != '\'') {
-    return false;
-  }
-  std::uint32_t number = 0;
-  for (std::size_t i = kPrefix; i < operands.size(); ++i) {
-    const int digit = DigitValue(operands[i]);
-    if (digit >= 16) return false;
-    number = number * 16 + static_cast<std::uint32_t>(digit);
-  }
-  value = static_cast<std::int32_t>(number);
-  return true;
-}
-
-// One to eight decimal digits, a number in the default base (of 10 to 16,
-// so that every digit belongs to it and eight never overflow).
-bool ReadPlainNumber(std::string_view operands, int defaultBase, std::int32_t& value) {
-  constexpr std::size_t kMaxDigits = 8;
-  if (operands.empty() || operands.size() > kMaxDigits || defaultBase < 10) return false;
-  std::uint32_t number = 0;
-  for (const char c : operands) {
-    if (!IsDecimalDigit(c)) return false;
-    number = number * static_cast<std::uint32_t>(defaultBase) + static_cast<std::uint32_t>(c - '0');
-  }
-  value = static_cast<std::int32_t>(number);
-  return true;
-}
-
 }  // namespace
 
 Directive FindDirective(std::string_view word) {
@@ -157,14 +124,12 @@ void DataBytes(Directive directive, std::string_view operands, int defaultBase, 
   }
 }
 
-std::int32_t KnownValue(std::string_view operands, int defaultBase, SymbolValues& values) {
-  std::int32_t value = 0;
-  if (ReadHexNumber(operands, value) || ReadPlainNumber(operands, defaultBase, value)) return value;
+std::int32_t KnownTermValue(std::string_view operands, int defaultBase, SymbolValues& values) {
   Scanner in(operands, &values);
   const Term term = in.ReadTerm(defaultBase);
   if (!in.AtEnd()) Fail("unexpected " + Shown(in.Rest()) + " after the value");
   if (!values.IsKnown(term)) {
-    Fail("the value of " + std::string(term.name) + " must be known where it stands");
+    Fail("the value of " + std::string(values.Name(term.symbol)) + " must be known where it stands");
   }
   return values.Value(term);
 }

@@ -1,6 +1,8 @@
 // The bytes of an instruction in the form the table chose.
 #include "assembler/encoder.h"
 
+#include <algorithm>
+
 #include "decoder/names.h"
 
 namespace vorndis::assembler {
@@ -20,7 +22,7 @@ constexpr std::uint8_t kStackOtherPointerBit = 0x40;
 // Register codes of the EXG and TFR post-byte nibbles; R_? as 6, the lowest
 // code that names no register.
 constexpr int kUnknownTransferCode = 6;
-int TransferCode(Reg reg) {
+constexpr int TransferCode(Reg reg) {
   switch (reg) {
     case Reg::AB: return 0;
     case Reg::IX: return 1;
@@ -41,7 +43,7 @@ constexpr std::uint32_t Bit(Pattern pattern) { return 1U << static_cast<unsigned
 constexpr std::uint32_t kMemory =
     Bit(Pattern::memory8) | Bit(Pattern::memory16) | Bit(Pattern::store) | Bit(Pattern::readModifyWrite);
 
-std::uint32_t RegisterPatterns(Reg reg) {
+constexpr std::uint32_t RegisterPatterns(Reg reg) {
   std::uint32_t patterns = 0;
   switch (reg) {
     case Reg::A: patterns = Bit(Pattern::A); break;
@@ -60,11 +62,18 @@ std::uint32_t RegisterPatterns(Reg reg) {
   return patterns;
 }
 
+constexpr std::size_t kRegCount = static_cast<std::size_t>(Reg::bAndAb) + 1;
+constexpr std::array<std::uint32_t, kRegCount> kRegisterPatterns = [] {
+  std::array<std::uint32_t, kRegCount> patterns{};
+  for (std::size_t reg = 0; reg < kRegCount; ++reg) patterns[reg] = RegisterPatterns(static_cast<Reg>(reg));
+  return patterns;
+}();
+
 // Every pattern that takes the operand, as one bit each.
 std::uint32_t PatternsOf(const Operand& op) {
   switch (op.kind) {
     case OperandKind::none: return Bit(Pattern::nothing) | Bit(Pattern::registerList);
-    case OperandKind::registerName: return RegisterPatterns(op.reg);
+    case OperandKind::registerName: return kRegisterPatterns[static_cast<std::size_t>(op.reg)];
     case OperandKind::registerList: return Bit(Pattern::registerList);
     case OperandKind::immediate: {
       std::uint32_t patterns = Bit(Pattern::memory16);
@@ -132,21 +141,47 @@ constexpr bool TakesMemoryOperand(Pattern pattern) {
          pattern == Pattern::readModifyWrite || pattern == Pattern::address;
 }
 
-// The bytes of each row that do not depend on its operands: the opcode, a
-// fixed byte, and the operands of a fixed length.
-constexpr std::array<std::uint8_t, kInstructionForms.size()> kFixedLengths = [] {
-  std::array<std::uint8_t, kInstructionForms.size()> lengths{};
+constexpr bool IsMemoryPattern(Pattern pattern) {
+  return pattern == Pattern::memory8 || pattern == Pattern::memory16 || pattern == Pattern::store ||
+         pattern == Pattern::readModifyWrite;
+}
+
+// Which operand of a row is of a length of its own (TakesMemoryOperand),
+// and which is a memory operand, whose column the opcode depends on.
+enum class WhichOperand : std::uint8_t { none, first, second };
+
+constexpr WhichOperand OperandWhere(const InstructionForm& form, bool (*test)(Pattern)) {
+  return test(form.first) ? WhichOperand::first : test(form.second) ? WhichOperand::second : WhichOperand::none;
+}
+
+// What each row's length and encoding depend on, worked out once: the
+// bytes that do not depend on its operands (the opcode, a fixed byte, the
+// operands of a fixed length) and where its operands of their own length
+// and of a memory column are. No row has two of either.
+struct RowShape {
+  std::uint8_t fixedLength;
+  WhichOperand sized;
+  WhichOperand memory;
+};
+constexpr std::array<RowShape, kInstructionForms.size()> kRowShapes = [] {
+  std::array<RowShape, kInstructionForms.size()> shapes{};
   const Operand none;
-  for (std::size_t row = 0; row < lengths.size(); ++row) {
+  for (std::size_t row = 0; row < shapes.size(); ++row) {
     const InstructionForm& form = kInstructionForms[row];
     // The two registers of a transfer share its post-byte.
     std::uint32_t length = OpcodeLength(form) + (form.first == Pattern::transferRegister ? 1 : 0);
     if (!TakesMemoryOperand(form.first)) length += OperandLength(form.first, none);
     if (!TakesMemoryOperand(form.second)) length += OperandLength(form.second, none);
-    lengths[row] = static_cast<std::uint8_t>(length);
+    shapes[row] = RowShape{static_cast<std::uint8_t>(length), OperandWhere(form, TakesMemoryOperand),
+                           OperandWhere(form, IsMemoryPattern)};
   }
-  return lengths;
+  return shapes;
 }();
+static_assert(std::none_of(kInstructionForms.begin(), kInstructionForms.end(),
+                           [](const InstructionForm& form) {
+                             return TakesMemoryOperand(form.first) && TakesMemoryOperand(form.second);
+                           }),
+              "no row has two operands of a length of their own");
 
 // Values as the operand sizes take them: a byte may be written signed, a
 // word too (the 16-bit value FFF0 is -16).
@@ -291,11 +326,6 @@ void WriteMemory(Writer& out, const InstructionForm& form, Pattern pattern, cons
   }
 }
 
-bool IsMemoryPattern(Pattern pattern) {
-  return pattern == Pattern::memory8 || pattern == Pattern::memory16 || pattern == Pattern::store ||
-         pattern == Pattern::readModifyWrite;
-}
-
 // The post-byte bits of a push or pull, bit 7 first; bit 6 is the other
 // stack pointer, US for PSHS and PULS, SS for PSHU and PULU.
 struct StackBit {
@@ -358,9 +388,10 @@ constexpr std::array<std::uint64_t, kInstructionForms.size()> kRowKeys = [] {
   return keys;
 }();
 
-// What the line offers, in the same bits.
+// What the line offers, in the same bits: the patterns that take each
+// operand and whether it has a condition.
 std::uint64_t LineKey(const InstructionLine& line) {
-  return line.firstPatterns | std::uint64_t{line.secondPatterns} << 32 |
+  return PatternsOf(line.first) | std::uint64_t{PatternsOf(line.second)} << 32 |
          (line.condition != 0 ? kConditionBit : kNoConditionBit);
 }
 
@@ -373,45 +404,46 @@ std::uint8_t ConditionCode(std::string_view condition) {
   Fail("unknown condition " + Shown(condition));
 }
 
-void PrepareOperands(InstructionLine& line) {
-  line.firstPatterns = PatternsOf(line.first);
-  line.secondPatterns = PatternsOf(line.second);
-}
-
 bool FormTakes(const InstructionForm& form, const InstructionLine& line) {
   const std::uint64_t row = RowKey(form);
   return (LineKey(line) & row) == row;
 }
 
-bool ChooseFirstForm(InstructionLine& line, FormList forms) {
-  PrepareOperands(line);
+// Flattened, as Encode: it runs for every instruction (see ReadLines).
+[[gnu::flatten]] bool ChooseFirstForm(InstructionLine& line, FormList forms, FormChoices& choices) {
   const std::uint64_t key = LineKey(line);
-  for (const std::uint8_t row : forms) {
-    if ((key & kRowKeys[row]) == kRowKeys[row]) {
-      ChooseForm(line, row);
-      return true;
-    }
+  int chosen = choices.Find(forms, key);
+  if (chosen < 0) {
+    const std::uint8_t* row =
+        std::find_if(forms.begin(), forms.end(), [key](std::uint8_t r) { return (key & kRowKeys[r]) == kRowKeys[r]; });
+    if (row == forms.end()) return false;
+    chosen = *row;
+    choices.Note(forms, key, *row);
   }
-  return false;
+  ChooseForm(line, static_cast<std::uint8_t>(chosen));
+  return true;
 }
 
 void ChooseForm(InstructionLine& line, std::uint8_t row) {
   line.form = row;
   const InstructionForm& form = kInstructionForms[row];
-  std::uint32_t length = kFixedLengths[row];
-  if (TakesMemoryOperand(form.first)) length += OperandLength(form.first, line.first);
-  if (TakesMemoryOperand(form.second)) length += OperandLength(form.second, line.second);
+  const RowShape& shape = kRowShapes[row];
+  std::uint32_t length = shape.fixedLength;
+  if (shape.sized == WhichOperand::first) length += OperandLength(form.first, line.first);
+  if (shape.sized == WhichOperand::second) length += OperandLength(form.second, line.second);
   line.length = static_cast<std::uint8_t>(length);
 }
 
-Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_t present, const SymbolValues& values) {
+[[gnu::flatten]] Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_t present,
+                                 const SymbolValues& values) {
   const InstructionForm& form = kInstructionForms[line.form];
   Encoding encoding;
   Writer out(encoding);
   const std::uint32_t length = line.length;
   const Place at{counter, length, present < length ? present : length, values};
-  if (IsMemoryPattern(form.first) || IsMemoryPattern(form.second)) {
-    const bool first = IsMemoryPattern(form.first);
+  const WhichOperand memory = kRowShapes[line.form].memory;
+  if (memory != WhichOperand::none) {
+    const bool first = memory == WhichOperand::first;
     WriteMemory(out, form, first ? form.first : form.second, first ? line.first : line.second, at);
     return encoding;
   }

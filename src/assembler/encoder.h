@@ -21,22 +21,48 @@ struct InstructionLine {
   std::uint8_t condition = 0;  // 0 (none, "always") to 15 (LE)
   Operand first;
   Operand second;
-  std::uint32_t firstPatterns = 0;  // the patterns that take each operand, a bit each
-  std::uint32_t secondPatterns = 0;
 };
 
 // The condition's code 1 (NV) to 15 (LE); 0 for none. Fails on an unknown one.
 std::uint8_t ConditionCode(std::string_view condition);
 
-// Notes which patterns take the operands, once they are read.
-void PrepareOperands(InstructionLine& line);
 // Whether a row takes the line's condition and both operands.
 bool FormTakes(const InstructionForm& form, const InstructionLine& line);
 // Puts the line in that form, with its length.
 void ChooseForm(InstructionLine& line, std::uint8_t row);
-// Notes the operands' patterns and puts the line in the first of `forms`
-// that takes it; false when none does.
-bool ChooseFirstForm(InstructionLine& line, FormList forms);
+// The rows chosen so far, by mnemonic and by what its line offers (the
+// patterns of its operands and whether it has a condition): the choice
+// depends on nothing else, so a line like one met before takes its row
+// without trying the rows in turn. One for all the lines of a text.
+class FormChoices {
+ public:
+  // The row noted for the mnemonic of `forms` and the offer `key`, or -1.
+  int Find(FormList forms, std::uint64_t key) const {
+    const Entry& entry = entries_[SlotOf(forms, key)];
+    return entry.rows == forms.rows && entry.key == key ? entry.row : -1;
+  }
+  void Note(FormList forms, std::uint64_t key, std::uint8_t row) {
+    entries_[SlotOf(forms, key)] = Entry{key, forms.rows, row};
+  }
+
+ private:
+  static constexpr unsigned kSlotBits = 10;
+  struct Entry {
+    std::uint64_t key = 0;
+    const std::uint8_t* rows = nullptr;  // the mnemonic's group; none for a free slot
+    std::uint8_t row = 0;
+  };
+  static std::size_t SlotOf(FormList forms, std::uint64_t key) {
+    const std::uint64_t mixed = key ^ reinterpret_cast<std::uintptr_t>(forms.rows);
+    return static_cast<std::size_t>((mixed * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits));
+  }
+
+  std::array<Entry, std::size_t{1} << kSlotBits> entries_{};
+};
+
+// Puts the line in the first of `forms` that takes it; false when none
+// does.
+bool ChooseFirstForm(InstructionLine& line, FormList forms, FormChoices& choices);
 
 // The byte the text leaves open, if any: the bits a listing may show
 // otherwise than the canonical encoding does.

@@ -9,6 +9,7 @@ namespace vorndis::assembler {
 
 void ImageBuilder::Reserve(std::uint32_t lowest, std::uint32_t highest, std::size_t lineCount) {
   base_ = lowest;
+  limit_ = highest;
   bytes_.assign(highest - lowest, 0);
   placed_.assign(highest - lowest, 0);
   lines_.reserve(lineCount);
@@ -28,6 +29,7 @@ void ImageBuilder::Grow(std::uint32_t counter, std::uint32_t end) {
     bytes_.resize(size);
     placed_.resize(size);
   }
+  limit_ = base_ + static_cast<std::uint32_t>(bytes_.size());
 }
 
 void ImageBuilder::FailPastLimit() { Fail("the location counter runs past " + NumberText(kCounterLimit - 1)); }
@@ -64,13 +66,19 @@ std::vector<bool> PlacedBits(const std::uint8_t* placed, std::size_t count) {
 AssembledImage ImageBuilder::Finish(std::uint32_t firstLocation) {
   AssembledImage image;
   image.lines = std::move(lines_);  // placed in source order
-  if (highest_ == 0) {
+  // A line places all the bytes from its counter to its end, so the first
+  // and the last placed byte are the lowest counter and the highest end
+  // of the lines.
+  std::size_t from = 0;
+  while (from < placed_.size() && placed_[from] == 0) ++from;
+  if (from == placed_.size()) {
     image.origin = firstLocation;
     return image;
   }
-  image.origin = lowest_;
-  const std::size_t from = lowest_ - base_;
-  const std::size_t count = highest_ - lowest_;
+  std::size_t to = placed_.size();
+  while (placed_[to - 1] == 0) --to;
+  image.origin = base_ + static_cast<std::uint32_t>(from);
+  const std::size_t count = to - from;
   image.placed = PlacedBits(placed_.data() + from, count);
   if (from == 0 && count == bytes_.size()) {
     image.bytes = std::move(bytes_);

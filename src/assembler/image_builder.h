@@ -2,7 +2,6 @@
 // the check that no byte is placed twice with different values.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -25,7 +24,7 @@ class ImageBuilder {
     if (bytes.empty()) return;
     const std::uint32_t end = counter + static_cast<std::uint32_t>(bytes.size());
     if (end > kCounterLimit) FailPastLimit();
-    if (counter < base_ || end > base_ + bytes_.size()) Grow(counter, end);
+    if (counter < base_ || end > limit_) Grow(counter, end);
     std::uint8_t* to = bytes_.data() + (counter - base_);
     std::uint8_t* placed = placed_.data() + (counter - base_);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -33,8 +32,6 @@ class ImageBuilder {
       to[i] = bytes[i];
       placed[i] = 1;
     }
-    lowest_ = std::min(lowest_, counter);
-    highest_ = std::max(highest_, end);
     lines_.push_back(AssembledLine{lineNumber, counter, static_cast<std::uint32_t>(bytes.size())});
   }
   // The image; `firstLocation` is its origin when no byte was placed.
@@ -49,8 +46,7 @@ class ImageBuilder {
   std::uint32_t base_ = 0;            // the counter of bytes_[0]
   std::vector<std::uint8_t> bytes_;   // by counter, from base_
   std::vector<std::uint8_t> placed_;  // 1 where a line placed the byte
-  std::uint32_t lowest_ = kCounterLimit;
-  std::uint32_t highest_ = 0;  // just past the highest placed byte
+  std::uint32_t limit_ = 0;           // base_ + bytes_.size(): the room ends there
   std::vector<AssembledLine> lines_;
 };
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "assembler/text_scan.h"
+
 namespace vorndis::assembler {
 
 // What an operand position takes, and how it is encoded.
@@ -200,5 +202,24 @@ struct FormList {
   const std::uint8_t* end() const { return rows + count; }
 };
 FormList FindForms(std::string_view mnemonic);
+// The same for a word packed as PackedWordAt packs it: FindForms in
+// assembler/form_lookup.h, inline.
+
+// A word of up to seven characters packed in one number, its first
+// character lowest and its length in the byte above its last; 0 for an
+// empty or a longer word, which is no mnemonic.
+constexpr std::uint64_t PackedWord(std::string_view word) {
+  if (word.empty() || word.size() > 7) return 0;
+  std::uint64_t packed = word.size();
+  for (std::size_t i = word.size(); i-- > 0;) packed = packed << 8 | static_cast<unsigned char>(word[i]);
+  return packed;
+}
+
+// The same for the `length` characters at `at`, read at once: the text
+// has room after them (kReadAhead).
+inline std::uint64_t PackedWordAt(const char* at, std::size_t length) {
+  if (length == 0 || length > 7) return 0;
+  return LoadWord(at, length) | std::uint64_t{length} << (8 * length);
+}
 
 }  // namespace vorndis::assembler

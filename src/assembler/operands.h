@@ -42,20 +42,28 @@ struct Operand {
   // the bits of a 5-bit offset.
   std::uint8_t postByte = 0;
   IndexOffset offset = IndexOffset::none;
-  bool negative = false;       // the offset's sign is "-"
-  bool wide = false;           // "#I16^": a 16-bit immediate said so
-  bool addressOf = false;      // "#" before an indexed operand: its address (LEA)
-  bool undefinedForm = false;  // "+?": a post-byte form that names nothing
-  bool distance = false;       // "APC+16'05": `term.number` is a distance from the instruction
-  bool targetComment = false;  // a one-pass branch: " ; target" follows the distance
-  Term term;
+  bool negative = false;           // the offset's sign is "-"
+  bool wide = false;               // "#I16^": a 16-bit immediate said so
+  bool addressOf = false;          // "#" before an indexed operand: its address (LEA)
+  bool undefinedForm = false;      // "+?": a post-byte form that names nothing
+  bool distance = false;           // "APC+16'05": `term.number` is a distance from the instruction
+  bool targetComment = false;      // a one-pass branch: " ; target" follows the distance
   std::int32_t commentTarget = 0;  // that target
+  Term term;
 };
 
 // Reads one operand into `operand` (as it is made: of no kind), entering
 // the names in `symbols`; no operand when `text` is empty. "B,AB" is read
-// whole as the register pair of MUL.
+// whole as the register pair of MUL. The text is part of a line: what
+// follows it there (a ",", a blank, a ";" or the LF) continues no operand.
 void ParseOperand(std::string_view text, int defaultBase, SymbolValues& symbols, Operand& operand);
+
+// The short reading of an operand field that starts at `at`: the operands
+// up to the first character that continues them no further, whose place it
+// returns; a "," there means a third one. The caller checks that the field
+// ends there. The message of a fault may show more of the line than the
+// operand: the short reading leaves a faulty line to the general one.
+const char* ReadOperandsAt(const char* at, int defaultBase, SymbolValues& symbols, Operand& first, Operand& second);
 
 constexpr std::uint16_t RegisterBit(Reg reg) { return static_cast<std::uint16_t>(1U << static_cast<unsigned>(reg)); }
 

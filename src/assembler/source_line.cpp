@@ -93,10 +93,10 @@ bool IsName(std::string_view text) {
 // The mnemonic with its condition, then the operands and the comment.
 void ReadStatement(const char*& at, std::string_view word, SourceLine& line) {
   const std::size_t comma = FindShort(word, ',');
-  line.mnemonic = word.substr(0, comma);
-  if (comma != std::string_view::npos) line.condition = word.substr(comma + 1);
+  line.statement.mnemonic = word.substr(0, comma);
+  if (comma != std::string_view::npos) line.statement.condition = word.substr(comma + 1);
   at = SkipBlanks(at);
-  line.operands = Field(at, line.comment);
+  line.statement.operands = Field(at, line.statement.comment);
 }
 
 bool StartsComment(const char* at) { return *at == ';'; }
@@ -105,7 +105,7 @@ void ReadLineRest(const char*& at, SourceLine& line) {
   at = SkipBlanks(at);
   if (*at == '\n') return;
   if (StartsComment(at)) {
-    Field(at, line.comment);
+    Field(at, line.statement.comment);
     return;
   }
   std::string_view word = Word(at);
@@ -116,7 +116,7 @@ void ReadLineRest(const char*& at, SourceLine& line) {
     at = SkipBlanks(at);
     if (*at == '\n') return;
     if (StartsComment(at)) {
-      Field(at, line.comment);
+      Field(at, line.statement.comment);
       return;
     }
     word = Word(at);
@@ -133,7 +133,7 @@ void ReadLineRest(const char*& at, SourceLine& line) {
     const char* value = name.data() + name.size();
     while (*value != '=') ++value;
     at = SkipBlanks(value + 1);
-    line.operands = Field(at, line.comment);
+    line.statement.operands = Field(at, line.statement.comment);
     return;
   }
   ReadStatement(at, word, line);

@@ -5,18 +5,28 @@
 #include <cstdint>
 #include <string_view>
 
+#include "assembler/instruction_forms.h"
+
 namespace vorndis::assembler {
+
+// The statement of a line and its comment: all that an instruction line
+// without columns is.
+struct StatementText {
+  std::string_view mnemonic;   // a mnemonic or a directive, without the condition
+  std::string_view condition;  // after the comma: JUMP,EQ
+  FormList forms;              // the rows of the mnemonic when the short reading found them
+  std::string_view operands;   // the operand field
+  std::string_view comment;    // the line's, after ";", outside quotes
+  bool operandsRead = false;   // the short reading read the operands into a new record of the instruction
+};
 
 struct SourceLine {
   bool hasColumns = false;       // a listing line with address and bytes
   std::uint16_t address = 0;     // the address column
   std::string_view byteColumn;   // its hexadecimal digits, two a byte
   std::string_view label;        // NAME of "NAME:"
-  std::string_view definedName;  // NAME of "NAME = VALUE"; the value is in `operands`
-  std::string_view mnemonic;     // a mnemonic or a directive, without the condition
-  std::string_view condition;    // after the comma: JUMP,EQ
-  std::string_view operands;     // the operand field
-  std::string_view comment;      // after ";", outside quotes
+  std::string_view definedName;  // NAME of "NAME = VALUE"; the value is the statement's `operands`
+  StatementText statement;
 };
 
 // Reads any line at `cursor` into `line` (empty on entry) and moves `cursor`

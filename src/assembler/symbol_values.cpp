@@ -8,38 +8,18 @@ namespace {
 
 constexpr std::size_t kSmallestTable = 1024;
 
-std::uint32_t HashName(std::string_view name) {
-  NameHash hash;
-  for (const char c : name) hash.Add(c);
-  return hash.Value();
-}
-
-// Names are short: a loop of their own costs less than a call.
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-SymbolValues::SymbolValues(std::size_t expectedNames) : slots_(std::bit_ceil(std::max(kSmallestTable, expectedNames))) {
+SymbolValues::SymbolValues(std::size_t expectedNames)
+    : slots_(std::bit_ceil(std::max(kSmallestTable, expectedNames))), mask_(slots_.size() - 1) {
   entries_.reserve(expectedNames);
 }
 
-std::uint32_t SymbolValues::Enter(std::string_view name) { return Enter(name, HashName(name)); }
+std::uint32_t SymbolValues::Enter(std::string_view name) { return Enter(name, KeyOfName(name)); }
 
-std::uint32_t SymbolValues::Enter(std::string_view name, std::uint32_t hash) {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = hash & mask;
-  for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
-    const Entry& entry = entries_[slots_[slot] - 1];
-    if (entry.hash == hash && SameName(entry.name, name)) return slots_[slot] - 1;
-  }
+std::uint32_t SymbolValues::Add(std::string_view name, NameKey key, std::size_t slot) {
   const auto symbol = static_cast<std::uint32_t>(entries_.size());
-  entries_.push_back(Entry{name, hash, 0, 0, false});
+  entries_.push_back(Entry{name, key, 0, 0, false});
   slots_[slot] = symbol + 1;
   if (2 * entries_.size() > slots_.size()) Grow();
   return symbol;
@@ -47,26 +27,19 @@ std::uint32_t SymbolValues::Enter(std::string_view name, std::uint32_t hash) {
 
 void SymbolValues::Grow() {
   slots_.assign(slots_.size() * 2, 0);
-  const std::size_t mask = slots_.size() - 1;
+  mask_ = slots_.size() - 1;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    std::size_t slot = entries_[i].hash & mask;
-    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    std::size_t slot = entries_[i].key.hash & mask_;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask_;
     slots_[slot] = static_cast<std::uint32_t>(i + 1);
   }
 }
 
-void SymbolValues::Define(std::uint32_t symbol, std::uint16_t value, std::uint32_t lineNumber) {
-  Entry& entry = entries_[symbol];
-  if (entry.defined) {
-    if (entry.value == value) return;
-    Fail(std::string(entry.name) + " defined twice with different values: " + NumberText(value) + " here, " +
-         NumberText(entry.value) + " on line " + std::to_string(entry.lineNumber));
-  }
-  entry.value = value;
-  entry.lineNumber = lineNumber;
-  entry.defined = true;
+void SymbolValues::FailRedefined(const Entry& entry, std::uint16_t value) {
+  Fail(std::string(entry.name) + " defined twice with different values: " + NumberText(value) + " here, " +
+       NumberText(entry.value) + " on line " + std::to_string(entry.lineNumber));
 }
 
-void SymbolValues::FailUndefined(const Term& term) { Fail("undefined name " + std::string(term.name)); }
+void SymbolValues::FailUndefined(const Term& term) const { Fail("undefined name " + std::string(Name(term.symbol))); }
 
 }  // namespace vorndis::assembler

@@ -13,15 +13,46 @@
 
 namespace vorndis::assembler {
 
-// The hash of a name, made a character at a time as the name is read.
-class NameHash {
- public:
-  void Add(char c) { hash_ = (hash_ ^ static_cast<unsigned char>(c)) * 16777619U; }
-  std::uint32_t Value() const { return hash_ ^ (hash_ >> 15); }
-
- private:
-  std::uint32_t hash_ = 2166136261U;
+// What the table knows a name by besides its characters: its first eight
+// packed in one number (the first lowest, 0 beyond a shorter name's end),
+// so that most names compare in one test, and a hash of them all.
+struct NameKey {
+  std::uint64_t head = 0;
+  std::uint32_t hash = 0;
 };
+
+namespace name_key {
+inline constexpr std::size_t kHeadLength = 8;
+// The hash of the head and the length, then of each character beyond the head.
+constexpr std::uint64_t Start(std::uint64_t head, std::size_t length) {
+  return (head ^ length) * 0x9E3779B97F4A7C15ULL;
+}
+constexpr std::uint64_t Add(std::uint64_t hash, char c) {
+  return (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
+}
+constexpr NameKey Finish(std::uint64_t head, std::uint64_t hash) {
+  return NameKey{head, static_cast<std::uint32_t>(hash >> 32)};
+}
+inline NameKey Rest(std::string_view name, std::uint64_t head) {
+  std::uint64_t hash = Start(head, name.size());
+  for (std::size_t i = kHeadLength; i < name.size(); ++i) hash = Add(hash, name[i]);
+  return Finish(head, hash);
+}
+}  // namespace name_key
+
+// The key of any name, read a character at a time.
+inline NameKey KeyOfName(std::string_view name) {
+  std::uint64_t head = 0;
+  const std::size_t headLength = name.size() < name_key::kHeadLength ? name.size() : name_key::kHeadLength;
+  for (std::size_t i = headLength; i-- > 0;) head = head << 8 | static_cast<unsigned char>(name[i]);
+  return name_key::Rest(name, head);
+}
+
+// The same for a name in a line, whose head is read at once: the line has
+// room after it (kReadAhead).
+inline NameKey KeyOfNameInLine(std::string_view name) {
+  return name_key::Rest(name, LoadWord(name.data(), name.size()));
+}
 
 class SymbolValues {
  public:
@@ -31,11 +62,30 @@ class SymbolValues {
 
   // The entry of `name`, made (undefined) when the name is new.
   std::uint32_t Enter(std::string_view name);
-  // The same when the name's hash is known.
-  std::uint32_t Enter(std::string_view name, std::uint32_t hash);
+  // The same when the name's key is known. Inline: it runs for every name
+  // read, and most are found.
+  std::uint32_t Enter(std::string_view name, NameKey key) {
+    for (std::size_t slot = key.hash & mask_;; slot = (slot + 1) & mask_) {
+      const std::uint32_t taken = slots_[slot];
+      if (taken == 0) return Add(name, key, slot);
+      const Entry& entry = entries_[taken - 1];
+      if (SameName(entry.name, entry.key, name, key)) return taken - 1;
+    }
+  }
   // Defines the entry; a second definition must give the same value.
-  void Define(std::uint32_t symbol, std::uint16_t value, std::uint32_t lineNumber);
+  // Inline: it runs for every label.
+  void Define(std::uint32_t symbol, std::uint16_t value, std::uint32_t lineNumber) {
+    Entry& entry = entries_[symbol];
+    if (entry.defined) {
+      if (entry.value != value) FailRedefined(entry, value);
+      return;
+    }
+    entry.value = value;
+    entry.lineNumber = lineNumber;
+    entry.defined = true;
+  }
   bool IsDefined(std::uint32_t symbol) const { return entries_[symbol].defined; }
+  std::string_view Name(std::uint32_t symbol) const { return entries_[symbol].name; }
   bool IsKnown(const Term& term) const { return !term.IsName() || IsDefined(term.symbol); }
   // The value of a name (a fault when nothing defines it) or of a number.
   std::int32_t Value(const Term& term) const {
@@ -48,16 +98,29 @@ class SymbolValues {
  private:
   struct Entry {
     std::string_view name;
-    std::uint32_t hash = 0;
+    NameKey key;
     std::uint32_t lineNumber = 0;
     std::uint16_t value = 0;
     bool defined = false;
   };
+  // Names are short: most are told apart by the key, the rest by the
+  // characters beyond the head, in a loop of their own (less than a call).
+  static bool SameName(std::string_view a, NameKey keyA, std::string_view b, NameKey keyB) {
+    if (keyA.hash != keyB.hash || keyA.head != keyB.head || a.size() != b.size()) return false;
+    for (std::size_t i = name_key::kHeadLength; i < a.size(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+  // A new entry for the name, in the free slot where the search ended.
+  std::uint32_t Add(std::string_view name, NameKey key, std::size_t slot);
   void Grow();
-  [[noreturn]] static void FailUndefined(const Term& term);
+  [[noreturn]] static void FailRedefined(const Entry& entry, std::uint16_t value);
+  [[noreturn]] void FailUndefined(const Term& term) const;
 
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> slots_;  // 1 + the entry's number; 0 for a free slot
+  std::size_t mask_;                  // slots_.size() - 1: the slot of a hash
 };
 
 }  // namespace vorndis::assembler

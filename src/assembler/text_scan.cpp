@@ -79,12 +79,8 @@ Term Scanner::ReadTerm(int defaultBase, bool characters) {
   Term term;
   const char c = Peek();
   if (IsNameStart(c)) {
-    // The name is hashed as it is read, for its entry.
-    NameHash hash;
-    const std::size_t start = position_;
-    while (!AtEnd() && IsNameCharacter(text_[position_])) hash.Add(text_[position_++]);
-    term.name = text_.substr(start, position_ - start);
-    if (symbols_ != nullptr) term.symbol = symbols_->Enter(term.name, hash.Value());
+    term.isName = true;
+    term.symbol = symbols_->Enter(ReadName());
   } else if (DigitValue(c) < 10) {
     term.number = ReadNumber(defaultBase);
   } else if (c == '-' && DigitValue(Rest().size() > 1 ? Rest()[1] : '\0') < 10) {

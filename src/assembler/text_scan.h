@@ -3,11 +3,32 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace vorndis::assembler {
+
+// The readers of a line may read this many bytes past any of its
+// characters at once (a name's or a mnemonic's first eight): the assembler
+// keeps its text so that they are there.
+inline constexpr std::size_t kReadAhead = 16;
+
+// The eight bytes at `at` as one number, the first lowest.
+inline std::uint64_t LoadWord(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The first `length` (at most eight) of those bytes.
+inline std::uint64_t LoadWord(const char* at, std::size_t length) {
+  const std::uint64_t word = LoadWord(at);
+  return length >= 8 ? word : word & ((std::uint64_t{1} << (8 * length)) - 1);
+}
 
 // A fault of the line being read; the passes add the file and line.
 struct LineFault {
@@ -49,20 +70,28 @@ constexpr bool IsNameStart(char c) { return HasClass(c, kNameStart); }
 constexpr bool IsNameCharacter(char c) { return HasClass(c, kNameStart | kDecimal); }
 constexpr bool IsHexDigit(char c) { return HasClass(c, kHex); }
 
-// The value of a digit in bases up to 16, or 16 for any other character.
-constexpr int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return 16;
-}
+// The value of a digit in bases up to 16, or 16 for any other character;
+// one table lookup.
+inline constexpr std::array<std::uint8_t, 256> kDigitValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  for (int c = 0; c < 256; ++c) {
+    values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c >= '0' && c <= '9'   ? c - '0'
+                                                                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                                                           : 16);
+  }
+  return values;
+}();
+constexpr int DigitValue(char c) { return kDigitValues[static_cast<unsigned char>(c)]; }
 
-// A value as the text gives it: a name or a number.
+// A value as the text gives it: a name or a number. A name is known by its
+// entry in the SymbolValues, which also has its text: the records of the
+// operands stay small.
 struct Term {
-  std::string_view name;  // empty for a number
-  std::int32_t number = 0;
-  std::uint32_t symbol = 0;  // a name's entry in the SymbolValues
-  bool IsName() const { return !name.empty(); }
+  std::int32_t number = 0;   // of a number
+  std::uint32_t symbol = 0;  // of a name
+  bool isName = false;
+  bool IsName() const { return isName; }
 };
 
 class SymbolValues;
@@ -70,12 +99,13 @@ class SymbolValues;
 // A read position in one piece of text.
 class Scanner {
  public:
-  // Names read are entered in `symbols`, when given.
+  // Names read are entered in `symbols`: ReadTerm needs them.
   explicit Scanner(std::string_view text, SymbolValues* symbols = nullptr) : text_(text), symbols_(symbols) {}
 
   bool AtEnd() const { return position_ >= text_.size(); }
   char Peek() const { return AtEnd() ? '\0' : text_[position_]; }
   std::string_view Rest() const { return text_.substr(position_); }
+  std::size_t Position() const { return position_; }
   void Skip(std::size_t count) { position_ += count; }
 
   // Takes `literal` when the text goes on with it.
