@@ -73,16 +73,6 @@ bool IsCompare(const InstructionInfo& info) {
 
 constexpr int kRegisterD = 4;
 
-// A 16-bit immediate that is not loaded into an index register (LDD #, ADDD #,
-// SUBD #, CMPD #): a value more often than an address.
-bool IsNumber(const InstructionInfo& info) {
-  if (info.operand != OperandKind::kImmediate16) return false;
-  for (int reg = 0; reg < 4; ++reg) {
-    if (LoadsIndexImmediate(info, reg)) return false;
-  }
-  return true;
-}
-
 // STX, STY, STU, STS or STD storing the register `reg` (0 X, 1 Y, 2 U, 3 S, 4 D) loads.
 bool StoresRegister(const InstructionInfo& info, int reg) {
   const bool memory = info.operand == OperandKind::kDirect || info.operand == OperandKind::kExtended ||
@@ -102,6 +92,14 @@ int LoadedRegister(const InstructionInfo& info) {
   }
   const bool loadD = info.page == 0 && info.opcode == 0xCC;
   return loadD ? kRegisterD : -1;
+}
+
+// A 16-bit immediate that is not loaded into an index register (LDD #, ADDD #,
+// SUBD #, CMPD #): a value more often than an address.
+bool IsNumber(const InstructionInfo& info) {
+  if (info.operand != OperandKind::kImmediate16) return false;
+  const int reg = LoadedRegister(info);
+  return reg < 0 || reg == kRegisterD;
 }
 
 class PathWalker {

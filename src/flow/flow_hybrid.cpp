@@ -36,6 +36,9 @@ struct TrialSpace {
   std::vector<std::uint16_t> work;
 };
 
+bool Printable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
+bool KeywordEnd(std::uint8_t byte) { return byte >= 0xC1 && byte <= 0xDA; }
+
 // Opcodes that programs seldom hold, and that data decodes into often.
 bool RareInstruction(const InstructionInfo& info) {
   const bool pushesPc = info.page == 0 && (info.opcode == 0x34 || info.opcode == 0x36) && (info.postByte & 0x80) != 0;
@@ -81,17 +84,17 @@ class TrialDecode {
     for (std::size_t offset : touched_) trial_[offset] = Trial::kFree;
   }
 
-  // True when every path from `start` decodes as likely code; `installed`
-  // (stronger evidence: the program puts the address in a vector, or a table
-  // of records holds it) asks only that every path decodes.
-  bool Passes(std::uint16_t start, bool installed) {
+  // True when every path from `start` decodes as likely code; with
+  // `strongEvidence` (the program puts the address in a vector, or a table
+  // of records holds it) it asks only that every path decodes.
+  bool Passes(std::uint16_t start, bool strongEvidence) {
     work_.push_back(start);
     while (!work_.empty() && instructions_ < kTrialInstructions) {
       const std::uint16_t address = work_.back();
       work_.pop_back();
       if (!Path(address, work_)) return false;
     }
-    if (installed) return true;
+    if (strongEvidence) return true;
     return instructions_ >= kShortestTrial && score_ >= kLeastScore && 2 * score_ >= instructions_;
   }
 
@@ -145,9 +148,9 @@ class TrialDecode {
     previousLength_ = info.length;
     if (RareInstruction(info) || WritesImage(analysis_, info) || repeated) return kRare;
     // Text decodes into instructions too: an instruction of printable bytes alone proves nothing.
-    const bool printable = std::all_of(analysis_.image.begin() + static_cast<std::ptrdiff_t>(offset),
-                                       analysis_.image.begin() + static_cast<std::ptrdiff_t>(offset + info.length),
-                                       [](std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; });
+    const bool printable =
+        std::all_of(analysis_.image.begin() + static_cast<std::ptrdiff_t>(offset),
+                    analysis_.image.begin() + static_cast<std::ptrdiff_t>(offset + info.length), Printable);
     return printable ? 0 : kUsual;
   }
 
@@ -211,9 +214,6 @@ bool TryCandidate(Analysis& analysis, TrialSpace& trial, std::uint16_t address, 
   return true;
 }
 
-bool Printable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
-bool KeywordEnd(std::uint8_t byte) { return byte >= 0xC1 && byte <= 0xDA; }
-
 // A word at `offset` behind a keyword, in a table of records whose word
 // before that keyword or after the next one is already a code pointer: the
 // table's other records have been taken as keyword and routine, so this one
@@ -243,7 +243,7 @@ std::vector<std::pair<std::size_t, std::uint16_t>> DataPointers(const Analysis& 
       bool behindString = k >= begin + kTextBefore + 1 && (KeywordEnd(last) || last == 0);
       for (std::size_t j = k - 1 - kTextBefore; j < k - 1 && behindString; ++j)
         behindString = Printable(analysis.image[j]);
-      const bool shortKeyword = analysis.rules.recordTables && k >= begin + 2 && KeywordEnd(last) &&
+      const bool shortKeyword = !behindString && analysis.rules.recordTables && KeywordEnd(last) &&
                                 Printable(analysis.image[k - 2]) && InRecordTable(analysis, k);
       if (!behindString && !shortKeyword) continue;
       const std::uint16_t value = analysis.WordAt(k);
@@ -274,7 +274,6 @@ std::vector<std::uint16_t> BehindCode(const Analysis& analysis) {
   return starts;
 }
 
-// One round: each kind of candidate in turn.
 // One round: each kind of candidate in turn. Installed handlers come before
 // the other immediates, so that they claim their bytes before a number that
 // only happens to equal an address does.
