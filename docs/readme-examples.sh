@@ -581,7 +581,7 @@ section_vorn_xref() {
 section_vorn_rebuild() {
   run_vorn dis -a 0x1000 -o demo.asm demo.rom
   [ "$status" -eq 0 ] || die "vorn dis for the rebuild: $(cat "$run_dir/err")"
-  local edit="s/MOVE\t#I_8,B/MOVE\t#10'9,B/"
+  local edit="s/MOVE\t#16'8,B/MOVE\t#10'9,B/"
   echo '```text'
   echo "\$ vorn dis -a 0x1000 -o demo.asm demo.rom"
   echo "\$ sed -i \"$edit\" demo.asm"

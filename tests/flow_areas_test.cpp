@@ -33,6 +33,9 @@ std::string AreaText(const AreaList& list) {
         case AreaContent::words: kind = 'W'; break;
         case AreaContent::codePointers: kind = 'T'; break;
         case AreaContent::vectors: kind = 'V'; break;
+        case AreaContent::text: kind = 'S'; break;
+        case AreaContent::fill: kind = 'F'; break;
+        case AreaContent::hexBytes: kind = 'H'; break;
       }
     }
     if (!text.empty()) text += ' ';

@@ -80,7 +80,7 @@ class WithJavaScript(PageInBrowser):
     def test_search_by_name_and_by_address(self):
         from selenium.webdriver.common.by import By
         from selenium.webdriver.common.keys import Keys
-        for text, shown in [("A_1043", "A_1043"), ("a_1038", "A_1038"), ("1050", "a-1051"), ("16'1097", "a-1097")]:
+        for text, shown in [("A_1043", "A_1043"), ("a_1038", "A_1038"), ("1050", "a-1051"), ("16'1096", "a-1096")]:
             box = self.driver.find_element(By.ID, "page-search")
             box.clear()
             box.send_keys(text, Keys.ENTER)
@@ -122,7 +122,7 @@ class WithoutJavaScript(PageInBrowser):
         from selenium.webdriver.common.by import By
         self.assertFalse(self.driver.find_element(By.ID, "page-find").is_displayed())
         self.click('#page-map a[title^="1090-"]')
-        self.assertShown("a-1097")
+        self.assertShown("a-1096")
         self.click('#a-1008 ~ a[href="#A_104E"]')
         self.assertShown("A_104E")
 

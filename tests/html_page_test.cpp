@@ -104,7 +104,9 @@ TEST(HtmlPage, ExampleOperandsAndDataLinesLinkToTheirLines) {
   const std::string page = WriteHtmlPage(input);
   EXPECT_NE(page.find("CALL\tR8^<a href=\"#A_100A\">A_100A</a>\n"), std::string::npos);
   EXPECT_NE(page.find(".16\t<a href=\"#A_100A\">A_100A</a>,<a href=\"#A_100F\">A_100F</a>,"), std::string::npos);
-  EXPECT_NE(page.find("<a class=\"lb\" id=\"I_8\" href=\"#I_8\">I_8</a>\t=\t16'8"), std::string::npos);
+  // An immediate that is the address of a data line names its label line.
+  EXPECT_NE(page.find("MOVE\t#I16^<a href=\"#A_1065\">A_1065</a>,IX\n"), std::string::npos);
+  EXPECT_NE(page.find("<a class=\"lb\" id=\"A_1065\" href=\"#A_1065\">A_1065</a>:\n"), std::string::npos);
   EXPECT_NE(page.find("<a class=\"lb\" id=\"V_40\" href=\"#V_40\">V_40</a>:\t.BLK.8"), std::string::npos);
 }
 

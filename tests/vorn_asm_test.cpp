@@ -32,7 +32,7 @@ TEST(VornAsm, EditAndRebuild) {
   EXPECT_EQ(platform.Text("demo.bin"), platform.Text("demo.rom"));
   // One instruction changed: LDB #8 becomes LDB #9, one byte of the image.
   std::string source = platform.Text("demo.asm");
-  source.replace(source.find("\tMOVE\t#I_8,B\n"), 13, "\tMOVE\t#16'9,B\n");
+  source.replace(source.find("\tMOVE\t#16'8,B\n"), 14, "\tMOVE\t#16'9,B\n");
   platform.AddFile("demo.asm", source);
   EXPECT_EQ(RunVorn({"asm", "demo.asm"}, platform), 1) << "demo.bin exists";
   EXPECT_EQ(platform.Err(), "vorn: demo.bin: exists; name it with -o to write over it\n");
@@ -58,13 +58,16 @@ TEST(VornAsm, RecordFormatsAndListing) {
     EXPECT_EQ(image.loadAddress, 0x1000U);
     EXPECT_EQ(image.bytes, Example());
   }
-  // The listing is the one vorn writes, but for the name on its title line.
-  ASSERT_EQ(RunVorn({"dis", "-l", "-a", "0x1000", "-o", "demo.lst", "demo.rom"}, platform), 0);
+  // The listing is the one vorn writes, but for the name on its title line
+  // (in the areas mode: the flow mode's listing shows the first eight bytes
+  // of a longer line and the bytes of a data line as characters).
+  ASSERT_EQ(RunVorn({"dis", "-m", "areas", "-a", "0x1000", "-o", "areas.asm", "demo.rom"}, platform), 0);
+  ASSERT_EQ(RunVorn({"dis", "-m", "areas", "-l", "-a", "0x1000", "-o", "demo.lst", "demo.rom"}, platform), 0);
   MemoryFrontEnd again;
-  again.AddFile("demo.asm", platform.Text("demo.asm"));
+  again.AddFile("demo.asm", platform.Text("areas.asm"));
   ASSERT_EQ(RunVorn({"asm", "-o", "x.bin", "-l", "x.lst", "demo.asm"}, again), 0);
   std::string listing = again.Text("x.lst");
-  listing.replace(listing.find("demo.asm"), 8, "demo.lst");
+  listing.replace(listing.find("areas.asm"), 9, "demo.lst");
   EXPECT_EQ(listing, platform.Text("demo.lst"));
 }
 

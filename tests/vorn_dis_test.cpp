@@ -57,7 +57,7 @@ TEST(VornCommandLine, StatusesAndMessages) {
        "",
        "vorn: --range 16'1000-16'1006 is outside the image (16'1000-16'1005)\n"},
       {"plain run", {"dis", "-a", "$1000", "img.rom"}, 0, "\t.TITLE\tIMG.ASM\n", ""},
-      {"listing", {"dis", "-l", "-a", "4096", "img.rom"}, 0, "1000\t8641\t\t\tMOVE\t#I_41,A\n", ""},
+      {"listing", {"dis", "-l", "-a", "4096", "img.rom"}, 0, "1000\t8641\t\t\tMOVE\t#16'41,A\t; A\n", ""},
       {"one pass", {"dis", "-m", "one-pass", "-a", "16'1000", "img.rom"}, 0, "\tCALL\t16^16'1000\n", ""},
       {"areas", {"dis", "-m", "areas", "-a", "1000h", "img.rom"}, 0, "\tRET\n", ""},
       {"record of the run", {"dis", "-v", "img.rom"}, 0, "\t.END\n", "1st pass\n"},

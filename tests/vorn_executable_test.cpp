@@ -56,7 +56,7 @@ TEST_F(VornExecutable, FailedWriteLeavesTheOldFileAndNoTemporaryOne) {
   WriteFile("big.rom", std::vector<std::uint8_t>(60000, 0x12));
   WriteFile("out.asm", {'o', 'l', 'd'});
   // A file-size limit of 8 blocks stops the output on its way.
-  EXPECT_EQ(RunShell("(ulimit -f 8 && exec {vorn} dis -o out.asm big.rom) 2>&1"), 1);
+  EXPECT_EQ(RunShell("(ulimit -f 8 && exec {vorn} dis -m all -o out.asm big.rom) 2>&1"), 1);
   EXPECT_TRUE(ConsoleHas("vorn: out.asm: File too large\n")) << console_;
   EXPECT_EQ(ReadFile("out.asm"), "old");
   EXPECT_TRUE(OnlyFiles({"monitor.rom", "big.rom", "out.asm"}));

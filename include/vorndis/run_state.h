@@ -88,6 +88,12 @@ struct Reference {
   ReferenceKind kind = ReferenceKind::callOrJump;
 };
 
+// How immediate operands are written: as equates (I_ names and their
+// definitions, as vorndis does); as equates except a 16-bit value the user
+// named, which is written as that name; or as numbers, except a 16-bit value
+// that is the address of a line of the output or a named address.
+enum class ImmediateText : std::uint8_t { equates, userNamedAddresses, numbers };
+
 struct RunState {
   RunState(Console& console, FileSystem& files) : console(console), files(files) {}
   RunState(const RunState&) = delete;
@@ -138,6 +144,19 @@ struct RunState {
   // as a ".8" line with the instruction in a comment, so that assembling
   // the text gives back every byte.
   bool dataForUnkeptBytes = false;
+  // Flow mode and runs with names: data lines get label lines, as
+  // instructions do, and the user's names are recorded as addresses to
+  // name at the start of each pass.
+  bool labelsInData = false;
+  std::vector<std::uint16_t> namedAddresses;  // the user's names inside the image
+  ImmediateText immediateText = ImmediateText::equates;
+  // Per image position, whether a line of the output starts there (flow
+  // mode: known before pass 1).
+  std::vector<bool> lineStarts;
+  // The printable byte of the line's immediate, for its comment; 0: none.
+  std::uint8_t immediateCharacter = 0;
+  // A cell used as a byte and as a word is defined once, as a word.
+  bool oneDefinitionPerCell = false;
   // Cross-references: with collectReferences, pass 2 keeps every reference
   // and the name of every label line by its address.
   bool collectReferences = false;

@@ -97,10 +97,14 @@ void FormatByteList(RunState& state, int first, Items& items) {
 }  // namespace
 
 void FormatData(RunState& state) {
-  if (state.currentArea->content == AreaContent::bytes) {
-    FormatByteData(state);
-  } else {
-    FormatWords(state);
+  switch (state.currentArea->content) {
+    case AreaContent::bytes: FormatByteData(state); break;
+    case AreaContent::text: FormatText(state); break;
+    case AreaContent::fill: FormatFill(state); break;
+    case AreaContent::hexBytes: FormatHexBytes(state); break;
+    case AreaContent::words:
+    case AreaContent::codePointers:
+    case AreaContent::vectors: FormatWords(state); break;
   }
 }
 

@@ -95,6 +95,7 @@ void FindProgramAreas(RunState& state) {
   }
   MakeAreasContiguous(state);
   ApplyForcedAreas(state);
+  if (state.labelsInData) SplitDataAreasAtNames(state.areas, state.startAddress, state.imageSize, state.userNames);
   state.currentArea = state.areas.head;
 }
 

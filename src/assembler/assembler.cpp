@@ -49,6 +49,14 @@ struct PendingDefinition {
   Term other;
 };
 
+// The byte column of a data line shows its bytes, or the first eight of a
+// longer line (a text or a fill), as a listing of vorn lays it out.
+constexpr std::size_t kShownDataBytes = 8;
+bool ColumnShowsData(std::span<const std::uint8_t> bytes, const std::vector<std::uint8_t>& column) {
+  if (bytes.size() > kShownDataBytes && column.size() == kShownDataBytes) bytes = bytes.first(kShownDataBytes);
+  return std::equal(bytes.begin(), bytes.end(), column.begin(), column.end());
+}
+
 void ReadColumnBytes(std::string_view column, std::vector<std::uint8_t>& out) {
   if (column.size() % 2 != 0) Fail("the byte column has an odd number of digits");
   out.clear();
@@ -442,7 +450,7 @@ class Assembly {
     }
     if (line.hasColumns) {
       ReadColumnBytes(line.byteColumn, column_);
-      if (!std::equal(bytes.begin(), bytes.end(), column_.begin(), column_.end())) {
+      if (!ColumnShowsData(bytes, column_)) {
         Fail("the byte column " + std::string(line.byteColumn) +
              " is not what the line assembles to: " + HexBytes(bytes));
       }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "areas/areas.h"
 #include "control/console.h"
 #include "control/fatal.h"
 #include "control/run_steps.h"
 #include "flow/flow_areas.h"
 #include "flow/flow_map.h"
+#include "flow/flow_output_plan.h"
 #include "frontend/engine_adapters.h"
 #include "passes/output_writer.h"
 #include "passes/pass_driver.h"
@@ -63,10 +65,30 @@ FlowMap FindFlowAreas(RunState& state, std::span<const std::uint8_t> image, cons
   FlowMap map = AnalyzeFlow(input);
   MarkWordRanges(map, settings.startAddress, settings.wordRanges);
   BuildFlowAreas(map, settings.startAddress, state.areas);
+  PlanReadableData(image, settings.startAddress, map, state.areas);
+  SplitDataAreasAtNames(state.areas, settings.startAddress, static_cast<std::uint32_t>(image.size()), state.userNames);
+  state.lineStarts = LineStarts(image, map, state.areas);
   state.entryPoints = map.entryPoints;
   state.areasBeforePassOne = true;
   state.dataForUnkeptBytes = true;
+  state.labelsInData = true;
+  state.immediateText = ImmediateText::numbers;
+  state.oneDefinitionPerCell = true;
   return map;
+}
+
+// The user's names apply wherever their addresses appear: data lines get
+// label lines (data areas are cut at the names), 16-bit immediates of a
+// named value are written as the name, and each name inside the image is
+// recorded so that it gets its label line.
+void UseNames(RunState& state, std::size_t imageSize) {
+  state.labelsInData = true;
+  state.immediateText = ImmediateText::userNamedAddresses;
+  for (const UserName& name : state.userNames) {
+    if (static_cast<std::uint16_t>(name.address - state.startAddress) < imageSize) {
+      state.namedAddresses.push_back(name.address);
+    }
+  }
 }
 
 // The answers vorndis would have asked for, and the same console lines.
@@ -98,6 +120,7 @@ void Prepare(RunState& state, std::span<const std::uint8_t> image, const EngineS
   state.userNames = settings.userNames;
   state.lineComments = settings.comments;
   state.userAnnotations = !state.userNames.empty() || !state.lineComments.empty();
+  if (!state.onePass && !state.userNames.empty()) UseNames(state, image.size());
   state.collectReferences = settings.collectReferences;
   for (const FlowHints::Range& range : settings.forcedCode)
     state.forcedAreas.push_back(ForcedPositions(range, true, settings));

@@ -2,6 +2,7 @@
 // values, data definitions, and the jump targets that got no label line.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "control/hex_text.h"
 #include "passes/output_writer.h"
@@ -29,28 +30,58 @@ void WriteEquates(RunState& state, SymbolKind kind) {
   }
 }
 
-void WriteDataDefinitions(RunState& state) {
+bool IsUsedData(const SymbolEntry& entry) {
+  return (entry.state & usedInPass2) != 0 && (entry.refFlags & dataAccess) != 0;
+}
+
+// With oneDefinitionPerCell, the entries of one address read with both
+// widths get the one definition of the word: the widest of the run.
+std::uint8_t DefinedSize(const RunState& state, const SymbolEntry& entry) {
+  std::uint8_t size = entry.size;
+  if (!state.oneDefinitionPerCell) return size;
+  for (const SymbolEntry* other = entry.next; other != nullptr && other->value == entry.value; other = other->next) {
+    if (IsUsedData(*other) && other->size > size) size = other->size;
+  }
+  return size;
+}
+
+// A name the user gave is defined once: by its label line, else by its
+// first definition here.
+bool DefinedAlready(const RunState& state, const SymbolEntry& entry, const std::vector<bool>& userDefined) {
+  if (!state.userAnnotations || !HasUserName(state, entry.value)) return false;
+  return state.symbols.labelledAddresses[entry.value] || userDefined[entry.value];
+}
+
+void WriteDataDefinitions(RunState& state, std::vector<bool>& userDefined) {
   std::optional<std::uint16_t> expected;
+  std::optional<std::uint16_t> lastCell;
   for (SymbolEntry* entry = ListHead(state, SymbolKind::addressKind).next; entry != nullptr; entry = entry->next) {
-    if ((entry->state & usedInPass2) == 0 || (entry->refFlags & dataAccess) == 0) continue;
+    if (!IsUsedData(*entry)) continue;
+    if (state.oneDefinitionPerCell && lastCell == entry->value) continue;
+    if (DefinedAlready(state, *entry, userDefined)) continue;
+    lastCell = entry->value;
     if (!expected || *expected != entry->value) {
       expected = entry->value;
       WriteLocation(state, entry->value);
     }
+    const std::uint8_t size = DefinedSize(state, *entry);
     NameEntry(state, *entry, SymbolKind::addressKind);
-    WriteOutputLine(state, state.listingIndent, state.symbolName, entry->size == 16 ? ":\t.BLK.16\t1" : ":\t.BLK.8\t1");
-    *expected = static_cast<std::uint16_t>(*expected + (entry->size == 16 ? 2 : 1));
+    WriteOutputLine(state, state.listingIndent, state.symbolName, size == 16 ? ":\t.BLK.16\t1" : ":\t.BLK.8\t1");
+    *expected = static_cast<std::uint16_t>(*expected + (size == 16 ? 2 : 1));
+    if (state.userAnnotations) userDefined[entry->value] = true;
   }
 }
 
-// Every jump target used in pass 2 whose address got no label line: outside
-// the image, inside an instruction, behind the label cursor or in a data area.
-void WriteUnlabelledTargets(RunState& state) {
+// Every jump target (or named value) used in pass 2 whose address got no
+// label line: outside the image, inside an instruction, behind the label
+// cursor or in a data area.
+void WriteUnlabelledTargets(RunState& state, const std::vector<bool>& userDefined) {
   std::optional<std::uint16_t> lastAddress;
   for (SymbolEntry* entry = ListHead(state, SymbolKind::addressKind).next; entry != nullptr; entry = entry->next) {
-    if ((entry->refFlags & jumpTarget) == 0 || (entry->state & jumpUsedInPass2) == 0) continue;
+    if ((entry->refFlags & labelledFlags) == 0 || (entry->state & jumpUsedInPass2) == 0) continue;
     if (state.symbols.labelledAddresses[entry->value]) continue;
     if (lastAddress && *lastAddress == entry->value) continue;
+    if (DefinedAlready(state, *entry, userDefined)) continue;
     lastAddress = entry->value;
     WriteLocation(state, entry->value);
     NameEntry(state, *entry, SymbolKind::addressKind);
@@ -69,9 +100,11 @@ void WriteSymbolDefinitions(RunState& state) {
   WriteOutputLine(state, "");
   WriteOutputLine(state, "");
   WriteOutputLine(state, "");
-  WriteDataDefinitions(state);
+  // The addresses whose user name a definition above gave (with names only).
+  std::vector<bool> userDefined(state.userAnnotations ? 65536 : 0, false);
+  WriteDataDefinitions(state, userDefined);
   WriteOutputLine(state, "");
-  WriteUnlabelledTargets(state);
+  WriteUnlabelledTargets(state, userDefined);
 }
 
 }  // namespace vorndis
