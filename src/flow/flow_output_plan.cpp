@@ -145,7 +145,8 @@ class Planner {
   // in the data: only these close a shorter one.
   void FindUsedTerminators() {
     for (std::size_t p = 0; p < image_.size(); ++p) {
-      if (IsCode(map_.classes[p]) || printable_[p] < kShortestText || (p > 0 && IsPrintable(image_[p - 1]))) continue;
+      if (IsCode(map_.classes[p]) || printable_[p] < kShortestText) continue;
+      if (p > 0 && IsPrintable(image_[p - 1]) && !IsCode(map_.classes[p - 1])) continue;  // not the run's start
       const std::size_t after = p + printable_[p];
       if (after < image_.size() && !IsCode(map_.classes[after])) {
         usedTerminators_ |= static_cast<std::uint8_t>(TerminatorOf(image_[after]));
