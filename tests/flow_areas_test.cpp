@@ -29,7 +29,8 @@ std::string AreaText(const AreaList& list) {
     char kind = 'P';
     if (!area->isProgram) {
       switch (area->content) {
-        case AreaContent::bytes: kind = 'D'; break;
+        case AreaContent::bytes:
+        case AreaContent::labelledBytes: kind = 'D'; break;
         case AreaContent::words: kind = 'W'; break;
         case AreaContent::codePointers: kind = 'T'; break;
         case AreaContent::vectors: kind = 'V'; break;

@@ -59,7 +59,9 @@ struct SymbolEntry {
 // 6809 vectors one to a line, each with its name in a comment. The flow
 // mode writes its byte data as text (".ASCII" lines of up to 32 bytes), one
 // ".FILL.8" line of equal bytes, or ".8" lines of bytes in hexadecimal.
-enum class AreaContent : std::uint8_t { bytes, words, codePointers, vectors, text, fill, hexBytes };
+// Bytes with labels are the bytes of area detection in a run with names:
+// written as bytes, with the label lines of their addresses.
+enum class AreaContent : std::uint8_t { bytes, words, codePointers, vectors, text, fill, hexBytes, labelledBytes };
 
 struct AreaEntry {
   AreaEntry* next = nullptr;

@@ -95,7 +95,12 @@ void FindProgramAreas(RunState& state) {
   }
   MakeAreasContiguous(state);
   ApplyForcedAreas(state);
-  if (state.labelsInData) SplitDataAreasAtNames(state.areas, state.startAddress, state.imageSize, state.userNames);
+  if (state.labelsInData) {
+    SplitDataAreasAtNames(state.areas, state.startAddress, state.imageSize, state.userNames);
+    for (AreaEntry* area = state.areas.head; area != nullptr; area = area->next) {
+      if (!area->isProgram) area->content = AreaContent::labelledBytes;
+    }
+  }
   state.currentArea = state.areas.head;
 }
 

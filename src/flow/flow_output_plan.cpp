@@ -59,6 +59,28 @@ int PointerRegister(const InstructionInfo& info) {
   return -1;
 }
 
+// The length of the text line that starts at `p` (FormatText's cut).
+std::uint32_t TextLineLength(std::span<const std::uint8_t> image, std::uint32_t p, std::uint32_t end) {
+  std::size_t size = 1;  // the opening quote
+  std::uint32_t count = 0;
+  while (count < kTextLineBytes && p + count < end && size <= kTextLineRoom) {
+    size += TextItemLength(image[p + count]);
+    ++count;
+  }
+  return count;
+}
+
+// Whether the text [p, end) goes on lines of 32 bytes each but the last: a
+// run of many quotes would end its lines early, and is no text.
+bool FillsTextLines(std::span<const std::uint8_t> image, std::uint32_t p, std::uint32_t end) {
+  while (p < end) {
+    const std::uint32_t length = TextLineLength(image, p, end);
+    if (length < kTextLineBytes && p + length < end) return false;
+    p += length;
+  }
+  return true;
+}
+
 class Planner {
  public:
   Planner(std::span<const std::uint8_t> image, std::uint16_t base, const FlowMap& map)
@@ -106,7 +128,7 @@ class Planner {
     const std::uint32_t equal = std::min(equal_[p], end - p);
     if (equal >= kShortestFill && printable_[p] <= equal) return {AreaContent::fill, equal};
     const std::uint32_t text = TextLength(p, end);
-    if (text > 0) return {AreaContent::text, text};
+    if (text > 0 && FillsTextLines(image_, p, p + text)) return {AreaContent::text, text};
     return {AreaContent::hexBytes, 1};
   }
 
@@ -191,17 +213,6 @@ class Planner {
   std::uint8_t usedTerminators_ = 0;
 };
 
-// The length of the text line that starts at `p` (FormatText's cut).
-std::uint32_t TextLineLength(std::span<const std::uint8_t> image, std::uint32_t p, std::uint32_t end) {
-  std::size_t size = 1;  // the opening quote
-  std::uint32_t count = 0;
-  while (count < kTextLineBytes && p + count < end && size <= kTextLineRoom) {
-    size += TextItemLength(image[p + count]);
-    ++count;
-  }
-  return count;
-}
-
 std::uint32_t WordLineLength(const AreaEntry& area, std::uint32_t p) {
   const std::uint32_t left = area.end - p;
   if (left < 2) return 1;
@@ -214,6 +225,7 @@ std::uint32_t DataLineLength(std::span<const std::uint8_t> image, const AreaEntr
     case AreaContent::text: return TextLineLength(image, p, area.end);
     case AreaContent::fill: return std::min(kFillLineBytes, area.end - p);
     case AreaContent::bytes:
+    case AreaContent::labelledBytes:
     case AreaContent::hexBytes: return std::min(static_cast<std::uint32_t>(kMaxLineBytes), area.end - p);
     case AreaContent::words:
     case AreaContent::codePointers:

@@ -53,7 +53,6 @@ void ClearLine(RunState& state) {
     DecodeInstruction(state);
     if (state.dataForUnkeptBytes && state.secondPass) FinishFlowInstruction(state);
   } else {
-    if (state.labelsInData && state.secondPass) WriteLabelAt(state);
     FormatData(state);
   }
 }

@@ -2,6 +2,7 @@
 // values, data definitions, and the jump targets that got no label line.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "control/hex_text.h"
@@ -30,6 +31,39 @@ void WriteEquates(RunState& state, SymbolKind kind) {
   }
 }
 
+// The definition's directive, its length known without counting.
+std::string_view BlockOf(std::uint8_t size) {
+  return size == 16 ? std::string_view(":\t.BLK.16\t1") : std::string_view(":\t.BLK.8\t1");
+}
+
+// The classic program's definitions: one per entry.
+void WriteEveryDataDefinition(RunState& state) {
+  std::optional<std::uint16_t> expected;
+  for (SymbolEntry* entry = ListHead(state, SymbolKind::addressKind).next; entry != nullptr; entry = entry->next) {
+    if ((entry->state & usedInPass2) == 0 || (entry->refFlags & dataAccess) == 0) continue;
+    if (!expected || *expected != entry->value) {
+      expected = entry->value;
+      WriteLocation(state, entry->value);
+    }
+    NameEntry(state, *entry, SymbolKind::addressKind);
+    WriteOutputLine(state, state.listingIndent, state.symbolName, entry->size == 16 ? ":\t.BLK.16\t1" : ":\t.BLK.8\t1");
+    *expected = static_cast<std::uint16_t>(*expected + (entry->size == 16 ? 2 : 1));
+  }
+}
+
+[[gnu::flatten]] void WriteEveryUnlabelledTarget(RunState& state) {
+  std::optional<std::uint16_t> lastAddress;
+  for (SymbolEntry* entry = ListHead(state, SymbolKind::addressKind).next; entry != nullptr; entry = entry->next) {
+    if ((entry->refFlags & jumpTarget) == 0 || (entry->state & jumpUsedInPass2) == 0) continue;
+    if (state.symbols.labelledAddresses[entry->value]) continue;
+    if (lastAddress && *lastAddress == entry->value) continue;
+    lastAddress = entry->value;
+    WriteLocation(state, entry->value);
+    NameEntry(state, *entry, SymbolKind::addressKind);
+    WriteOutputLine(state, state.listingIndent, state.symbolName, ":");
+  }
+}
+
 bool IsUsedData(const SymbolEntry& entry) {
   return (entry.state & usedInPass2) != 0 && (entry.refFlags & dataAccess) != 0;
 }
@@ -52,7 +86,7 @@ bool DefinedAlready(const RunState& state, const SymbolEntry& entry, const std::
   return state.symbols.labelledAddresses[entry.value] || userDefined[entry.value];
 }
 
-void WriteDataDefinitions(RunState& state, std::vector<bool>& userDefined) {
+[[gnu::noinline]] void WriteDataDefinitions(RunState& state, std::vector<bool>& userDefined) {
   std::optional<std::uint16_t> expected;
   std::optional<std::uint16_t> lastCell;
   for (SymbolEntry* entry = ListHead(state, SymbolKind::addressKind).next; entry != nullptr; entry = entry->next) {
@@ -66,7 +100,7 @@ void WriteDataDefinitions(RunState& state, std::vector<bool>& userDefined) {
     }
     const std::uint8_t size = DefinedSize(state, *entry);
     NameEntry(state, *entry, SymbolKind::addressKind);
-    WriteOutputLine(state, state.listingIndent, state.symbolName, size == 16 ? ":\t.BLK.16\t1" : ":\t.BLK.8\t1");
+    WriteOutputLine(state, state.listingIndent, state.symbolName, BlockOf(size));
     *expected = static_cast<std::uint16_t>(*expected + (size == 16 ? 2 : 1));
     if (state.userAnnotations) userDefined[entry->value] = true;
   }
@@ -75,7 +109,7 @@ void WriteDataDefinitions(RunState& state, std::vector<bool>& userDefined) {
 // Every jump target (or named value) used in pass 2 whose address got no
 // label line: outside the image, inside an instruction, behind the label
 // cursor or in a data area.
-void WriteUnlabelledTargets(RunState& state, const std::vector<bool>& userDefined) {
+[[gnu::noinline]] void WriteUnlabelledTargets(RunState& state, const std::vector<bool>& userDefined) {
   std::optional<std::uint16_t> lastAddress;
   for (SymbolEntry* entry = ListHead(state, SymbolKind::addressKind).next; entry != nullptr; entry = entry->next) {
     if ((entry->refFlags & labelledFlags) == 0 || (entry->state & jumpUsedInPass2) == 0) continue;
@@ -89,6 +123,15 @@ void WriteUnlabelledTargets(RunState& state, const std::vector<bool>& userDefine
   }
 }
 
+// The flow mode's definitions and those of a run with names: each name once.
+[[gnu::noinline]] void WriteDefinitionsOnce(RunState& state) {
+  // The addresses whose user name a definition gave (with names only).
+  std::vector<bool> userDefined(state.userAnnotations ? 65536 : 0, false);
+  WriteDataDefinitions(state, userDefined);
+  WriteOutputLine(state, "");
+  WriteUnlabelledTargets(state, userDefined);
+}
+
 }  // namespace
 
 void WriteSymbolDefinitions(RunState& state) {
@@ -100,11 +143,13 @@ void WriteSymbolDefinitions(RunState& state) {
   WriteOutputLine(state, "");
   WriteOutputLine(state, "");
   WriteOutputLine(state, "");
-  // The addresses whose user name a definition above gave (with names only).
-  std::vector<bool> userDefined(state.userAnnotations ? 65536 : 0, false);
-  WriteDataDefinitions(state, userDefined);
+  if (state.oneDefinitionPerCell || state.labelsInData) {
+    WriteDefinitionsOnce(state);
+    return;
+  }
+  WriteEveryDataDefinition(state);
   WriteOutputLine(state, "");
-  WriteUnlabelledTargets(state, userDefined);
+  WriteEveryUnlabelledTarget(state);
 }
 
 }  // namespace vorndis
