@@ -152,7 +152,7 @@ struct RunState {
   ImmediateText immediateText = ImmediateText::equates;
   // Per image position, whether a line of the output starts there (flow
   // mode: known before pass 1).
-  std::vector<bool> lineStarts;
+  std::vector<std::uint8_t> lineStarts;  // 1 where a line starts
   // The printable byte of the line's immediate, for its comment; 0: none.
   std::uint8_t immediateCharacter = 0;
   // A cell used as a byte and as a word is defined once, as a word.

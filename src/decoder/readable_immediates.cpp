@@ -10,7 +10,7 @@ bool IsPrintable(int b) { return b >= 0x20 && b <= 0x7E; }
 
 bool IsLineStart(const RunState& state, std::uint16_t address) {
   const std::size_t position = static_cast<std::uint16_t>(address - state.startAddress);
-  return position < state.lineStarts.size() && state.lineStarts[position];
+  return position < state.lineStarts.size() && state.lineStarts[position] != 0;
 }
 
 }  // namespace

@@ -186,21 +186,35 @@ class Planner {
 
   // Words the code reads: LDD, LDX, LDY, LDU, LDS of an address, or through
   // a register loaded with an address just before (LDX #T then LDD 2,X).
+  // Whether the instruction at `p` may be a word load or load an address
+  // (LDD, LDX, LDU, LEAX, LEAY, LEAU; LDY, LDS behind the prefix 16'10),
+  // by its opcode alone: the others are not decoded.
+  bool MayMatter(std::size_t p) const {
+    std::uint8_t opcode = image_[p];
+    if (opcode == 0x10 && p + 1 < image_.size()) opcode = image_[p + 1];
+    const std::uint8_t column = opcode & 0xCF;
+    return column == 0xCC || column == 0x8E || column == 0xCE || (opcode >= 0x30 && opcode <= 0x33);
+  }
+
+  // Words the code reads: LDD, LDX, LDY, LDU, LDS of an address, or through
+  // a register loaded with an address just before (LDX #T then LDD 2,X).
   void FindWordReads() {
-    InstructionCache cache(image_, base_);
+    InstructionInfo pointer;
+    std::size_t pointerEnd = 0;  // just past the last instruction that loaded an address
     for (std::size_t p = 0; p < image_.size(); ++p) {
-      if (map_.classes[p] != ByteClass::kInstructionStart) continue;
-      const InstructionInfo& info = cache.At(p);
+      if (map_.classes[p] != ByteClass::kInstructionStart || !MayMatter(p)) continue;
+      const InstructionInfo info = DecodeInstructionInfo(image_, base_, p);
       if (IsWordLoad(info) && (info.operand == OperandKind::kExtended || info.operand == OperandKind::kIndexedPcr)) {
         MarkWord(info.value);
       }
-      const int reg = PointerRegister(info);
-      const std::size_t next = p + info.length;
-      if (reg < 0 || next >= image_.size() || map_.classes[next] != ByteClass::kInstructionStart) continue;
-      const InstructionInfo& use = cache.At(next);
-      const bool through = use.operand == OperandKind::kIndexed && use.indexRegister == reg &&
-                           (use.indexForm == IndexForm::kNoOffset || use.indexForm == IndexForm::kConstantOffset);
-      if (through && IsWordLoad(use)) MarkWord(static_cast<std::uint32_t>(info.value + use.offset));
+      const int reg = pointerEnd == p ? PointerRegister(pointer) : -1;
+      const bool through = reg >= 0 && info.operand == OperandKind::kIndexed && info.indexRegister == reg &&
+                           (info.indexForm == IndexForm::kNoOffset || info.indexForm == IndexForm::kConstantOffset);
+      if (through && IsWordLoad(info)) MarkWord(static_cast<std::uint32_t>(pointer.value + info.offset));
+      if (PointerRegister(info) >= 0) {
+        pointer = info;
+        pointerEnd = p + info.length;
+      }
     }
   }
 
@@ -260,15 +274,15 @@ void PlanReadableData(std::span<const std::uint8_t> image, std::uint16_t base, c
   }
 }
 
-std::vector<bool> LineStarts(std::span<const std::uint8_t> image, const FlowMap& map, const AreaList& list) {
-  std::vector<bool> starts(image.size(), false);
+std::vector<std::uint8_t> LineStarts(std::span<const std::uint8_t> image, const FlowMap& map, const AreaList& list) {
+  std::vector<std::uint8_t> starts(image.size(), 0);
   for (const AreaEntry* area = list.head; area != nullptr; area = area->next) {
     if (area->isProgram) {
       for (std::uint32_t p = area->first; p < area->end; ++p)
-        starts[p] = map.classes[p] == ByteClass::kInstructionStart;
+        starts[p] = map.classes[p] == ByteClass::kInstructionStart ? 1 : 0;
       continue;
     }
-    for (std::uint32_t p = area->first; p < area->end; p += DataLineLength(image, *area, p)) starts[p] = true;
+    for (std::uint32_t p = area->first; p < area->end; p += DataLineLength(image, *area, p)) starts[p] = 1;
   }
   return starts;
 }

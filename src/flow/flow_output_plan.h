@@ -18,6 +18,6 @@ void PlanReadableData(std::span<const std::uint8_t> image, std::uint16_t base, c
 
 // Per image position, whether a line of the output starts there, for the
 // areas of `list` (after PlanReadableData and any other cut).
-std::vector<bool> LineStarts(std::span<const std::uint8_t> image, const FlowMap& map, const AreaList& list);
+std::vector<std::uint8_t> LineStarts(std::span<const std::uint8_t> image, const FlowMap& map, const AreaList& list);
 
 }  // namespace vorndis
