@@ -221,6 +221,15 @@ TEST(HtmlPage, ClassesReadBackFromTheListingLines) {
       "100C\t1234\t\t\t.8\t16'12,16'34\n";  // its second byte lies after the image
   EXPECT_EQ(ClassesFromListing(listing, 0x1000, 13),
             (std::vector<MapClass>{code, code, code, table, table, string, string, fill, fill, gap, data, gap, data}));
+  // A text or fill of more than eight bytes shows eight: it runs up to the next line.
+  const std::string longLines =
+      "1000	4142434445464748	.ASCII	\"ABCDEFGHIJ\"\n"
+      "100A	0000000000000000	.FILL.8	16'C,16'0\n"
+      "1016	12			NOP\n";
+  std::vector<MapClass> expected(10, string);
+  expected.resize(22, fill);
+  expected.push_back(code);
+  EXPECT_EQ(ClassesFromListing(longLines, 0x1000, 23), expected);
 }
 
 }  // namespace

@@ -154,6 +154,13 @@ TEST(ReadableOutput, ImmediatesAreNumbersOrTheNamesOfLines) {
   }
 }
 
+TEST(ReadableOutput, CrossReferencesShowTheLabelLinesOfData) {
+  const FlowRun run = Disassemble(ImmediateImage(), "", {"--xref"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "A_1020:\t; immediate: A_1000\n\t.ASCII\t\"HELLO WORLD<16'0>\"\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "A_1030:\t; immediate: 16'1012\n")) << run.out;
+}
+
 TEST(ReadableOutput, ImmediateOfANamedAddressIsItsNameInEveryModeWithNames) {
   const std::string hints = "label 0x1024 WORLD\nlabel 0x1234 PORT\ndata 0x1016-0x1032\n";
   for (const char* mode : {"flow", "all", "areas"}) {
