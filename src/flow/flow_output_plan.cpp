@@ -1,6 +1,7 @@
 #include "flow/flow_output_plan.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "areas/areas.h"
 #include "flow/instruction_info.h"
@@ -145,6 +146,19 @@ class Planner {
     return length;
   }
 
+  // A short text of a program is a word or an abbreviation: letters, digits
+  // and spaces, and so is the low part of a high-bit last character.
+  static bool IsWordCharacter(std::uint8_t b) {
+    const auto c = static_cast<std::uint8_t>(b & 0x7F);
+    return std::isalnum(c) != 0 || c == ' ';
+  }
+  bool IsWordLike(std::uint32_t p, std::uint32_t length) const {
+    for (std::uint32_t k = 0; k < length; ++k) {
+      if (!IsWordCharacter(image_[p + k])) return false;
+    }
+    return true;
+  }
+
   bool Used(Terminator kind) const { return (usedTerminators_ & static_cast<std::uint8_t>(kind)) != 0; }
 
   // The length of the text that starts at `p`, 0 when none does.
@@ -153,14 +167,17 @@ class Planner {
     if (!IsPrintable(first)) {
       const std::uint32_t counted = first;
       const bool counts = counted >= kShortestCountedText && p + 1 + counted <= end && printable_[p + 1] >= counted &&
-                          (p + 1 + counted == end || !IsPrintable(image_[p + 1 + counted]));
+                          (p + 1 + counted == end || !IsPrintable(image_[p + 1 + counted])) &&
+                          (counted >= kShortestText || IsWordLike(p + 1, counted));
       return counts ? 1 + counted : 0;
     }
     const std::uint32_t length = std::min(printable_[p], end - p);
     const std::uint32_t terminator = TerminatorLength(p + length, end);
     if (length >= kShortestText) return length + terminator;
-    if (terminator == 0 || length < kShortestClosedText) return 0;
-    return Used(TerminatorOf(image_[p + length])) ? length + terminator : 0;
+    if (terminator == 0 || length < kShortestClosedText || !IsWordLike(p, length)) return 0;
+    const Terminator kind = TerminatorOf(image_[p + length]);
+    if (kind == Terminator::highBit && !IsWordCharacter(image_[p + length])) return 0;
+    return Used(kind) ? length + terminator : 0;
   }
 
   // The terminators that close a text of at least four characters somewhere
