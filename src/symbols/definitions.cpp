@@ -51,6 +51,9 @@ void WriteEveryDataDefinition(RunState& state) {
   }
 }
 
+// Every jump target used in pass 2 whose address got no label line: outside
+// the image, inside an instruction, behind the label cursor or in a data
+// area. Flattened, as the one loop was before the flow mode had its own.
 [[gnu::flatten]] void WriteEveryUnlabelledTarget(RunState& state) {
   std::optional<std::uint16_t> lastAddress;
   for (SymbolEntry* entry = ListHead(state, SymbolKind::addressKind).next; entry != nullptr; entry = entry->next) {
