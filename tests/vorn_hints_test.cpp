@@ -84,7 +84,7 @@ TEST(VornHints, NamesReplaceTheGeneratedOnesEverywhere) {
     std::string hinted = run.out;
     hinted.erase(hinted.find("POINTER:\n"), 9);
     // The names recorded for their label lines add to the count of symbols.
-    const auto withoutCounts = [](std::string text) { return text.substr(0, text.rfind("Lines/Symbols")); };
+    const auto withoutCounts = [](const std::string& text) { return text.substr(0, text.rfind("Lines/Symbols")); };
     EXPECT_EQ(withoutCounts(hinted), withoutCounts(renamed)) << mode;
   }
 }
