@@ -32,14 +32,14 @@ inline constexpr std::uint32_t kFillLineBytes = 0x8000;
 inline constexpr std::uint32_t kWordLineBytes = 8;
 
 // The characters a byte takes in the text of an ".ASCII" line: itself, or
-// its escape "<16'X>" or "<16'XX>". A text line ends early when one more
-// escape and the closing quote would not fit its field.
+// its escape "<16'X>" or "<16'XX>". A text line ends early when the next
+// byte and the closing quote would not fit its field.
 inline bool StandsInText(int b) { return b >= 0x20 && b <= 0x7E && b != '"' && b != '<'; }
 inline std::size_t TextItemLength(int b) {
   if (StandsInText(b)) return 1;
   return b >= 0x10 ? 7 : 6;
 }
-inline constexpr std::size_t kTextLineRoom = kTextCapacity - 8;
+inline bool FitsInTextLine(std::size_t size, int b) { return size + TextItemLength(b) + 1 <= kTextCapacity; }
 
 // One data line of a data area, as its content asks.
 void FormatData(RunState& state);

@@ -69,7 +69,7 @@ void FormatText(RunState& state) {
   text.Put('"');
   // A text of many escapes ends its line early rather than be cut.
   for (std::uint32_t count = 0; count < kTextLineBytes && BytesLeftInArea(state) > 0; ++count) {
-    if (text.size() > kTextLineRoom) break;
+    if (!AtImageEnd(state) && !FitsInTextLine(text.size(), state.readBuffer[state.readPos])) break;
     ReadByte(state);
     const int b = state.byteValue;
     if (StandsInText(b)) {

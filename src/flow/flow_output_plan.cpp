@@ -64,7 +64,7 @@ int PointerRegister(const InstructionInfo& info) {
 std::uint32_t TextLineLength(std::span<const std::uint8_t> image, std::uint32_t p, std::uint32_t end) {
   std::size_t size = 1;  // the opening quote
   std::uint32_t count = 0;
-  while (count < kTextLineBytes && p + count < end && size <= kTextLineRoom) {
+  while (count < kTextLineBytes && p + count < end && FitsInTextLine(size, image[p + count])) {
     size += TextItemLength(image[p + count]);
     ++count;
   }
