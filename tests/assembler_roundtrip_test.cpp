@@ -120,6 +120,26 @@ TEST(AssemblerRoundTrip, ImageWrappingPastFFFF) {
   ExpectRoundTripInEveryMode(image, 0xF000);
 }
 
+// Several jumps and calls of unsure length before one label: the label
+// says how many take the longer form; a line that would stand on another
+// label's address (here a branch target inside the JMP, defined at the
+// end) says which. Where nothing tells, the earlier ones take it.
+TEST(AssemblerRoundTrip, UnsureLengthsBeforeALabel) {
+  const std::vector<std::vector<std::uint8_t>> images{
+      // JSR 6,PCR (16-bit offset); NOP; BRA; NOP NOP NOP; RTS
+      {0xAD, 0x8D, 0x00, 0x06, 0x12, 0x20, 0x03, 0x12, 0x12, 0x12, 0x39},
+      // BRA; NOP; JMP 1,PCR; NOP; BNE into the JMP; RTS
+      {0x20, 0x05, 0x12, 0x6E, 0x8C, 0x01, 0x12, 0x26, 0xFB, 0x39},
+  };
+  for (const std::vector<std::uint8_t>& image : images) {
+    for (const testing::Mode mode : {testing::Mode::all, testing::Mode::areas}) {
+      SCOPED_TRACE(testing::ModeName(mode, false) + " image of " + std::to_string(image.size()) + " bytes");
+      const AssembledImage assembled = testing::AssembleOrFail(testing::Disassemble(image, 0x1000, mode, false));
+      EXPECT_EQ(assembled.bytes, image);
+    }
+  }
+}
+
 TEST(AssemblerRoundTrip, OneByteImages) {
   for (const std::uint8_t b : {0x12, 0x20, 0x10, 0x86, 0x41, 0xFF}) {
     SCOPED_TRACE("byte " + std::to_string(b));

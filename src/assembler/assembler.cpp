@@ -10,6 +10,7 @@
 #include "assembler/encoder.h"
 #include "assembler/image_builder.h"
 #include "assembler/short_line.h"
+#include "assembler/unsure_lengths.h"
 #include "vorndis/assembler.h"
 
 namespace vorndis {
@@ -40,6 +41,17 @@ struct PlacingLine {
   std::string_view operands;
   bool dataKnown;            // the bytes are in the pool
   std::uint32_t poolOffset;  // where
+};
+
+// Lines of unsure length before a label that lies further on than the
+// short forms reach: `count` of them take the longer form, decided when
+// every name is known.
+struct UnsureStretch {
+  std::size_t first;                // in placing_: the first unsure line
+  std::size_t end;                  // just after the last line before the label
+  std::vector<std::size_t> unsure;  // in placing_
+  std::uint32_t count;
+  std::uint16_t labelBefore;  // the address of the label or .LOC before them
 };
 
 // NAME = OTHER where OTHER is defined further on.
@@ -95,6 +107,7 @@ class Assembly {
     try {
       FirstPass();
       ResolveDefinitions();
+      SettleUnsureLengths();
       NoteCutOffBranch();
       ReserveImage();
       SecondPass();
@@ -229,6 +242,7 @@ class Assembly {
         if (location < 0 || location > 0xFFFF) Fail(".LOC takes an address of 0 to 16'FFFF");
         counter_ = static_cast<std::uint32_t>(location);
         unsureLengths_.clear();
+        stretchStart_ = Address();
         if (!located_) firstLocation_ = counter_;
         located_ = true;
         break;
@@ -327,35 +341,84 @@ class Assembly {
   // The label names vorndis gives jump targets, A_ and the address in
   // hexadecimal, say where the label stands. When the counter falls short
   // of that by at most as many bytes as there are lines of unsure length
-  // since the last label, those lines were the longer forms: the last ones
-  // take them.
+  // since the last label, that many of those lines are the longer forms;
+  // which ones is settled once every name is known.
   void KeepAddressMark(std::string_view label) {
     std::vector<std::size_t>& unsure = unsureLengths_;
     std::uint16_t marked = 0;
     if (!unsure.empty() && ReadAddressMark(label, marked)) {
       const std::uint32_t shortBy = static_cast<std::uint16_t>(marked - Address());
-      if (shortBy != 0 && shortBy <= unsure.size()) Lengthen(unsure, shortBy);
+      if (shortBy != 0 && shortBy <= unsure.size()) {
+        stretches_.push_back(UnsureStretch{unsure.front(), placing_.size(), unsure, shortBy, stretchStart_});
+        Advance(shortBy);
+      }
     }
     unsure.clear();
+    stretchStart_ = Address();
   }
 
-  // Gives the last `count` unsure lines their longer form and moves the
-  // lines behind them.
-  void Lengthen(const std::vector<std::size_t>& unsure, std::uint32_t count) {
-    std::size_t next = unsure.size() - count;
+  void SettleUnsureLengths() {
+    if (stretches_.empty()) return;
+    const std::vector<bool> targets = JumpTargets();
+    for (const UnsureStretch& stretch : stretches_) {
+      std::vector<bool> unsure(stretch.end - stretch.first, false);
+      for (const std::size_t i : stretch.unsure) unsure[i - stretch.first] = true;
+      const auto fits = [&](std::size_t i, std::uint32_t shift, bool longer) {
+        return LineFits(placing_[stretch.first + i], shift, longer, stretch.labelBefore, targets);
+      };
+      std::vector<bool> longer = ChooseLongerForms(unsure, stretch.count, fits);
+      if (longer.empty()) {
+        // Nothing fits: the last ones.
+        longer.assign(unsure.size(), false);
+        for (std::size_t k = stretch.unsure.size() - stretch.count; k < stretch.unsure.size(); ++k) {
+          longer[stretch.unsure[k] - stretch.first] = true;
+        }
+      }
+      Lengthen(stretch, longer);
+    }
+  }
+
+  // The addresses of the labels whose names say where they stand.
+  std::vector<bool> JumpTargets() const {
+    std::vector<bool> targets(std::size_t{1} << 16, false);
+    for (std::uint32_t symbol = 0; symbol < values_.Count(); ++symbol) {
+      std::uint16_t marked = 0;
+      if (values_.IsDefined(symbol) && ReadAddressMark(values_.Name(symbol), marked) &&
+          values_.ValueOf(symbol) == marked) {
+        targets[marked] = true;
+      }
+    }
+    return targets;
+  }
+
+  // A line moved by `shift`: on no label's address but that of the label
+  // before it (a line there would have had its label line), and its
+  // relative targets in reach.
+  bool LineFits(const PlacingLine& line, std::uint32_t shift, bool longer, std::uint16_t labelBefore,
+                const std::vector<bool>& targets) const {
+    const std::uint32_t counter = line.counter + shift;
+    const auto address = static_cast<std::uint16_t>(counter);
+    if (line.isData) return true;
+    if (address != labelBefore && targets[address]) return false;
+    InstructionLine trial = instructions_[line.instruction];
+    if (longer) ChooseForm(trial, static_cast<std::uint8_t>(LongerFormOf(trial)));
+    return RelativeTargetsInReach(trial, counter, values_);
+  }
+
+  // Gives the chosen lines their longer form and moves the lines behind
+  // them, up to the label.
+  void Lengthen(const UnsureStretch& stretch, const std::vector<bool>& longer) {
     std::uint32_t shift = 0;
-    for (std::size_t i = unsure[next]; i < placing_.size(); ++i) {
+    for (std::size_t i = stretch.first; i < stretch.end; ++i) {
       PlacingLine& line = placing_[i];
       line.counter += shift;
-      if (next < unsure.size() && i == unsure[next]) {
+      if (longer[i - stretch.first]) {
         InstructionLine& instruction = instructions_[line.instruction];
         ChooseForm(instruction, static_cast<std::uint8_t>(LongerFormOf(instruction)));
         line.present = instruction.length;
         ++shift;
-        ++next;
       }
     }
-    Advance(count);
   }
 
   static bool ReadAddressMark(std::string_view label, std::uint16_t& address) {
@@ -486,6 +549,8 @@ class Assembly {
   SourceLine line_;                         // and of each other line
   std::vector<std::uint8_t> pool_;          // the bytes of the data lines pass 1 could make
   std::vector<std::size_t> unsureLengths_;  // lines of placing_ since the last label whose length the text leaves open
+  std::vector<UnsureStretch> stretches_;
+  std::uint16_t stretchStart_ = 0;  // the address of the last label or .LOC
   std::vector<PendingDefinition> definitions_;
   std::vector<std::uint8_t> bytes_;
   std::vector<std::uint8_t> column_;

@@ -514,6 +514,21 @@ bool OpenByteTakes(const Encoding& encoding, std::uint8_t shown) {
 
 }  // namespace
 
+namespace {
+
+bool InReach(const Operand& op, std::uint32_t end, const SymbolValues& values) {
+  if (op.offset != IndexOffset::relative8 || op.distance || !values.IsKnown(op.term)) return true;
+  const auto displacement = static_cast<std::int16_t>(static_cast<std::uint16_t>(values.Value(op.term) - end));
+  return displacement >= -128 && displacement <= 127;
+}
+
+}  // namespace
+
+bool RelativeTargetsInReach(const InstructionLine& line, std::uint32_t counter, const SymbolValues& values) {
+  const std::uint32_t end = counter + line.length;
+  return InReach(line.first, end, values) && InReach(line.second, end, values);
+}
+
 bool ShowsEncoding(const Encoding& encoding, std::span<const std::uint8_t> shown) {
   if (shown.size() > encoding.length) return false;
   for (std::size_t i = 0; i < encoding.length; ++i) {

@@ -86,6 +86,11 @@ struct Encoding {
 // image's end): relative targets count from there, as the decoder did.
 Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_t present, const SymbolValues& values);
 
+// Whether every 8-bit relative target of the line (a short branch, an
+// R8^ operand) lies within reach of the line placed at `counter`. A name
+// not defined yet counts as in reach: encoding it reports it.
+bool RelativeTargetsInReach(const InstructionLine& line, std::uint32_t counter, const SymbolValues& values);
+
 // Whether `shown` (a listing's byte column, perhaps cut off) is this
 // encoding: equal bytes, any value the text leaves open in the open byte,
 // and only 0 where the column stops short.
