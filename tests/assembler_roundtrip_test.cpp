@@ -140,6 +140,22 @@ TEST(AssemblerRoundTrip, UnsureLengthsBeforeALabel) {
   }
 }
 
+// A listing's byte column says which encoding a line stands for, before
+// anything is checked of the canonical one.
+TEST(AssemblerRoundTrip, ListingsGiveBackEveryByte) {
+  const std::vector<std::vector<std::uint8_t>> images{
+      // JSR 127,PCR: as a branch its target would be 128 bytes away
+      {0xAD, 0x8C, 0x7F, 0x39},
+      // LDA [-1,X] names the offset O_FF; LDA -1,X with 16 bits shares it
+      {0xA6, 0x98, 0xFF, 0xA6, 0x89, 0xFF, 0xFF, 0x39},
+  };
+  for (const std::vector<std::uint8_t>& image : images) {
+    for (const testing::Mode mode : {testing::Mode::all, testing::Mode::areas}) {
+      testing::ExpectRoundTrip(image, 0x1000, mode, true);
+    }
+  }
+}
+
 TEST(AssemblerRoundTrip, OneByteImages) {
   for (const std::uint8_t b : {0x12, 0x20, 0x10, 0x86, 0x41, 0xFF}) {
     SCOPED_TRACE("byte " + std::to_string(b));

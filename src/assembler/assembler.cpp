@@ -402,7 +402,7 @@ class Assembly {
     if (address != labelBefore && targets[address]) return false;
     InstructionLine trial = instructions_[line.instruction];
     if (longer) ChooseForm(trial, static_cast<std::uint8_t>(LongerFormOf(trial)));
-    return RelativeTargetsInReach(trial, counter, values_);
+    return RelativeTargetsInReach(trial, counter, trial.length, values_);
   }
 
   // Gives the chosen lines their longer form and moves the lines behind
@@ -483,13 +483,16 @@ class Assembly {
   }
 
   void PlaceInstruction(const PlacingLine& line) {
-    const Encoding encoding = Encode(instructions_[line.instruction], line.counter, line.present, values_);
+    const InstructionLine& instruction = instructions_[line.instruction];
     if (!line.hasColumns) {
+      const Encoding encoding = Encode(instruction, line.counter, line.present, values_);
       image_.Place(lineNumber_, line.counter, std::span(encoding.bytes.data(), line.present));
       return;
     }
     ReadColumnBytes(line.byteColumn, column_);
-    if (!ShowsEncoding(encoding, column_) && !ShownByOtherForm(line)) {
+    if (!ShownByAForm(line)) {
+      // The canonical form's encoding, or its fault (a target out of reach).
+      const Encoding encoding = Encode(instruction, line.counter, line.present, values_);
       Fail("the byte column " + std::string(line.byteColumn) +
            " is not what the line assembles to: " + HexBytes(std::span(encoding.bytes.data(), encoding.length)));
     }
@@ -515,16 +518,24 @@ class Assembly {
 
   // A listing shows which of the encodings that the text stands for the
   // image held (a JMP instead of a BRA): any form of the mnemonic that takes
-  // the operands will do.
-  bool ShownByOtherForm(const PlacingLine& line) {
-    InstructionLine other = instructions_[line.instruction];
-    for (const std::uint8_t row : FindForms(kInstructionForms[other.form].mnemonic)) {
-      if (row == instructions_[line.instruction].form) continue;
-      if (!FormTakes(kInstructionForms[row], other)) continue;
+  // the operands and reaches their targets will do, the line's own first.
+  // The column decides before the reach: a JMP through the program counter
+  // reaches one byte further than the branch.
+  bool ShownByAForm(const PlacingLine& line) {
+    const InstructionLine& own = instructions_[line.instruction];
+    if (ShownInForm(line, own)) return true;
+    InstructionLine other = own;
+    for (const std::uint8_t row : FindForms(kInstructionForms[own.form].mnemonic)) {
+      if (row == own.form || !FormTakes(kInstructionForms[row], own)) continue;
       ChooseForm(other, row);
-      if (ShowsEncoding(Encode(other, line.counter, line.present, values_), column_)) return true;
+      if (ShownInForm(line, other)) return true;
     }
     return false;
+  }
+
+  bool ShownInForm(const PlacingLine& line, const InstructionLine& instruction) {
+    return RelativeTargetsInReach(instruction, line.counter, line.present, values_) &&
+           ShowsEncoding(Encode(instruction, line.counter, line.present, values_), column_);
   }
 
   // The text up to the last LF before its last kReadAhead bytes, and a copy

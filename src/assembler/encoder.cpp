@@ -276,10 +276,15 @@ void WriteIndexed(Writer& out, const Operand& op, const Place& at) {
       out.Byte(op.postByte);
       out.Byte(ByteValue(SignedOffset(op, at.values)));
       break;
-    case IndexOffset::sixteenBit:
+    case IndexOffset::sixteenBit: {
       out.Byte(op.postByte);
-      out.Word(static_cast<std::uint16_t>(SignedOffset(op, at.values)));
+      // An offset name first met with 8 bits stands for its low byte, and
+      // so for the negative word as well: O_F0 for FFF0.
+      const std::int32_t offset = SignedOffset(op, at.values);
+      if (op.term.IsName() && offset >= 0x80 && offset <= 0xFF) out.Open(OpenByte::offsetHigh);
+      out.Word(static_cast<std::uint16_t>(offset));
       break;
+    }
     case IndexOffset::relative8:
     case IndexOffset::relative16:
       out.Open(OpenByte::relativeRegister);
@@ -507,6 +512,7 @@ bool OpenByteTakes(const Encoding& encoding, std::uint8_t shown) {
           (encoding.unknownNibbles & 0x01) != 0 ? IsUnknownTransferCode(low) : low == (canonical & 0x0F);
       return highFits && lowFits;
     }
+    case OpenByte::offsetHigh: return shown == 0xFF;
     case OpenByte::none: break;
   }
   return false;
@@ -524,8 +530,9 @@ bool InReach(const Operand& op, std::uint32_t end, const SymbolValues& values) {
 
 }  // namespace
 
-bool RelativeTargetsInReach(const InstructionLine& line, std::uint32_t counter, const SymbolValues& values) {
-  const std::uint32_t end = counter + line.length;
+bool RelativeTargetsInReach(const InstructionLine& line, std::uint32_t counter, std::uint32_t present,
+                            const SymbolValues& values) {
+  const std::uint32_t end = counter + (present < line.length ? present : line.length);
   return InReach(line.first, end, values) && InReach(line.second, end, values);
 }
 
