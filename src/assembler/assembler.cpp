@@ -190,27 +190,66 @@ class Assembly {
     return static_cast<std::uint16_t>(value);
   }
 
-  // Definitions by names defined further on, each in turn once its name is.
+  // Definitions by names defined further on, each as soon as its name is:
+  // the definitions waiting for a name are listed by it, so that a chain
+  // of any length resolves in one walk.
   void ResolveDefinitions() {
-    bool progress = true;
-    while (!definitions_.empty() && progress) {
-      progress = false;
-      for (std::size_t i = 0; i < definitions_.size();) {
-        const PendingDefinition& definition = definitions_[i];
-        if (!values_.IsKnown(definition.other)) {
-          ++i;
-          continue;
-        }
-        lineNumber_ = definition.lineNumber;
-        values_.Define(definition.symbol, DefinedValue(values_.Value(definition.other)), lineNumber_);
-        definitions_.erase(definitions_.begin() + static_cast<std::ptrdiff_t>(i));
-        progress = true;
+    if (definitions_.empty()) return;
+    constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    std::vector<std::uint32_t> firstWaiting(values_.Count(), kNone);  // by the name waited for
+    std::vector<std::uint32_t> nextWaiting(definitions_.size(), kNone);
+    std::vector<std::uint32_t> ready;
+    for (std::uint32_t i = static_cast<std::uint32_t>(definitions_.size()); i-- > 0;) {
+      const std::uint32_t other = definitions_[i].other.symbol;
+      if (values_.IsDefined(other)) {
+        ready.push_back(i);
+      } else {
+        nextWaiting[i] = firstWaiting[other];
+        firstWaiting[other] = i;
       }
     }
-    if (!definitions_.empty()) {
-      lineNumber_ = definitions_.front().lineNumber;
-      Fail("undefined name " + std::string(values_.Name(definitions_.front().other.symbol)));
+    std::reverse(ready.begin(), ready.end());
+    std::vector<bool> resolved(definitions_.size(), false);
+    for (std::size_t next = 0; next < ready.size(); ++next) {
+      const PendingDefinition& definition = definitions_[ready[next]];
+      lineNumber_ = definition.lineNumber;
+      values_.Define(definition.symbol, DefinedValue(values_.Value(definition.other)), lineNumber_);
+      resolved[ready[next]] = true;
+      for (std::uint32_t w = firstWaiting[definition.symbol]; w != kNone; w = nextWaiting[w]) ready.push_back(w);
+      firstWaiting[definition.symbol] = kNone;
     }
+    for (std::size_t i = 0; i < definitions_.size(); ++i) {
+      if (!resolved[i]) FailUnresolved(i);
+    }
+  }
+
+  // The definition at `first` waits for a name that nothing defines, or
+  // for itself through others: follow the names it waits for to tell.
+  [[noreturn]] void FailUnresolved(std::size_t first) {
+    std::vector<std::uint32_t> definer(values_.Count(), 0xFFFFFFFF);  // the first pending definition of a name
+    for (std::size_t i = definitions_.size(); i-- > 0;) {
+      definer[definitions_[i].symbol] = static_cast<std::uint32_t>(i);
+    }
+    std::vector<std::uint32_t> walk;  // definitions, in the order followed
+    std::vector<bool> seen(definitions_.size(), false);
+    std::uint32_t at = static_cast<std::uint32_t>(first);
+    while (!seen[at]) {
+      seen[at] = true;
+      walk.push_back(at);
+      const std::uint32_t other = definitions_[at].other.symbol;
+      if (definer[other] == 0xFFFFFFFF) {
+        lineNumber_ = definitions_[at].lineNumber;
+        Fail("undefined name " + std::string(values_.Name(other)));
+      }
+      at = definer[other];
+    }
+    // The cycle: from where the walk came back, in the order of the text.
+    const auto start = std::find(walk.begin(), walk.end(), at);
+    lineNumber_ = definitions_[*std::min_element(start, walk.end())].lineNumber;
+    std::string names;
+    for (auto it = start; it != walk.end(); ++it) names.append(values_.Name(definitions_[*it].symbol)).append(" = ");
+    names.append(values_.Name(definitions_[at].symbol));
+    Fail("the definitions form a cycle: " + names);
   }
 
   std::uint32_t KnownCount(const SourceLine& line) {
