@@ -3,6 +3,7 @@
 // each instruction read and sized. Pass 2 encodes the kept instructions,
 // now that every name is known, and places them.
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -25,22 +26,32 @@ namespace {
 
 constexpr int kDefaultBase = 10;
 
-// A line that places bytes, read in pass 1 and placed in pass 2: an
-// instruction is encoded there, a data line takes the bytes pass 1 made of
-// it or, when it names something defined further on, is read again.
+// What pass 2 does with a line that places bytes.
+enum class Placing : std::uint8_t {
+  instruction,  // encodes its record in instructions_
+  knownData,    // places the bytes pass 1 made of a data line, in the pool
+  knownCode,    // an instruction of up to four bytes that pass 1 knew: they stand in its index
+  laterData,    // reads again a data line that names something defined further on
+};
+
+// A line that places bytes, read in pass 1 and placed in pass 2, is an
+// AssembledLine (its number, counter and the bytes it places: an
+// instruction's length, or fewer when the image ends inside it), which
+// the image takes at the end, and this. Both are small, as there is one
+// for most lines of the text: what else a line needs stands in records of
+// its kind.
 struct PlacingLine {
-  std::uint32_t lineNumber;
-  std::uint32_t counter;
-  std::uint32_t present;  // the bytes it places: an instruction's length, or fewer when the image ends inside it
-  bool isData;
-  bool hasColumns;
-  std::string_view byteColumn;
-  std::uint32_t instruction;  // an instruction's record in instructions_
+  std::uint32_t index;  // its record: in instructions_, pool_ (the first byte) or laterData_; or its bytes
+  Placing kind;
+  bool hasColumns;  // a listing line: its byte column is the next in columns_
+  bool IsData() const { return kind == Placing::knownData || kind == Placing::laterData; }
+};
+
+// A data line read again in pass 2.
+struct LaterData {
   Directive directive;
   int base;
   std::string_view operands;
-  bool dataKnown;            // the bytes are in the pool
-  std::uint32_t poolOffset;  // where
 };
 
 // Lines of unsure length before a label that lies further on than the
@@ -99,6 +110,7 @@ class Assembly {
     if (!tail_.empty() && tail_.back() != '\n') tail_.push_back('\n');
     tailLines_ = tail_.size();
     tail_.append(kReadAhead, '\0');
+    lines_.reserve(text.size() / 16);
     placing_.reserve(text.size() / 16);
     instructions_.reserve(text.size() / 16);
   }
@@ -111,7 +123,7 @@ class Assembly {
       NoteCutOffBranch();
       ReserveImage();
       SecondPass();
-      return image_.Finish(firstLocation_);
+      return image_.Finish(firstLocation_, std::move(lines_));
     } catch (const LineFault& fault) {
       throw AssemblyError(fileName_, lineNumber_, fault.message);
     }
@@ -301,20 +313,21 @@ class Assembly {
   void ReadData(const SourceLine& line, Directive directive) {
     TermValues values(values_, false);
     DataBytes(directive, line.statement.operands, base_, values, bytes_);
+    const auto present = static_cast<std::uint32_t>(bytes_.size());
+    lines_.push_back(AssembledLine{lineNumber_, counter_, present});
     PlacingLine& placing = placing_.emplace_back();
-    placing.lineNumber = lineNumber_;
-    placing.counter = counter_;
-    placing.present = static_cast<std::uint32_t>(bytes_.size());
-    placing.isData = true;
     placing.hasColumns = line.hasColumns;
-    placing.byteColumn = line.byteColumn;
-    placing.directive = directive;
-    placing.base = base_;
-    placing.operands = line.statement.operands;
-    placing.dataKnown = !values.missing();
-    placing.poolOffset = static_cast<std::uint32_t>(pool_.size());
-    if (placing.dataKnown) pool_.insert(pool_.end(), bytes_.begin(), bytes_.end());
-    Advance(placing.present);
+    if (line.hasColumns) columns_.push_back(line.byteColumn);
+    if (values.missing()) {
+      placing.kind = Placing::laterData;
+      placing.index = static_cast<std::uint32_t>(laterData_.size());
+      laterData_.push_back(LaterData{directive, base_, line.statement.operands});
+    } else {
+      placing.kind = Placing::knownData;
+      placing.index = static_cast<std::uint32_t>(pool_.size());
+      pool_.insert(pool_.end(), bytes_.begin(), bytes_.end());
+    }
+    Advance(present);
   }
 
   // A listing's line has its columns: `byteColumn` then shows the bytes.
@@ -337,15 +350,45 @@ class Assembly {
                                                                   : Shown(statement.operands));
       Fail(message);
     }
+    const std::uint32_t present = hasColumns ? static_cast<std::uint32_t>(byteColumn.size() / 2) : instruction.length;
+    lines_.push_back(AssembledLine{lineNumber_, counter_, present});
     PlacingLine& placing = placing_.emplace_back();
-    placing.instruction = static_cast<std::uint32_t>(instructions_.size() - 1);
-    placing.lineNumber = lineNumber_;
-    placing.counter = counter_;
-    placing.present = hasColumns ? static_cast<std::uint32_t>(byteColumn.size() / 2) : instruction.length;
+    placing.kind = Placing::instruction;
+    placing.index = static_cast<std::uint32_t>(instructions_.size() - 1);
     placing.hasColumns = hasColumns;
-    placing.byteColumn = byteColumn;
-    if (!hasColumns && LongerFormOf(instruction) >= 0) unsureLengths_.push_back(placing_.size() - 1);
-    Advance(placing.present);
+    if (hasColumns) {
+      columns_.push_back(byteColumn);
+    } else if (LongerFormOf(instruction) >= 0) {
+      unsureLengths_.push_back(placing_.size() - 1);
+    } else if (present <= sizeof placing.index && KnownWherever(instruction)) {
+      EncodeNow(placing);
+    }
+    Advance(present);
+  }
+
+  // Whether the line's bytes are known now and do not depend on where it
+  // stands (no relative operand): every name it uses is defined already.
+  bool KnownWherever(const InstructionLine& instruction) const {
+    return KnownWherever(instruction.first) && KnownWherever(instruction.second);
+  }
+  bool KnownWherever(const Operand& operand) const {
+    return operand.offset != IndexOffset::relative8 && operand.offset != IndexOffset::relative16 &&
+           operand.kind != OperandKind::relative && values_.IsKnown(operand.term);
+  }
+
+  // The bytes of the instruction just read go into its index, and its
+  // record is given up: there is one less to keep. A fault is left to pass
+  // 2, which reports the faults in the order of the lines.
+  void EncodeNow(PlacingLine& placing) {
+    const AssembledLine& line = lines_.back();
+    try {
+      const Encoding encoding = Encode(instructions_.back(), line.counter, line.byteCount, values_);
+      placing.kind = Placing::knownCode;
+      std::memcpy(&placing.index, encoding.bytes.data(), sizeof placing.index);
+      instructions_.pop_back();
+    } catch (const LineFault&) {
+      // Encoded again in pass 2.
+    }
   }
 
   // The operands of a line the short reading did not take, in a new record.
@@ -403,7 +446,7 @@ class Assembly {
       std::vector<bool> unsure(stretch.end - stretch.first, false);
       for (const std::size_t i : stretch.unsure) unsure[i - stretch.first] = true;
       const auto fits = [&](std::size_t i, std::uint32_t shift, bool longer) {
-        return LineFits(placing_[stretch.first + i], shift, longer, stretch.labelBefore, targets);
+        return LineFits(stretch.first + i, shift, longer, stretch.labelBefore, targets);
       };
       std::vector<bool> longer = ChooseLongerForms(unsure, stretch.count, fits);
       if (longer.empty()) {
@@ -433,13 +476,15 @@ class Assembly {
   // A line moved by `shift`: on no label's address but that of the label
   // before it (a line there would have had its label line), and its
   // relative targets in reach.
-  bool LineFits(const PlacingLine& line, std::uint32_t shift, bool longer, std::uint16_t labelBefore,
+  bool LineFits(std::size_t i, std::uint32_t shift, bool longer, std::uint16_t labelBefore,
                 const std::vector<bool>& targets) const {
-    const std::uint32_t counter = line.counter + shift;
+    const PlacingLine& line = placing_[i];
+    const std::uint32_t counter = lines_[i].counter + shift;
     const auto address = static_cast<std::uint16_t>(counter);
-    if (line.isData) return true;
+    if (line.IsData()) return true;
     if (address != labelBefore && targets[address]) return false;
-    InstructionLine trial = instructions_[line.instruction];
+    if (line.kind != Placing::instruction) return true;  // its bytes do not depend on its address
+    InstructionLine trial = instructions_[line.index];
     if (longer) ChooseForm(trial, static_cast<std::uint8_t>(LongerFormOf(trial)));
     return RelativeTargetsInReach(trial, counter, trial.length, values_);
   }
@@ -449,12 +494,12 @@ class Assembly {
   void Lengthen(const UnsureStretch& stretch, const std::vector<bool>& longer) {
     std::uint32_t shift = 0;
     for (std::size_t i = stretch.first; i < stretch.end; ++i) {
-      PlacingLine& line = placing_[i];
+      AssembledLine& line = lines_[i];
       line.counter += shift;
       if (longer[i - stretch.first]) {
-        InstructionLine& instruction = instructions_[line.instruction];
+        InstructionLine& instruction = instructions_[placing_[i].index];
         ChooseForm(instruction, static_cast<std::uint8_t>(LongerFormOf(instruction)));
-        line.present = instruction.length;
+        line.byteCount = instruction.length;
         ++shift;
       }
     }
@@ -479,11 +524,13 @@ class Assembly {
   // distance leads: the decoder read the missing bytes as 0 and counted the
   // target from the bytes it had.
   void NoteCutOffBranch() {
-    if (placing_.empty() || placing_.back().isData) return;
-    PlacingLine& last = placing_.back();
-    const InstructionLine& instruction = instructions_[last.instruction];
+    if (placing_.empty() || placing_.back().kind != Placing::instruction) return;
+    AssembledLine& last = lines_.back();
+    const InstructionLine& instruction = instructions_[placing_.back().index];
     const Operand& branch = instruction.first;
-    if (last.hasColumns || !branch.targetComment || !IsBranchForm(kInstructionForms[instruction.form])) return;
+    if (placing_.back().hasColumns || !branch.targetComment || !IsBranchForm(kInstructionForms[instruction.form])) {
+      return;
+    }
     const std::uint32_t length = instruction.length;
     const std::uint32_t missing = (last.counter + static_cast<std::uint32_t>(branch.term.number) -
                                    static_cast<std::uint32_t>(branch.commentTarget)) &
@@ -493,7 +540,7 @@ class Assembly {
     const Encoding encoding = Encode(instruction, last.counter, length - missing, values_);
     if (std::all_of(encoding.bytes.begin() + (length - missing), encoding.bytes.begin() + length,
                     [](std::uint8_t b) { return b == 0; })) {
-      last.present = length - missing;
+      last.byteCount = length - missing;
     }
   }
 
@@ -501,55 +548,63 @@ class Assembly {
   void ReserveImage() {
     std::uint32_t lowest = kCounterLimit;
     std::uint32_t highest = 0;
-    for (const PlacingLine& line : placing_) {
-      if (line.present == 0) continue;
+    for (const AssembledLine& line : lines_) {
+      if (line.byteCount == 0) continue;
       lowest = std::min(lowest, line.counter);
-      highest = std::max(highest, line.counter + line.present);
+      highest = std::max(highest, line.counter + line.byteCount);
     }
-    if (lowest < highest) image_.Reserve(lowest, highest, placing_.size());
+    if (lowest < highest) image_.Reserve(lowest, highest);
   }
 
   // Flattened: see ReadLines.
   [[gnu::flatten]] void SecondPass() {
-    for (const PlacingLine& line : placing_) {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      const AssembledLine& line = lines_[i];
       lineNumber_ = line.lineNumber;
-      if (line.isData) {
-        PlaceData(line);
+      const PlacingLine& placing = placing_[i];
+      if (placing.kind == Placing::instruction) {
+        PlaceInstruction(line, placing);
+      } else if (placing.kind == Placing::knownCode) {
+        std::uint8_t bytes[sizeof placing.index];
+        std::memcpy(bytes, &placing.index, sizeof bytes);
+        image_.Place(lineNumber_, line.counter, std::span(bytes, line.byteCount));
       } else {
-        PlaceInstruction(line);
+        PlaceData(line, placing);
       }
     }
   }
 
-  void PlaceInstruction(const PlacingLine& line) {
-    const InstructionLine& instruction = instructions_[line.instruction];
-    if (!line.hasColumns) {
-      const Encoding encoding = Encode(instruction, line.counter, line.present, values_);
-      image_.Place(lineNumber_, line.counter, std::span(encoding.bytes.data(), line.present));
+  void PlaceInstruction(const AssembledLine& line, const PlacingLine& placing) {
+    const InstructionLine& instruction = instructions_[placing.index];
+    if (!placing.hasColumns) {
+      const Encoding encoding = Encode(instruction, line.counter, line.byteCount, values_);
+      image_.Place(lineNumber_, line.counter, std::span(encoding.bytes.data(), line.byteCount));
       return;
     }
-    ReadColumnBytes(line.byteColumn, column_);
-    if (!ShownByAForm(line)) {
+    const std::string_view byteColumn = columns_[nextColumn_++];
+    ReadColumnBytes(byteColumn, column_);
+    if (!ShownByAForm(line, instruction)) {
       // The canonical form's encoding, or its fault (a target out of reach).
-      const Encoding encoding = Encode(instruction, line.counter, line.present, values_);
-      Fail("the byte column " + std::string(line.byteColumn) +
+      const Encoding encoding = Encode(instruction, line.counter, line.byteCount, values_);
+      Fail("the byte column " + std::string(byteColumn) +
            " is not what the line assembles to: " + HexBytes(std::span(encoding.bytes.data(), encoding.length)));
     }
     image_.Place(lineNumber_, line.counter, column_);
   }
 
-  void PlaceData(const PlacingLine& line) {
-    std::span<const std::uint8_t> bytes(pool_.data() + line.poolOffset, line.present);
-    if (!line.dataKnown) {
+  void PlaceData(const AssembledLine& line, const PlacingLine& placing) {
+    std::span<const std::uint8_t> bytes(pool_.data() + placing.index, line.byteCount);
+    if (placing.kind == Placing::laterData) {
+      const LaterData& data = laterData_[placing.index];
       TermValues values(values_, true);
-      DataBytes(line.directive, line.operands, line.base, values, bytes_);
+      DataBytes(data.directive, data.operands, data.base, values, bytes_);
       bytes = bytes_;
     }
-    if (line.hasColumns) {
-      ReadColumnBytes(line.byteColumn, column_);
+    if (placing.hasColumns) {
+      const std::string_view byteColumn = columns_[nextColumn_++];
+      ReadColumnBytes(byteColumn, column_);
       if (!std::equal(bytes.begin(), bytes.end(), column_.begin(), column_.end())) {
-        Fail("the byte column " + std::string(line.byteColumn) +
-             " is not what the line assembles to: " + HexBytes(bytes));
+        Fail("the byte column " + std::string(byteColumn) + " is not what the line assembles to: " + HexBytes(bytes));
       }
     }
     image_.Place(lineNumber_, line.counter, bytes);
@@ -560,8 +615,7 @@ class Assembly {
   // the operands and reaches their targets will do, the line's own first.
   // The column decides before the reach: a JMP through the program counter
   // reaches one byte further than the branch.
-  bool ShownByAForm(const PlacingLine& line) {
-    const InstructionLine& own = instructions_[line.instruction];
+  bool ShownByAForm(const AssembledLine& line, const InstructionLine& own) {
     if (ShownInForm(line, own)) return true;
     InstructionLine other = own;
     for (const std::uint8_t row : FindForms(kInstructionForms[own.form].mnemonic)) {
@@ -572,9 +626,9 @@ class Assembly {
     return false;
   }
 
-  bool ShownInForm(const PlacingLine& line, const InstructionLine& instruction) {
-    return RelativeTargetsInReach(instruction, line.counter, line.present, values_) &&
-           ShowsEncoding(Encode(instruction, line.counter, line.present, values_), column_);
+  bool ShownInForm(const AssembledLine& line, const InstructionLine& instruction) {
+    return RelativeTargetsInReach(instruction, line.counter, line.byteCount, values_) &&
+           ShowsEncoding(Encode(instruction, line.counter, line.byteCount, values_), column_);
   }
 
   // The text up to the last LF before its last kReadAhead bytes, and a copy
@@ -590,14 +644,18 @@ class Assembly {
   bool located_ = false;
   int base_ = kDefaultBase;
   SymbolValues values_;
-  ImageBuilder image_;
-  std::vector<PlacingLine> placing_;
-  std::vector<InstructionLine> instructions_;  // those of placing_, in order
+  std::vector<AssembledLine> lines_;  // the lines that place bytes (some may place none), in order
+  std::vector<PlacingLine> placing_;  // and what pass 2 does with each
+  ImageBuilder image_{lines_};
+  std::vector<InstructionLine> instructions_;  // those of the lines that encode in pass 2, in order
   FormChoices formChoices_;
   const OperandReading reading_{base_, values_, instructions_};
-  StatementText shortStatement_;            // the record of each line ReadShortInstruction reads
-  SourceLine line_;                         // and of each other line
-  std::vector<std::uint8_t> pool_;          // the bytes of the data lines pass 1 could make
+  StatementText shortStatement_;    // the record of each line ReadShortInstruction reads
+  SourceLine line_;                 // and of each other line
+  std::vector<std::uint8_t> pool_;  // the bytes of the lines pass 1 could make
+  std::vector<LaterData> laterData_;
+  std::vector<std::string_view> columns_;   // the byte columns of a listing's lines, in order
+  std::size_t nextColumn_ = 0;              // pass 2's next one
   std::vector<std::size_t> unsureLengths_;  // lines of placing_ since the last label whose length the text leaves open
   std::vector<UnsureStretch> stretches_;
   std::uint16_t stretchStart_ = 0;  // the address of the last label or .LOC
