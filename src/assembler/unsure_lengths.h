@@ -21,7 +21,7 @@ using LineFits = std::function<bool(std::size_t line, std::uint32_t shift, bool 
 // The stretch is lines 0 to unsure.size() - 1; `unsure[i]` tells the lines
 // of unsure length. The flags of the `count` lines that take the longer
 // form, so that every line fits; of the choices that do, the one with the
-// longer forms first. Empty when none fits, or when the stretch is too
+// longer forms last. Empty when none fits, or when the stretch is too
 // large to search.
 std::vector<bool> ChooseLongerForms(const std::vector<bool>& unsure, std::uint32_t count, const LineFits& fits);
 
