@@ -123,6 +123,8 @@ class Assembly {
       NoteCutOffBranch();
       ReserveImage();
       SecondPass();
+      // The lines that placed no bytes (.FILL.8 0, an empty string) are not the image's.
+      if (emptyLines_ != 0) std::erase_if(lines_, [](const AssembledLine& line) { return line.byteCount == 0; });
       return image_.Finish(firstLocation_, std::move(lines_));
     } catch (const LineFault& fault) {
       throw AssemblyError(fileName_, lineNumber_, fault.message);
@@ -314,6 +316,7 @@ class Assembly {
     TermValues values(values_, false);
     DataBytes(directive, line.statement.operands, base_, values, bytes_);
     const auto present = static_cast<std::uint32_t>(bytes_.size());
+    if (present == 0) ++emptyLines_;
     lines_.push_back(AssembledLine{lineNumber_, counter_, present});
     PlacingLine& placing = placing_.emplace_back();
     placing.hasColumns = line.hasColumns;
@@ -646,6 +649,7 @@ class Assembly {
   SymbolValues values_;
   std::vector<AssembledLine> lines_;  // the lines that place bytes (some may place none), in order
   std::vector<PlacingLine> placing_;  // and what pass 2 does with each
+  std::size_t emptyLines_ = 0;        // data lines that place no bytes
   ImageBuilder image_{lines_};
   std::vector<InstructionLine> instructions_;  // those of the lines that encode in pass 2, in order
   FormChoices formChoices_;

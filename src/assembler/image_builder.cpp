@@ -66,7 +66,6 @@ std::vector<bool> PlacedBits(const std::uint8_t* placed, std::size_t count) {
 
 AssembledImage ImageBuilder::Finish(std::uint32_t firstLocation, std::vector<AssembledLine>&& lines) {
   AssembledImage image;
-  std::erase_if(lines, [](const AssembledLine& line) { return line.byteCount == 0; });
   image.lines = std::move(lines);  // placed in source order
   // A line places all the bytes from its counter to its end, so the first
   // and the last placed byte are the lowest counter and the highest end

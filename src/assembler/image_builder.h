@@ -37,8 +37,8 @@ class ImageBuilder {
       placed[i] = 1;
     }
   }
-  // The image, with those of `lines` that placed bytes; `firstLocation` is
-  // its origin when no byte was placed.
+  // The image, with `lines` (each of which placed bytes); `firstLocation`
+  // is its origin when no byte was placed.
   AssembledImage Finish(std::uint32_t firstLocation, std::vector<AssembledLine>&& lines);
 
  private:
