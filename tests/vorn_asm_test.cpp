@@ -71,6 +71,50 @@ TEST(VornAsm, RecordFormatsAndListing) {
   EXPECT_EQ(listing, platform.Text("demo.lst"));
 }
 
+// Record files hold 16-bit addresses: the bytes past FFFF go where the
+// counter wraps to; the termination record carries the start address.
+TEST(VornAsm, RecordsWrapPastFFFFAndCarryTheStartAddress) {
+  struct Case {
+    const char* source;
+    std::vector<const char*> options;
+    const char* records;  // the S-records written
+  };
+  const Case cases[] = {
+      // The reset vector at FFFE, the bytes behind it at 0000.
+      {"\t.LOC\t16'FFFC\n\t.8\t16'AA,16'BB\n\t.16\t16'1234\n\t.8\t1,2\n",
+       {},
+       "S0030000FC\nS107FFFCAABB123452\nS10500000102F7\nS5030002FA\nS9031234B6\n"},
+      {"\t.LOC\t16'FFFC\n\t.8\t16'AA,16'BB\n\t.16\t16'1234\n\t.8\t1,2\n",
+       {"--start", "0x4000"},
+       "S0030000FC\nS107FFFCAABB123452\nS10500000102F7\nS5030002FA\nS9034000BC\n"},
+      // No reset vector: the lowest address.
+      {"\t.LOC\t16'2000\n\t.8\t1,2\n", {}, "S0030000FC\nS10520000102D7\nS5030001FB\nS9032000DC\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryFrontEnd platform;
+    platform.AddFile("w.asm", std::string_view(c.source));
+    std::vector<std::string> arguments{"asm", "--format", "srec", "-o", "-"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.emplace_back("w.asm");
+    ASSERT_EQ(RunVorn(arguments, platform), 0) << platform.Err();
+    EXPECT_EQ(platform.Out(), c.records) << c.source;
+    EXPECT_FALSE(platform.Has("-"));
+  }
+  // Intel HEX writes its start record when one is asked for.
+  MemoryFrontEnd hex;
+  hex.AddFile("w.asm", std::string_view(cases[0].source));
+  ASSERT_EQ(RunVorn({"asm", "--format", "ihex", "--start", "0x4000", "-o", "-", "w.asm"}, hex), 0) << hex.Err();
+  EXPECT_EQ(hex.Out(), ":04FFFC00AABB123456\n:020000000102FB\n:0400000500004000B7\n:00000001FF\n");
+  // A wrapped byte that meets one placed before is a fault of the source.
+  MemoryFrontEnd clash;
+  clash.AddFile("c.asm", std::string_view("\t.LOC\t16'0\n\t.8\t9\n\t.LOC\t16'FFFF\n\t.8\t1,2\n"));
+  EXPECT_EQ(RunVorn({"asm", "--format", "ihex", "-o", "c.hex", "c.asm"}, clash), 1);
+  EXPECT_EQ(clash.Err(),
+            "c.asm:4: the location counter has run past 16'FFFF and the byte it places at 16'00 meets the byte "
+            "line 2 placed there\n");
+  EXPECT_FALSE(clash.Has("c.hex"));
+}
+
 TEST(VornAsm, ErrorsNameTheLineAndWriteNothing) {
   MemoryFrontEnd platform;
   platform.AddFile("bad.asm", std::string_view("\t.LOC\t16'1000\n\tMOVE\t#16'1,A\n\tFROB\tA\n"));

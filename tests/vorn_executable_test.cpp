@@ -41,6 +41,17 @@ TEST_F(VornExecutable, WritesAnyPathToStandardOutputOrAFile) {
   EXPECT_TRUE(OnlyFiles({"monitor.rom", "out.asm"}));
 }
 
+// A source over the limit is refused with the limit named, and -o - is
+// standard output, not a file of that name.
+TEST_F(VornExecutable, AssemblerNamesTheSizeLimitAndWritesDashToStandardOutput) {
+  EXPECT_EQ(RunShell("truncate -s 65M big.asm && {vorn} asm -o big.bin big.asm 2>&1"), 1);
+  EXPECT_TRUE(ConsoleHas("vorn: big.asm: larger than 64 MB (67108864 bytes), the most vorn reads")) << console_;
+  WriteFile("nop.asm", std::vector<std::uint8_t>{'\t', '.', 'L', 'O', 'C', '\t', '0', '\n', '\t', 'N', 'O', 'P', '\n'});
+  EXPECT_EQ(RunShell("{vorn} asm -o - nop.asm | od -An -tx1"), 0);
+  EXPECT_TRUE(ConsoleHas(" 12\n")) << console_;
+  EXPECT_FALSE(fs::exists(directory_ / "-"));
+}
+
 TEST_F(VornExecutable, ImageIsNeverTheOutput) {
   fs::create_symlink("monitor.rom", directory_ / "link.asm");
   fs::create_hard_link(directory_ / "monitor.rom", directory_ / "hard.asm");

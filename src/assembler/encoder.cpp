@@ -276,10 +276,15 @@ void WriteIndexed(Writer& out, const Operand& op, const Place& at) {
       out.Byte(op.postByte);
       out.Byte(ByteValue(SignedOffset(op, at.values)));
       break;
-    case IndexOffset::sixteenBit:
+    case IndexOffset::sixteenBit: {
       out.Byte(op.postByte);
-      out.Word(static_cast<std::uint16_t>(SignedOffset(op, at.values)));
+      // An offset name first met with 8 bits stands for its low byte, and
+      // so for the negative word as well: O_F0 for FFF0.
+      const std::int32_t offset = SignedOffset(op, at.values);
+      if (op.term.IsName() && offset >= 0x80 && offset <= 0xFF) out.Open(OpenByte::offsetHigh);
+      out.Word(static_cast<std::uint16_t>(offset));
       break;
+    }
     case IndexOffset::relative8:
     case IndexOffset::relative16:
       out.Open(OpenByte::relativeRegister);
@@ -507,12 +512,29 @@ bool OpenByteTakes(const Encoding& encoding, std::uint8_t shown) {
           (encoding.unknownNibbles & 0x01) != 0 ? IsUnknownTransferCode(low) : low == (canonical & 0x0F);
       return highFits && lowFits;
     }
+    case OpenByte::offsetHigh: return shown == 0xFF;
     case OpenByte::none: break;
   }
   return false;
 }
 
 }  // namespace
+
+namespace {
+
+bool InReach(const Operand& op, std::uint32_t end, const SymbolValues& values) {
+  if (op.offset != IndexOffset::relative8 || op.distance || !values.IsKnown(op.term)) return true;
+  const auto displacement = static_cast<std::int16_t>(static_cast<std::uint16_t>(values.Value(op.term) - end));
+  return displacement >= -128 && displacement <= 127;
+}
+
+}  // namespace
+
+bool RelativeTargetsInReach(const InstructionLine& line, std::uint32_t counter, std::uint32_t present,
+                            const SymbolValues& values) {
+  const std::uint32_t end = counter + (present < line.length ? present : line.length);
+  return InReach(line.first, end, values) && InReach(line.second, end, values);
+}
 
 bool ShowsEncoding(const Encoding& encoding, std::span<const std::uint8_t> shown) {
   if (shown.size() > encoding.length) return false;

@@ -93,11 +93,21 @@ LoadedImage ReadSRecords(std::string_view text, std::uint8_t fill = 0xFF);
 std::string WriteIntelHex(std::uint32_t start, std::span<const std::uint8_t> bytes,
                           std::optional<std::uint32_t> startAddress = std::nullopt);
 
+// A stretch of bytes from one address on, one of those a writer writes in turn.
+struct RecordPiece {
+  std::uint32_t start = 0;
+  std::span<const std::uint8_t> bytes;
+};
+
+// The same for several stretches, in their order.
+std::string WriteIntelHex(std::span<const RecordPiece> pieces, std::optional<std::uint32_t> startAddress);
+
 // S-records: an S0 header without text, data records, an S5 count (S6 beyond
 // 16'FFFF records), and the termination record with the start address (0
 // when none is given). S1 and S9 while every address is at most 16'FFFF, S2
 // and S8 up to 16'FFFFFF, S3 and S7 beyond.
 std::string WriteSRecords(std::uint32_t start, std::span<const std::uint8_t> bytes,
                           std::optional<std::uint32_t> startAddress = std::nullopt);
+std::string WriteSRecords(std::span<const RecordPiece> pieces, std::optional<std::uint32_t> startAddress);
 
 }  // namespace vorndis

@@ -1,6 +1,7 @@
 #include "frontend/asm_command.h"
 
 #include "formats/formats.h"
+#include "frontend/assembled_records.h"
 #include "frontend/vorn_errors.h"
 #include "vorndis/assembler.h"
 
@@ -15,13 +16,15 @@ std::string DefaultOutput(const std::string& source) {
   return (hasExtension ? source.substr(0, dot) : source) + ".bin";
 }
 
-std::string ImageText(const AsmOptions& options, const AssembledImage& image) {
-  switch (options.format) {
-    case OutputFormat::intelHex: return WriteIntelHex(image.origin, image.bytes);
-    case OutputFormat::sRecords: return WriteSRecords(image.origin, image.bytes);
-    case OutputFormat::raw: break;
+std::string ImageText(const AsmOptions& options, const AssembledImage& image, std::string_view sourceName) {
+  if (options.format == OutputFormat::raw) return std::string(image.bytes.begin(), image.bytes.end());
+  const std::vector<RecordPiece> pieces = WrappedPieces(image, sourceName);
+  const std::uint16_t start = StartAddress(image, pieces, options.start);
+  if (options.format == OutputFormat::intelHex) {
+    // Intel HEX has a start record only when one is asked for.
+    return WriteIntelHex(pieces, options.start ? std::optional<std::uint32_t>(start) : std::nullopt);
   }
-  return std::string(image.bytes.begin(), image.bytes.end());
+  return WriteSRecords(pieces, start);
 }
 
 void WriteWhole(FrontEndPlatform& platform, const std::string& path, const std::string& source, std::string_view text) {
@@ -43,9 +46,9 @@ void Assemble(const AsmOptions& options, FrontEndPlatform& platform) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::string name = options.source == "-" ? "standard input" : options.source;
   const AssembledImage image = vorndis::Assemble(text, name);
-  const std::string imageText = ImageText(options, image);
+  const std::string imageText = ImageText(options, image, name);
   const std::string listing = options.listing.empty() ? std::string() : ListingText(text, image);
-  if (output.empty()) {
+  if (output.empty() || output == "-") {
     platform.StandardOutput().Write(imageText);
   } else {
     WriteWhole(platform, output, options.source, imageText);

@@ -109,7 +109,7 @@ void ConvertDisTexts(DisOptions& options, const DisTexts& texts) {
 const std::map<std::string, OutputFormat> kOutputFormats{
     {"raw", OutputFormat::raw}, {"ihex", OutputFormat::intelHex}, {"srec", OutputFormat::sRecords}};
 
-void AddAsmOptions(CLI::App& assemble, AsmOptions& options, std::string& format) {
+void AddAsmOptions(CLI::App& assemble, AsmOptions& options, std::string& format, std::string& start) {
   assemble
       .add_option("FILE", options.source,
                   "VORN source or listing, as vorndis and vorn write them; - reads standard input")
@@ -124,6 +124,12 @@ void AddAsmOptions(CLI::App& assemble, AsmOptions& options, std::string& format)
       ->type_name("FORMAT")
       ->capture_default_str();
   assemble.add_option("-l,--listing", options.listing, "also write a listing of the source to FILE")->type_name("FILE");
+  assemble
+      .add_option("--start", start,
+                  "the start address of an ihex or srec file (default: the reset vector at FFFE when the image "
+                  "holds it, else the lowest address)")
+      ->check(ValidatorOf("", [](const std::string& t) { return ParseAddress(t); }))
+      ->type_name("ADDR");
 }
 
 std::string VersionText() {
@@ -143,7 +149,8 @@ ParsedCommandLine ParseVornCommandLine(const std::vector<std::string>& arguments
   AddDisOptions(*dis, command.dis, texts);
   CLI::App* assemble = app.add_subcommand("asm", "assemble VORN source back into a 6809 memory image");
   std::string outputFormat = "raw";
-  AddAsmOptions(*assemble, command.assemble, outputFormat);
+  std::string startText;
+  AddAsmOptions(*assemble, command.assemble, outputFormat, startText);
 
   ParsedCommandLine result;
   const std::vector<std::string> subcommands{"dis", "asm"};
@@ -161,6 +168,7 @@ ParsedCommandLine ParseVornCommandLine(const std::vector<std::string>& arguments
       command.subcommand = Subcommand::dis;
     } else {
       command.assemble.format = kOutputFormats.at(outputFormat);
+      if (!startText.empty()) command.assemble.start = *ParseAddress(startText).value;
       command.subcommand = Subcommand::assemble;
     }
     result.command = command;

@@ -38,7 +38,8 @@ struct AsmOptions {
   std::string source;  // "-": standard input
   std::string output;  // empty: the source's name with .bin
   OutputFormat format = OutputFormat::raw;
-  std::string listing;  // empty: none
+  std::string listing;                 // empty: none
+  std::optional<std::uint32_t> start;  // --start: the start address of a record file
 };
 
 enum class Subcommand { dis, assemble };

@@ -27,17 +27,24 @@ void WriteAll(int fd, std::string_view text, const std::string& name) {
   }
 }
 
-std::vector<std::uint8_t> ReadDescriptor(int fd, const std::string& name) {
+[[noreturn]] void FailTooLarge(const std::string& name) {
+  throw FileFault(name, "larger than 64 MB (67108864 bytes), the most vorn reads");
+}
+
+// The whole input. `expected` is a regular file's size, 0 for a pipe or a
+// device: the bytes are read into a buffer of that size at once, with no
+// growing and copying while the file is read.
+std::vector<std::uint8_t> ReadDescriptor(int fd, const std::string& name, std::size_t expected = 0) {
+  if (expected > kLargestInput) FailTooLarge(name);
   std::vector<std::uint8_t> bytes;
+  bytes.reserve(expected + 1);  // one more, to see the end without a second buffer
   std::uint8_t block[1 << 16];
   for (;;) {
     const ssize_t count = ::read(fd, block, sizeof block);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) throw FileFault(name, SystemCause());
     if (count == 0) return bytes;
-    if (bytes.size() + static_cast<std::size_t>(count) > kLargestInput) {
-      throw FileFault(name, "larger than 64 MB, not an image");
-    }
+    if (bytes.size() + static_cast<std::size_t>(count) > kLargestInput) FailTooLarge(name);
     bytes.insert(bytes.end(), block, block + count);
   }
 }
@@ -107,7 +114,8 @@ std::vector<std::uint8_t> PosixFrontEnd::ReadWhole(const std::string& path) {
     throw FileFault(path, "is a directory");
   }
   try {
-    std::vector<std::uint8_t> bytes = ReadDescriptor(fd, path);
+    const bool regular = S_ISREG(info.st_mode);
+    std::vector<std::uint8_t> bytes = ReadDescriptor(fd, path, regular ? static_cast<std::size_t>(info.st_size) : 0);
     ::close(fd);
     return bytes;
   } catch (...) {
