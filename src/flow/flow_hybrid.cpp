@@ -317,15 +317,12 @@ bool AcceptScoredStretches(Analysis& analysis, TrialSpace& trial) {
   bool found = false;
   std::size_t from = 0;
   while (const std::optional<std::uint16_t> start = NextScoredStart(analysis, from)) {
-    const std::size_t offset = analysis.Offset(*start);
     if (TrialDecode(analysis, trial).Passes(*start, true, true)) {
       analysis.AddEntry(*start);
       FollowWithTables(analysis);
       found = true;
-    } else {
-      analysis.failedTrial[offset] = true;
     }
-    from = offset + 1;
+    from = analysis.Offset(*start) + 1;
   }
   return found;
 }

@@ -74,8 +74,7 @@ Stretch StraightFrom(Analysis& analysis, const CodeModel& model, std::size_t off
 }
 
 bool Candidate(const Analysis& analysis, std::size_t offset) {
-  return analysis.marks[offset] == Mark::kUnknown && analysis.mayBeCode[offset] != 0 && !analysis.failedTrial[offset] &&
-         !analysis.readAsData[offset];
+  return analysis.marks[offset] == Mark::kUnknown && analysis.mayBeCode[offset] != 0 && !analysis.readAsData[offset];
 }
 
 }  // namespace
