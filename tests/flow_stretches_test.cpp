@@ -140,9 +140,9 @@ TEST(CodeModel, LearnedScoresFavourCodeOverData) {
   const auto kind = [](OperationGroup group, AddressMode mode) {
     return static_cast<int>(group) * kAddressModes + static_cast<int>(mode);
   };
-  EXPECT_GT(KindScore(model, -1, kind(OperationGroup::kLoad, AddressMode::kImmediate)), 0);
-  EXPECT_GT(KindScore(model, -1, kind(OperationGroup::kBranchIf, AddressMode::kRelative)), 0);
-  EXPECT_LT(KindScore(model, -1, kind(OperationGroup::kModify, AddressMode::kDirect)), 0);
+  EXPECT_GT(KindScore(model, kind(OperationGroup::kLoad, AddressMode::kImmediate)), 0);
+  EXPECT_GT(KindScore(model, kind(OperationGroup::kBranchIf, AddressMode::kRelative)), 0);
+  EXPECT_LT(KindScore(model, kind(OperationGroup::kModify, AddressMode::kDirect)), 0);
 }
 
 }  // namespace

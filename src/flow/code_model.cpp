@@ -104,11 +104,4 @@ int InstructionKind(const InstructionInfo& info) {
 
 CodeModel LearnedCodeModel() { return {learned::kKindScores, learned::kPairScores}; }
 
-int KindScore(const CodeModel& model, int before, int kind) {
-  int score = model.kinds[static_cast<std::size_t>(kind)];
-  if (before >= 0)
-    score += model.pairs[static_cast<std::size_t>(GroupOfKind(before) * kOperationGroups + GroupOfKind(kind))];
-  return score;
-}
-
 }  // namespace vorndis

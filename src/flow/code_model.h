@@ -71,8 +71,11 @@ inline constexpr int kModelScale = 16;  // units per bit
 // The model learned from real programs (code_model_table.h).
 CodeModel LearnedCodeModel();
 
-// The score of an instruction of kind `kind` on a straight path; `before` is
-// the kind of the instruction that ran into it, or negative at the path's start.
-int KindScore(const CodeModel& model, int before, int kind);
+// The score of an instruction of kind `kind` alone.
+inline int KindScore(const CodeModel& model, int kind) { return model.kinds[static_cast<std::size_t>(kind)]; }
+// What it adds to that when the instruction of kind `before` ran into it on a straight path.
+inline int PairScore(const CodeModel& model, int before, int kind) {
+  return model.pairs[static_cast<std::size_t>(GroupOfKind(before) * kOperationGroups + GroupOfKind(kind))];
+}
 
 }  // namespace vorndis

@@ -16,7 +16,6 @@ namespace vorndis::flow {
 namespace {
 
 constexpr int kHybridRounds = 8;         // code found in a round makes new candidates for the next
-constexpr int kScoredPasses = 4;         // rounds, then the stretches scored by the model, again while that finds code
 constexpr int kTrialInstructions = 400;  // a trial decode stops there and counts as passed
 constexpr int kShortestTrial = 4;        // instructions: fewer is too little evidence
 constexpr int kUsual = 1;
@@ -25,8 +24,6 @@ constexpr int kJoinsCode = 4;  // a path ends on an instruction found before
 constexpr int kCallsCode = 4;  // a call or jump to an entry found before
 constexpr int kLeastScore = 6;
 constexpr std::size_t kTextBefore = 2;  // printable bytes before the end of a string a pointer follows
-
-constexpr std::size_t kShortBranchLength = 2;
 
 enum class Trial : std::uint8_t { kFree, kStart, kByte };
 
@@ -91,8 +88,7 @@ class TrialDecode {
   // True when every path from `start` decodes as likely code; with
   // `strongEvidence` (the program puts the address in a vector, or a table
   // of records holds it) it asks only that every path decodes.
-  bool Passes(std::uint16_t start, bool strongEvidence, bool longBranchesOut = false) {
-    longBranchesOut_ = longBranchesOut;
+  bool Passes(std::uint16_t start, bool strongEvidence) {
     work_.push_back(start);
     while (!work_.empty() && instructions_ < kTrialInstructions) {
       const std::uint16_t address = work_.back();
@@ -134,9 +130,7 @@ class TrialDecode {
   }
 
   bool Target(const InstructionInfo& info, std::vector<std::uint16_t>& work) {
-    // Short branches stay inside; a long one may go to another part of the memory, in scored stretches.
-    if (!analysis_.Inside(info.value))
-      return info.operand != OperandKind::kRelative || (longBranchesOut_ && info.length > kShortBranchLength);
+    if (!analysis_.Inside(info.value)) return info.operand != OperandKind::kRelative;  // branches stay inside
     const std::size_t offset = analysis_.Offset(info.value);
     if (analysis_.marks[offset] == Mark::kStart) {
       score_ += kCallsCode;
@@ -183,7 +177,6 @@ class TrialDecode {
   int instructions_ = 0;
   int score_ = 0;
   std::size_t previousLength_ = 0;
-  bool longBranchesOut_ = false;
 };
 
 bool Unknown(const Analysis& analysis, std::uint16_t address) {
@@ -311,32 +304,13 @@ bool AcceptRound(Analysis& analysis, TrialSpace& trial) {
   return found;
 }
 
-// What no candidate reached: each stretch that scores as real code does and
-// whose every path decodes becomes code. True when any did.
-bool AcceptScoredStretches(Analysis& analysis, TrialSpace& trial) {
-  bool found = false;
-  std::size_t from = 0;
-  while (const std::optional<std::uint16_t> start = NextScoredStart(analysis, from)) {
-    if (TrialDecode(analysis, trial).Passes(*start, true, true)) {
-      analysis.AddEntry(*start);
-      FollowWithTables(analysis);
-      found = true;
-    }
-    from = analysis.Offset(*start) + 1;
-  }
-  return found;
-}
-
 }  // namespace
 
 void AcceptLikelyCode(Analysis& analysis) {
   TrialSpace trial(analysis.image.size());
-  for (int pass = 0; pass < kScoredPasses; ++pass) {
-    for (int round = 0; round < kHybridRounds && AcceptRound(analysis, trial); ++round) {
-    }
-    // The code found on the model's score makes new candidates of the other kinds.
-    if (!analysis.rules.scoredStretches || !AcceptScoredStretches(analysis, trial)) break;
+  for (int round = 0; round < kHybridRounds && AcceptRound(analysis, trial); ++round) {
   }
+  if (analysis.rules.scoredStretches) AcceptScoredStretches(analysis);
 }
 
 }  // namespace vorndis::flow

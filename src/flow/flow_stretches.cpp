@@ -2,75 +2,18 @@
 
 #include <algorithm>
 
-#include "flow/code_model.h"
-
 namespace vorndis::flow {
 namespace {
 
-constexpr int kLongestStretch = 400;          // instructions: a decode that long passes
 constexpr int kFewestInstructions = 3;        // fewer is too little evidence
 constexpr int kLeastScore = 8 * kModelScale;  // a stretch as likely code as 2^8 times data
 constexpr int kJoinsCode = 4 * kModelScale;   // the decode runs into code found before
 constexpr int kCallsCode = 2 * kModelScale;   // a call or jump to an entry found before
 constexpr std::size_t kStepWindow = 8;        // bytes after a likely start where a better one in step may lie
 
-// The straight decode from one byte: what it scores and where it ends.
-struct Stretch {
-  bool passes = false;
-  int score = 0;
-  std::size_t end = 0;  // the offset behind its last instruction
-};
-
-// Zero or FF fill: no program runs through it.
-bool AllFill(const Analysis& analysis, std::size_t offset, std::size_t length) {
-  const auto first = analysis.image.begin() + static_cast<std::ptrdiff_t>(offset);
-  const auto last = first + static_cast<std::ptrdiff_t>(length);
-  return std::all_of(first, last, [](std::uint8_t byte) { return byte == 0x00; }) ||
-         std::all_of(first, last, [](std::uint8_t byte) { return byte == 0xFF; });
-}
-
-bool AllPrintable(const Analysis& analysis, std::size_t offset, std::size_t length) {
-  const auto first = analysis.image.begin() + static_cast<std::ptrdiff_t>(offset);
-  return std::all_of(first, first + static_cast<std::ptrdiff_t>(length),
-                     [](std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; });
-}
-
 bool CallsCode(const Analysis& analysis, const InstructionInfo& info) {
   return info.hasTarget && info.flow != FlowKind::kNext && analysis.Inside(info.value) &&
          analysis.marks[analysis.Offset(info.value)] == Mark::kStart;
-}
-
-Stretch StraightFrom(Analysis& analysis, const CodeModel& model, std::size_t offset) {
-  Stretch stretch;
-  int before = -1;
-  int count = 0;
-  for (; count < kLongestStretch; ++count) {
-    if (offset >= analysis.image.size()) return stretch;
-    if (analysis.marks[offset] == Mark::kStart) {
-      stretch.score += kJoinsCode;
-      break;
-    }
-    const InstructionInfo& info = analysis.DecodeAt(analysis.AddressOf(offset));
-    if (!info.defined || !analysis.FreeForCode(offset, info.length) || analysis.readAsData[offset] ||
-        AllFill(analysis, offset, info.length))
-      return stretch;
-    const int kind = InstructionKind(info);
-    const int score = KindScore(model, before, kind) + (CallsCode(analysis, info) ? kCallsCode : 0);
-    // Text decodes into instructions too: one of printable bytes alone is no evidence of code.
-    stretch.score += AllPrintable(analysis, offset, info.length) ? std::min(score, 0) : score;
-    before = kind;
-    const std::uint32_t next = static_cast<std::uint32_t>(analysis.AddressOf(offset)) + info.length;
-    const std::size_t arguments = ArgumentBytes(analysis, info, next).length;
-    offset += info.length + arguments;
-    if (arguments != 0) before = -1;
-    if (info.flow == FlowKind::kJump || info.flow == FlowKind::kReturn) {
-      ++count;
-      break;
-    }
-  }
-  stretch.passes = count >= kFewestInstructions && stretch.score >= kLeastScore;
-  stretch.end = offset;
-  return stretch;
 }
 
 bool Candidate(const Analysis& analysis, std::size_t offset) {
@@ -79,27 +22,140 @@ bool Candidate(const Analysis& analysis, std::size_t offset) {
 
 }  // namespace
 
-std::optional<std::uint16_t> NextScoredStart(Analysis& analysis, std::size_t from) {
-  const CodeModel model = analysis.rules.codeModel != nullptr ? *analysis.rules.codeModel : LearnedCodeModel();
-  for (std::size_t offset = from; offset < analysis.image.size(); ++offset) {
-    if (!Candidate(analysis, offset)) continue;
-    const Stretch first = StraightFrom(analysis, model, offset);
-    if (!first.passes) continue;
+ScoredStarts::ScoredStarts(Analysis& analysis)
+    : analysis_(analysis),
+      model_(analysis.rules.codeModel != nullptr ? *analysis.rules.codeModel : LearnedCodeModel()),
+      straights_(analysis.image.size()) {}
+
+void ScoredStarts::Forget() {
+  for (std::size_t offset : seen_) straights_[offset].state = State::kNotSeen;
+  seen_.clear();
+}
+
+// What the bytes of one instruction are, in one look.
+struct InstructionBytes {
+  bool free = true;  // still unknown, and may be code
+  bool fill = true;  // all zero or all FF
+  bool printable = true;
+};
+
+InstructionBytes LookAt(const Analysis& analysis, std::size_t offset, std::size_t length) {
+  InstructionBytes bytes;
+  bool zeros = true, ones = true;
+  for (std::size_t k = offset; k < offset + length; ++k) {
+    const std::uint8_t byte = analysis.image[k];
+    bytes.free = bytes.free && analysis.marks[k] == Mark::kUnknown && analysis.mayBeCode[k] != 0;
+    zeros = zeros && byte == 0x00;
+    ones = ones && byte == 0xFF;
+    bytes.printable = bytes.printable && byte >= 0x20 && byte < 0x7F;
+  }
+  bytes.fill = zeros || ones;
+  return bytes;
+}
+
+bool ScoredStarts::Step(std::size_t offset, Straight& step, std::size_t& next) {
+  const InstructionInfo& info = analysis_.DecodeAt(analysis_.AddressOf(offset));
+  if (!info.defined || analysis_.readAsData[offset]) return false;  // a defined instruction lies inside the image
+  const InstructionBytes bytes = LookAt(analysis_, offset, info.length);
+  if (!bytes.free || bytes.fill) return false;  // zero or FF fill: no program runs through it
+  step.kind = static_cast<std::int16_t>(InstructionKind(info));
+  const int score = KindScore(model_, step.kind) + (CallsCode(analysis_, info) ? kCallsCode : 0);
+  // Text decodes into instructions too: one of printable bytes alone is no evidence of code.
+  step.score = bytes.printable ? std::min(score, 0) : score;
+  step.count = 1;
+  const std::uint32_t after = static_cast<std::uint32_t>(analysis_.AddressOf(offset)) + info.length;
+  const std::size_t arguments = ArgumentBytes(analysis_, info, after).length;
+  next = offset + info.length + arguments;
+  step.inStep = arguments == 0;
+  if (info.flow == FlowKind::kJump || info.flow == FlowKind::kReturn) {
+    step.state = State::kEnds;
+    step.inStep = false;
+    step.end = static_cast<std::uint32_t>(next);
+  }
+  return true;
+}
+
+// Walks on until a decode known before, an end or a fault, then fills in
+// every start on the way back: each byte's decode is worked out once.
+const ScoredStarts::Straight& ScoredStarts::From(std::size_t offset) {
+  static const Straight kFails{State::kFails, false, -1, 0, 0, 0};
+  if (offset >= straights_.size()) return kFails;
+  path_.clear();
+  Straight tail = kFails;
+  for (std::size_t at = offset; at < straights_.size();) {
+    Straight& here = straights_[at];
+    if (here.state != State::kNotSeen) {
+      tail = here;
+      break;
+    }
+    if (analysis_.marks[at] == Mark::kStart) {  // runs into code found before
+      tail = Straight{State::kEnds, false, -1, kJoinsCode, 0, static_cast<std::uint32_t>(at)};
+      break;
+    }
+    seen_.push_back(at);
+    std::size_t next = at;
+    if (!Step(at, here, next)) {
+      here.state = State::kFails;
+      break;
+    }
+    path_.push_back(at);
+    if (here.state == State::kEnds) {
+      tail = Straight{State::kEnds, false, -1, 0, 0, here.end};
+      break;
+    }
+    at = next;
+  }
+  for (auto it = path_.rbegin(); it != path_.rend(); ++it) {
+    Straight& step = straights_[*it];
+    if (tail.state == State::kFails) {
+      step.state = State::kFails;
+    } else if (step.state != State::kEnds) {
+      step.state = State::kEnds;
+      const int pair = step.inStep && tail.kind >= 0 ? PairScore(model_, step.kind, tail.kind) : 0;
+      step.score += pair + tail.score;
+      step.count += tail.count;
+      step.end = tail.end;
+    }
+    tail = step;
+  }
+  return straights_[offset].state == State::kNotSeen ? kFails : straights_[offset];
+}
+
+bool ScoredStarts::Passes(std::size_t offset) {
+  const Straight& straight = From(offset);
+  return straight.state == State::kEnds && straight.count >= kFewestInstructions && straight.score >= kLeastScore;
+}
+
+std::optional<std::uint16_t> ScoredStarts::Next(std::size_t from) {
+  for (std::size_t offset = from; offset < analysis_.image.size(); ++offset) {
+    if (!Candidate(analysis_, offset) || !Passes(offset)) continue;
     // Data just before code decodes into a few instructions that then fall in step with the code: the start
     // that scores best among those in step is the real one.
+    const std::uint32_t end = straights_[offset].end;
     std::size_t best = offset;
-    int bestScore = first.score;
-    for (std::size_t other = offset + 1; other < offset + kStepWindow && other < first.end; ++other) {
-      if (!Candidate(analysis, other)) continue;
-      const Stretch later = StraightFrom(analysis, model, other);
-      if (later.passes && later.end == first.end && later.score > bestScore) {
+    for (std::size_t other = offset + 1; other < offset + kStepWindow && other < end; ++other) {
+      if (Candidate(analysis_, other) && Passes(other) && straights_[other].end == end &&
+          straights_[other].score > straights_[best].score)
         best = other;
-        bestScore = later.score;
-      }
     }
-    return analysis.AddressOf(best);
+    return analysis_.AddressOf(best);
   }
   return std::nullopt;
+}
+
+// Each likely start is followed as an entry found by guessing: a path from it
+// that meets what cannot be code is undone as any such path is. A trial
+// decode of every path first, as the other candidates have, was tried: it
+// rejects real routines for faults far down their paths (97.4 % -> 85.2 %
+// lowest on the real programs) and keeps out no more data.
+void AcceptScoredStretches(Analysis& analysis) {
+  ScoredStarts starts(analysis);
+  for (std::optional<std::uint16_t> start = starts.Next(0); start; start = starts.Next(analysis.Offset(*start) + 1)) {
+    analysis.AddEntry(*start);
+    FollowWithTables(analysis);
+    // An undone path leaves the marks as they were; code found changes the decodes that run into it.
+    if (analysis.marks[analysis.Offset(*start)] != Mark::kUnknown) starts.Forget();
+  }
 }
 
 }  // namespace vorndis::flow
