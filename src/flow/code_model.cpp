@@ -67,6 +67,15 @@ constexpr Group Page0Group(int op) {
   }
 }
 
+// Worked out at compile time: every decode of an unknown byte asks.
+constexpr std::array<Group, 256> kPage0Groups = [] {
+  std::array<Group, 256> groups{};
+  for (int op = 0; op < 256; ++op) groups[static_cast<std::size_t>(op)] = Page0Group(op);
+  return groups;
+}();
+static_assert(kPage0Groups[0xBD] == Group::kCall && kPage0Groups[0x86] == Group::kLoad &&
+              kPage0Groups[0x7E] == Group::kJump);
+
 Group PrefixedGroup(const InstructionInfo& info) {
   const int op = info.opcode, low = op & 0x0F;
   if (op == 0x3F) return Group::kTrap;
@@ -98,7 +107,7 @@ static_assert(learned::kPairScores.size() == std::size_t{kOperationGroups} * kOp
 }  // namespace
 
 int InstructionKind(const InstructionInfo& info) {
-  const Group group = info.page == 0 ? Page0Group(info.opcode) : PrefixedGroup(info);
+  const Group group = info.page == 0 ? kPage0Groups[info.opcode] : PrefixedGroup(info);
   return static_cast<int>(group) * kAddressModes + static_cast<int>(ModeOf(info));
 }
 

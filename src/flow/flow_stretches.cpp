@@ -25,10 +25,12 @@ bool Candidate(const Analysis& analysis, std::size_t offset) {
 ScoredStarts::ScoredStarts(Analysis& analysis)
     : analysis_(analysis),
       model_(analysis.rules.codeModel != nullptr ? *analysis.rules.codeModel : LearnedCodeModel()),
-      straights_(analysis.image.size()) {}
+      size_(analysis.image.size()),
+      states_(size_, State::kNotSeen),
+      straights_(new Straight[size_]) {}
 
 void ScoredStarts::Forget() {
-  for (std::size_t offset : seen_) straights_[offset].state = State::kNotSeen;
+  for (std::size_t offset : seen_) states_[offset] = State::kNotSeen;
   seen_.clear();
 }
 
@@ -53,11 +55,11 @@ InstructionBytes LookAt(const Analysis& analysis, std::size_t offset, std::size_
   return bytes;
 }
 
-bool ScoredStarts::Step(std::size_t offset, Straight& step, std::size_t& next) {
+ScoredStarts::StepEnd ScoredStarts::Step(std::size_t offset, Straight& step, std::size_t& next) {
   const InstructionInfo& info = analysis_.DecodeAt(analysis_.AddressOf(offset));
-  if (!info.defined || analysis_.readAsData[offset]) return false;  // a defined instruction lies inside the image
+  if (!info.defined || analysis_.readAsData[offset]) return StepEnd::kFault;  // a defined instruction lies inside
   const InstructionBytes bytes = LookAt(analysis_, offset, info.length);
-  if (!bytes.free || bytes.fill) return false;  // zero or FF fill: no program runs through it
+  if (!bytes.free || bytes.fill) return StepEnd::kFault;  // zero or FF fill: no program runs through it
   step.kind = static_cast<std::int16_t>(InstructionKind(info));
   const int score = KindScore(model_, step.kind) + (CallsCode(analysis_, info) ? kCallsCode : 0);
   // Text decodes into instructions too: one of printable bytes alone is no evidence of code.
@@ -66,51 +68,48 @@ bool ScoredStarts::Step(std::size_t offset, Straight& step, std::size_t& next) {
   const std::uint32_t after = static_cast<std::uint32_t>(analysis_.AddressOf(offset)) + info.length;
   const std::size_t arguments = ArgumentBytes(analysis_, info, after).length;
   next = offset + info.length + arguments;
-  step.inStep = arguments == 0;
-  if (info.flow == FlowKind::kJump || info.flow == FlowKind::kReturn) {
-    step.state = State::kEnds;
-    step.inStep = false;
-    step.end = static_cast<std::uint32_t>(next);
-  }
-  return true;
+  step.endsPath = info.flow == FlowKind::kJump || info.flow == FlowKind::kReturn;
+  step.inStep = arguments == 0 && !step.endsPath;
+  step.end = static_cast<std::uint32_t>(next);
+  return step.endsPath ? StepEnd::kPathEnd : StepEnd::kGoesOn;
 }
 
 // Walks on until a decode known before, an end or a fault, then fills in
 // every start on the way back: each byte's decode is worked out once.
-const ScoredStarts::Straight& ScoredStarts::From(std::size_t offset) {
-  static const Straight kFails{State::kFails, false, -1, 0, 0, 0};
-  if (offset >= straights_.size()) return kFails;
+bool ScoredStarts::From(std::size_t offset) {
+  if (offset >= size_) return false;
   path_.clear();
-  Straight tail = kFails;
-  for (std::size_t at = offset; at < straights_.size();) {
-    Straight& here = straights_[at];
-    if (here.state != State::kNotSeen) {
-      tail = here;
+  Straight tail{false, true, -1, 0, 0, 0};
+  bool tailEnds = false;
+  for (std::size_t at = offset; at < size_;) {
+    if (states_[at] != State::kNotSeen) {
+      tailEnds = states_[at] == State::kEnds;
+      tail = straights_[at];
       break;
     }
     if (analysis_.marks[at] == Mark::kStart) {  // runs into code found before
-      tail = Straight{State::kEnds, false, -1, kJoinsCode, 0, static_cast<std::uint32_t>(at)};
+      tailEnds = true;
+      tail = Straight{false, true, -1, kJoinsCode, 0, static_cast<std::uint32_t>(at)};
       break;
     }
     seen_.push_back(at);
     std::size_t next = at;
-    if (!Step(at, here, next)) {
-      here.state = State::kFails;
+    const StepEnd step = Step(at, straights_[at], next);
+    if (step == StepEnd::kFault) {
+      states_[at] = State::kFails;
       break;
     }
     path_.push_back(at);
-    if (here.state == State::kEnds) {
-      tail = Straight{State::kEnds, false, -1, 0, 0, here.end};
+    if (step == StepEnd::kPathEnd) {
+      tailEnds = true;
       break;
     }
     at = next;
   }
   for (auto it = path_.rbegin(); it != path_.rend(); ++it) {
     Straight& step = straights_[*it];
-    if (tail.state == State::kFails) {
-      step.state = State::kFails;
-    } else if (step.state != State::kEnds) {
-      step.state = State::kEnds;
+    states_[*it] = tailEnds ? State::kEnds : State::kFails;
+    if (tailEnds && !step.endsPath) {
       const int pair = step.inStep && tail.kind >= 0 ? PairScore(model_, step.kind, tail.kind) : 0;
       step.score += pair + tail.score;
       step.count += tail.count;
@@ -118,23 +117,22 @@ const ScoredStarts::Straight& ScoredStarts::From(std::size_t offset) {
     }
     tail = step;
   }
-  return straights_[offset].state == State::kNotSeen ? kFails : straights_[offset];
+  return states_[offset] == State::kEnds;
 }
 
 bool ScoredStarts::Passes(std::size_t offset) {
-  const Straight& straight = From(offset);
-  return straight.state == State::kEnds && straight.count >= kFewestInstructions && straight.score >= kLeastScore;
+  return From(offset) && straights_[offset].count >= kFewestInstructions && straights_[offset].score >= kLeastScore;
 }
 
-std::optional<std::uint16_t> ScoredStarts::Next(std::size_t from) {
-  for (std::size_t offset = from; offset < analysis_.image.size(); ++offset) {
+std::optional<std::uint16_t> ScoredStarts::Next(std::size_t from, std::size_t end) {
+  for (std::size_t offset = from; offset < end; ++offset) {
     if (!Candidate(analysis_, offset) || !Passes(offset)) continue;
     // Data just before code decodes into a few instructions that then fall in step with the code: the start
     // that scores best among those in step is the real one.
-    const std::uint32_t end = straights_[offset].end;
+    const std::uint32_t stretchEnd = straights_[offset].end;
     std::size_t best = offset;
-    for (std::size_t other = offset + 1; other < offset + kStepWindow && other < end; ++other) {
-      if (Candidate(analysis_, other) && Passes(other) && straights_[other].end == end &&
+    for (std::size_t other = offset + 1; other < offset + kStepWindow && other < stretchEnd; ++other) {
+      if (Candidate(analysis_, other) && Passes(other) && straights_[other].end == stretchEnd &&
           straights_[other].score > straights_[best].score)
         best = other;
     }
@@ -150,11 +148,15 @@ std::optional<std::uint16_t> ScoredStarts::Next(std::size_t from) {
 // lowest on the real programs) and keeps out no more data.
 void AcceptScoredStretches(Analysis& analysis) {
   ScoredStarts starts(analysis);
-  for (std::optional<std::uint16_t> start = starts.Next(0); start; start = starts.Next(analysis.Offset(*start) + 1)) {
-    analysis.AddEntry(*start);
-    FollowWithTables(analysis);
-    // An undone path leaves the marks as they were; code found changes the decodes that run into it.
-    if (analysis.marks[analysis.Offset(*start)] != Mark::kUnknown) starts.Forget();
+  // The runs as they are now: the code found in one only makes fewer bytes of the later ones unknown.
+  for (const auto& [begin, end] : analysis.UnknownRuns()) {
+    for (std::optional<std::uint16_t> start = starts.Next(begin, end); start;
+         start = starts.Next(analysis.Offset(*start) + 1, end)) {
+      analysis.AddEntry(*start);
+      FollowWithTables(analysis);
+      // An undone path leaves the marks as they were; code found changes the decodes that run into it.
+      if (analysis.marks[analysis.Offset(*start)] != Mark::kUnknown) starts.Forget();
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,33 +17,36 @@ namespace vorndis::flow {
 class ScoredStarts {
  public:
   explicit ScoredStarts(Analysis& analysis);
-  // The first likely start at or after `from` among the bytes still unknown,
+  // The first likely start in [from, end) among the bytes still unknown,
   // the best of the starts near it whose decodes fall in step.
-  std::optional<std::uint16_t> Next(std::size_t from);
+  std::optional<std::uint16_t> Next(std::size_t from, std::size_t end);
   // New code was found: the decodes it touches score anew.
   void Forget();
 
  private:
   enum class State : std::uint8_t { kNotSeen, kFails, kEnds };
+  enum class StepEnd : std::uint8_t { kGoesOn, kPathEnd, kFault };
   // The straight decode from one byte to its end, without the pair score of
-  // the instruction before it.
+  // the instruction before it; its state stands in `states_`.
   struct Straight {
-    State state = State::kNotSeen;
-    bool inStep = false;  // the next instruction belongs to the decode and pairs with this one
-    std::int16_t kind = 0;
-    std::int32_t score = 0;
-    std::int32_t count = 0;  // instructions
-    std::uint32_t end = 0;   // the offset behind its last instruction
+    bool inStep;    // the next instruction belongs to the decode and pairs with this one
+    bool endsPath;  // a jump or a return
+    std::int16_t kind;
+    std::int32_t score;
+    std::int32_t count;  // instructions
+    std::uint32_t end;   // the offset behind its last instruction
   };
-  const Straight& From(std::size_t offset);
-  // One instruction's share, or false where no decode can run through it.
-  bool Step(std::size_t offset, Straight& step, std::size_t& next);
-  int ScoreFrom(std::size_t offset);  // a start's whole score; From(offset) has ended well
+  // True when the straight decode from `offset` ends well; `straights_[offset]` then holds it.
+  bool From(std::size_t offset);
+  // One instruction's share, and whether the decode goes on, ends or cannot run through it.
+  StepEnd Step(std::size_t offset, Straight& step, std::size_t& next);
   bool Passes(std::size_t offset);
 
   Analysis& analysis_;
   CodeModel model_;
-  std::vector<Straight> straights_;
+  std::size_t size_;
+  std::vector<State> states_;              // one per byte
+  std::unique_ptr<Straight[]> straights_;  // one per byte, read only where `states_` says it holds a decode
   std::vector<std::size_t> seen_;
   std::vector<std::size_t> path_;
 };
