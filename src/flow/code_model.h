@@ -75,7 +75,8 @@ CodeModel LearnedCodeModel();
 inline int KindScore(const CodeModel& model, int kind) { return model.kinds[static_cast<std::size_t>(kind)]; }
 // What it adds to that when the instruction of kind `before` ran into it on a straight path.
 inline int PairScore(const CodeModel& model, int before, int kind) {
-  return model.pairs[static_cast<std::size_t>(GroupOfKind(before) * kOperationGroups + GroupOfKind(kind))];
+  const auto row = static_cast<std::size_t>(GroupOfKind(before)), column = static_cast<std::size_t>(GroupOfKind(kind));
+  return model.pairs[row * kOperationGroups + column];
 }
 
 }  // namespace vorndis
