@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "flow/flow_state.h"
+#include "flow/flow_stretches.h"
 
 namespace vorndis::flow {
 namespace {
@@ -309,6 +310,7 @@ void AcceptLikelyCode(Analysis& analysis) {
   TrialSpace trial(analysis.image.size());
   for (int round = 0; round < kHybridRounds && AcceptRound(analysis, trial); ++round) {
   }
+  if (analysis.rules.scoredStretches) AcceptScoredStretches(analysis);
 }
 
 }  // namespace vorndis::flow

@@ -9,6 +9,8 @@
 
 namespace vorndis {
 
+struct CodeModel;
+
 enum class ByteClass : std::uint8_t {
   kInstructionStart,
   kInstructionByte,  // a further byte of the instruction that starts before it
@@ -78,6 +80,10 @@ struct FlowRules {
   bool dataReads = true;
   bool installedHandlers = true;  // an address loaded and at once stored needs less evidence to be code
   bool recordTables = true;       // so does a word in a table of keyword records whose other words lead to code
+  // What nothing reaches is code where it decodes as real code does (code_model.h); `codeModel` replaces the
+  // learned model when given (the benchmark's leave-one-out trials).
+  bool scoredStretches = true;
+  const CodeModel* codeModel = nullptr;
 };
 
 struct FlowInput {
