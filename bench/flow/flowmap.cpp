@@ -37,6 +37,7 @@ bool SwitchOff(vorndis::FlowRules& rules, const std::string& name) {
       {"data-reads", &vorndis::FlowRules::dataReads},
       {"installed-handlers", &vorndis::FlowRules::installedHandlers},
       {"record-tables", &vorndis::FlowRules::recordTables},
+      {"trusted-entries", &vorndis::FlowRules::trustedEntries},
   };
   for (const auto& [text, rule] : switches) {
     if (name == text) {

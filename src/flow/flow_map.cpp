@@ -30,6 +30,8 @@ Analysis::Analysis(const FlowInput& input, SharedImage& shared)
       failedTrial(input.image.size(), false),
       readAsData(input.image.size(), false),
       installed(input.image.size(), false),
+      trusted(input.image.size(), false),
+      recorded(input.image.size(), false),
       routineArguments(std::size_t{1} << 16, Arguments::kNotStudied),
       hints(input.hints),
       rules(input.rules),
@@ -66,9 +68,14 @@ std::vector<std::pair<std::size_t, std::size_t>> Analysis::UnknownRuns() const {
   return runs;
 }
 
-void Analysis::AddEntry(std::uint16_t address) {
+void Analysis::AddEntry(std::uint16_t address, EntrySource source) {
   if (!Inside(address)) return;
-  isTarget[Offset(address)] = true;
+  const std::size_t offset = Offset(address);
+  const bool trustedSource = source == EntrySource::kVector || source == EntrySource::kGiven;
+  if (trustedSource && rules.trustedEntries) trusted[offset] = true;
+  if (!recorded[offset]) entryRecords.push_back({address, source});
+  recorded[offset] = true;
+  isTarget[offset] = true;
   worklist.push_back(address);
   entryPoints.push_back(address);
 }
@@ -108,7 +115,7 @@ bool AddVectorEntries(Analysis& analysis) {
   for (int k = 0; k < kVectorCount; ++k) {  // the work list is a stack: RESET, pushed last, goes first
     const std::uint16_t value = analysis.WordAt(offset + 2 * static_cast<std::size_t>(k));
     if (analysis.Inside(value)) {
-      analysis.AddEntry(value);
+      analysis.AddEntry(value, EntrySource::kVector);
       any = true;
     }
   }
@@ -119,11 +126,11 @@ void AddEntries(Analysis& analysis, const FlowInput& input, bool hintedEntries) 
   bool any = AddVectorEntries(analysis) || hintedEntries;
   for (auto it = input.entries.rbegin(); it != input.entries.rend(); ++it) {
     if (analysis.Inside(*it)) {
-      analysis.AddEntry(*it);
+      analysis.AddEntry(*it, EntrySource::kGiven);
       any = true;
     }
   }
-  if (!any && !analysis.image.empty()) analysis.AddEntry(analysis.base);
+  if (!any && !analysis.image.empty()) analysis.AddEntry(analysis.base, EntrySource::kFirstByte);
 }
 
 void Run(Analysis& analysis, const FlowInput& input) {
@@ -148,6 +155,8 @@ FlowMap ToMap(const Analysis& analysis) {
   std::sort(map.entryPoints.begin(), map.entryPoints.end());
   map.entryPoints.erase(std::unique(map.entryPoints.begin(), map.entryPoints.end()), map.entryPoints.end());
   map.tables = analysis.tables;
+  map.entries = analysis.entryRecords;
+  map.cuts = analysis.cuts;
   std::sort(map.tables.begin(), map.tables.end(),
             [](const WordTable& a, const WordTable& b) { return a.address < b.address; });
   return map;

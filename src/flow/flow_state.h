@@ -75,7 +75,9 @@ class Analysis {
   // The runs of bytes still unknown, ascending: [begin, end) each.
   std::vector<std::pair<std::size_t, std::size_t>> UnknownRuns() const;
   // Adds an entry the code is followed from (a target already code is left alone).
-  void AddEntry(std::uint16_t address);
+  void AddEntry(std::uint16_t address, EntrySource source = EntrySource::kEvidence);
+  // A path from here is cut where it fails, never undone.
+  bool Trusted(std::uint16_t address) const { return Inside(address) && trusted[Offset(address)]; }
   void AddTable(const WordTable& table);
 
   std::span<const std::uint8_t> image;
@@ -88,9 +90,13 @@ class Analysis {
   std::vector<bool> failedTrial;    // the hybrid tried code here and found it unlikely
   std::vector<bool> readAsData;     // the program reads what is here (a data address): never tried as code
   std::vector<bool> installed;      // loaded and at once stored (a handler put in a RAM vector)
+  std::vector<bool> trusted;        // a vector's target or a given entry
+  std::vector<bool> recorded;       // an entry with its record in `entryRecords`
   std::vector<std::uint16_t> worklist;
   std::vector<std::uint16_t> references;  // the addresses of `dataReference`, in the order found
   std::vector<std::uint16_t> entryPoints;
+  std::vector<EntryRecord> entryRecords;
+  std::vector<CutPath> cuts;
   std::vector<WordTable> tables;
   std::vector<DispatchSite> dispatchSites;
   std::vector<TrapSite> trapSites;
