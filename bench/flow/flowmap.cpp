@@ -38,6 +38,10 @@ bool SwitchOff(vorndis::FlowRules& rules, const std::string& name) {
       {"installed-handlers", &vorndis::FlowRules::installedHandlers},
       {"record-tables", &vorndis::FlowRules::recordTables},
       {"trusted-entries", &vorndis::FlowRules::trustedEntries},
+      {"evidence-tables", &vorndis::FlowRules::evidenceTables},
+      {"offset-tables", &vorndis::FlowRules::offsetTables},
+      {"jump-blocks", &vorndis::FlowRules::jumpBlocks},
+      {"fill-is-data", &vorndis::FlowRules::fillIsData},
   };
   for (const auto& [text, rule] : switches) {
     if (name == text) {

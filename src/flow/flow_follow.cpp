@@ -148,8 +148,7 @@ class PathWalker {
       const InstructionInfo& info = analysis_.DecodeAt(address);
       if (!info.defined) return Fail(CutCause::kUndefined);
       if (!analysis_.FreeForCode(offset, info.length)) {
-        const bool outside = offset + info.length > analysis_.image.size();
-        return Fail(outside ? CutCause::kLeavesImage : CutCause::kOverlap);
+        return Fail(WhyNotFree(offset, info.length));
       }
       MarkTentatively(offset, info.length, Mark::kStart);
       recent_.Add(info);
@@ -163,6 +162,14 @@ class PathWalker {
       previous_ = address;
       address = static_cast<std::uint16_t>(next);
     }
+  }
+
+  CutCause WhyNotFree(std::size_t offset, std::size_t length) const {
+    if (offset + length > analysis_.image.size()) return CutCause::kLeavesImage;
+    for (std::size_t k = offset; k < offset + length; ++k) {
+      if (analysis_.mayBeCode[k] == 0) return CutCause::kNotCode;
+    }
+    return CutCause::kOverlap;
   }
 
   // The cut of a trusted path: what the instruction at the cut points to is

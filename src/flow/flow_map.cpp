@@ -10,6 +10,27 @@
 namespace vorndis {
 namespace flow {
 
+namespace {
+
+constexpr std::size_t kShortestFill = 6;  // bytes of 00 or FF in a row
+
+// Runs of zero or FF bytes are the fill of unused room (an erased EPROM
+// holds FF) and never code: a path into them would decode NEG <$00 or
+// STU $FFFF over and over.
+void MarkFill(std::span<const std::uint8_t> image, std::vector<std::uint8_t>& mayBeCode) {
+  for (std::size_t k = 0; k < image.size();) {
+    std::size_t end = k + 1;
+    while (end < image.size() && image[end] == image[k]) ++end;
+    const bool fillByte = image[k] == 0x00 || image[k] == 0xFF;
+    if (fillByte && end - k >= kShortestFill)
+      std::fill(mayBeCode.begin() + static_cast<std::ptrdiff_t>(k),
+                mayBeCode.begin() + static_cast<std::ptrdiff_t>(end), 0);
+    k = end;
+  }
+}
+
+}  // namespace
+
 SharedImage::SharedImage(const FlowInput& input)
     : instructions(input.image, input.base), mayBeCode(input.image.size(), 1) {
   const std::size_t given = std::min(input.mayBeCode.size(), mayBeCode.size());
@@ -17,6 +38,7 @@ SharedImage::SharedImage(const FlowInput& input)
   for (std::size_t k = 0; k < given; ++k, ++bit) {
     if (!*bit) mayBeCode[k] = 0;
   }
+  if (input.rules.fillIsData) MarkFill(input.image, mayBeCode);
 }
 
 Analysis::Analysis(const FlowInput& input, SharedImage& shared)
@@ -179,6 +201,7 @@ FlowMap AnalyzeFlow(const FlowInput& input) {
     result = &*second;
   }
   flow::AcceptLikelyCode(*result);
+  while (flow::FindTablesByEvidence(*result)) flow::AcceptLikelyCode(*result);
   flow::ClassifyData(*result);
   return flow::ToMap(*result);
 }

@@ -79,6 +79,10 @@ struct FlowRules {
   bool installedHandlers = true;  // an address loaded and at once stored needs less evidence to be code
   bool recordTables = true;       // so does a word in a table of keyword records whose other words lead to code
   bool trustedEntries = true;     // a path from a vector or a given entry is cut where it fails, never undone
+  bool evidenceTables = true;     // runs of three words or more in what is left whose values lead to code
+  bool offsetTables = true;       // ... read as offsets from each word or from the table's start too
+  bool fillIsData = true;         // runs of zero or FF bytes are never code
+  bool jumpBlocks = true;         // runs of three JMP or LBRA instructions or more whose targets decode
 };
 
 // Where an entry the code was followed from came from. The user's entries and
@@ -103,6 +107,7 @@ enum class CutCause : std::uint8_t {
   kUndefined,    // an undefined opcode, post-byte or register code
   kLeavesImage,  // the next instruction or its arguments lie outside the image
   kOverlap,      // the next instruction overlaps what is known to be something else
+  kNotCode,      // the next instruction holds bytes that are never code (fill, bytes between records)
 };
 
 // A path from a trusted entry, cut after the last instruction that can stand.

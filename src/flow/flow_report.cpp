@@ -16,6 +16,7 @@ std::string CauseText(const CutPath& cut) {
   switch (cut.cause) {
     case CutCause::kUndefined: return "an undefined instruction at " + Hex(cut.place);
     case CutCause::kLeavesImage: return "the image ends within the instruction at " + Hex(cut.place);
+    case CutCause::kNotCode: return "fill or bytes that are never code at " + Hex(cut.place);
     case CutCause::kOverlap: break;
   }
   return "the instruction at " + Hex(cut.place) + " overlaps what is known";

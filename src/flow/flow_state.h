@@ -141,6 +141,10 @@ bool DecideTrapArguments(Analysis& analysis);
 // Tables (flow_tables.cpp): jump and offset tables of the dispatch sites; true when new entries came.
 bool ResolveDispatchTables(Analysis& analysis);
 
+// Tables by what they hold (flow_evidence_tables.cpp): word tables and jump
+// blocks in what is left whose targets decode as code; true when some were found.
+bool FindTablesByEvidence(Analysis& analysis);
+
 // The scored hybrid (flow_hybrid.cpp): code found in what no path reached, round by round while new entries come.
 void AcceptLikelyCode(Analysis& analysis);
 

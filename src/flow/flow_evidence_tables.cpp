@@ -1,0 +1,136 @@
+// Tables found by what they hold, where no dispatch shows them: a run of at
+// least three words in what no path reached, each of which, read as an
+// absolute address, as an offset from its own place or as an offset from the
+// run's first word, leads to a place that decodes as code; and blocks of at
+// least three JMP or LBRA instructions (the jump vectors of an operating
+// system). Programs keep their dispatch tables and entry vectors so; data
+// seldom holds three such words in a row.
+#include <algorithm>
+
+#include "flow/flow_state.h"
+
+namespace vorndis::flow {
+namespace {
+
+constexpr std::size_t kShortestTable = 3;   // words
+constexpr std::size_t kLongestTable = 256;  // words
+constexpr int kTargetPeek = 6;              // instructions a target must decode cleanly
+constexpr std::size_t kJumpLength = 3;      // JMP extended, LBRA
+
+enum class Reading : std::uint8_t { kAbsolute, kSelfRelative, kFromStart };
+
+bool WordUnknown(const Analysis& analysis, std::size_t offset) {
+  return offset + 1 < analysis.marks.size() && analysis.marks[offset] == Mark::kUnknown &&
+         analysis.marks[offset + 1] == Mark::kUnknown;
+}
+
+// A place a table may lead to: code found before, or unknown bytes that decode cleanly.
+bool LeadsToCode(Analysis& analysis, std::uint16_t target) {
+  if (!analysis.Inside(target)) return false;
+  const std::size_t offset = analysis.Offset(target);
+  if (analysis.marks[offset] == Mark::kStart) return true;
+  return analysis.marks[offset] == Mark::kUnknown && analysis.mayBeCode[offset] != 0 && !analysis.readAsData[offset] &&
+         DecodesCleanly(analysis, target, kTargetPeek);
+}
+
+std::uint16_t TargetOf(const Analysis& analysis, Reading reading, std::size_t start, std::size_t word) {
+  const std::uint16_t value = analysis.WordAt(word);
+  switch (reading) {
+    case Reading::kAbsolute: return value;
+    case Reading::kSelfRelative: return static_cast<std::uint16_t>(analysis.AddressOf(word) + value);
+    case Reading::kFromStart: break;
+  }
+  return static_cast<std::uint16_t>(analysis.AddressOf(start) + value);
+}
+
+// The words from `start` on, in the run that ends at `end`, whose targets hold up.
+std::vector<std::uint16_t> ReadRun(Analysis& analysis, Reading reading, std::size_t start, std::size_t end) {
+  std::vector<std::uint16_t> targets;
+  for (std::size_t word = start; word + 1 < end && targets.size() < kLongestTable; word += 2) {
+    if (!WordUnknown(analysis, word)) break;
+    const std::uint16_t target = TargetOf(analysis, reading, start, word);
+    const std::size_t targetOffset = analysis.Offset(target);
+    // An offset of zero, or one into the table itself, is no routine.
+    const bool intoTable = targetOffset >= start && targetOffset < word + 2;
+    if (intoTable || !LeadsToCode(analysis, target)) break;
+    targets.push_back(target);
+  }
+  return targets;
+}
+
+void AcceptTable(Analysis& analysis, Reading reading, std::size_t start, const std::vector<std::uint16_t>& targets) {
+  WordTable table;
+  table.address = analysis.AddressOf(start);
+  table.count = static_cast<std::uint16_t>(targets.size());
+  table.codePointers = reading == Reading::kAbsolute;
+  table.offsets = reading != Reading::kAbsolute;
+  table.selfRelative = reading == Reading::kSelfRelative;
+  table.offsetBase = reading == Reading::kFromStart ? table.address : 0;
+  analysis.MarkRange(start, 2 * targets.size(), Mark::kWords);
+  analysis.AddTable(table);
+  for (std::uint16_t target : targets) analysis.AddEntry(target, EntrySource::kTable);
+}
+
+bool IsJump(const Analysis& analysis, std::size_t offset) {
+  const std::uint8_t opcode = analysis.image[offset];
+  return offset + kJumpLength <= analysis.image.size() && (opcode == 0x7E || opcode == 0x16);
+}
+
+std::uint16_t JumpTarget(const Analysis& analysis, std::size_t offset) {
+  const std::uint16_t operand = analysis.WordAt(offset + 1);
+  if (analysis.image[offset] == 0x7E) return operand;
+  return static_cast<std::uint16_t>(analysis.AddressOf(offset) + kJumpLength + operand);
+}
+
+// The number of JMP or LBRA instructions in a row from `start`, each of whose
+// targets in the image decodes cleanly.
+std::size_t JumpBlock(Analysis& analysis, std::size_t start, std::size_t end) {
+  std::size_t count = 0;
+  for (std::size_t k = start; k + kJumpLength <= end && IsJump(analysis, k); k += kJumpLength) {
+    const std::uint16_t target = JumpTarget(analysis, k);
+    if (analysis.Inside(target) && !LeadsToCode(analysis, target)) break;
+    ++count;
+  }
+  return count;
+}
+
+bool ScanRun(Analysis& analysis, std::size_t begin, std::size_t end) {
+  bool found = false;
+  for (std::size_t k = begin; k + 2 * kShortestTable <= end;) {
+    if (analysis.rules.jumpBlocks && JumpBlock(analysis, k, end) >= kShortestTable) {
+      const std::size_t count = JumpBlock(analysis, k, end);
+      for (std::size_t j = 0; j < count; ++j)
+        analysis.AddEntry(analysis.AddressOf(k + kJumpLength * j), EntrySource::kTable);
+      k += kJumpLength * count;
+      found = true;
+      continue;
+    }
+    bool accepted = false;
+    for (const Reading reading : {Reading::kAbsolute, Reading::kSelfRelative, Reading::kFromStart}) {
+      // Offsets are small numbers that code bytes hold as well: only a table the code refers to.
+      const bool offsets = reading != Reading::kAbsolute;
+      if (offsets && (!analysis.rules.offsetTables || !analysis.dataReference[k])) continue;
+      const std::vector<std::uint16_t> targets = ReadRun(analysis, reading, k, end);
+      if (targets.size() < kShortestTable) continue;
+      AcceptTable(analysis, reading, k, targets);
+      k += 2 * targets.size();
+      accepted = true;
+      break;
+    }
+    found = found || accepted;
+    if (!accepted) ++k;
+  }
+  return found;
+}
+
+}  // namespace
+
+bool FindTablesByEvidence(Analysis& analysis) {
+  if (!analysis.rules.evidenceTables) return false;
+  bool found = false;
+  for (const auto& [begin, end] : analysis.UnknownRuns()) found = ScanRun(analysis, begin, end) || found;
+  if (found) FollowWithTables(analysis);
+  return found;
+}
+
+}  // namespace vorndis::flow
