@@ -89,6 +89,13 @@ const Case kCases[] = {
      {},
      "CCccCccCccCCCCDDD",
      "CDDDDDDDDDDDDDDDD"},
+    {"keyword records: a name, its end, the address of its routine",
+     &FlowRules::keywordRecords,
+     {0x39, 'A',  'B',  0x04, 0x10, 0x0F, 'C',  0x04, 0x10, 0x11, 'D',
+      'E',  0x04, 0x10, 0x13, 0x12, 0x39, 0x1D, 0x39, 0x12, 0x39},
+     {},
+     "CDDDWWDDWWDDDWWCCCCCC",
+     "CDDDDDDDDDDDDDDDDDDDD"},
     // LEAX T,PCR; RTS; T: three offsets, each from its own word, to the routines behind.
     {"a table of offsets the code refers to",
      &FlowRules::offsetTables,

@@ -41,6 +41,7 @@ bool SwitchOff(vorndis::FlowRules& rules, const std::string& name) {
       {"evidence-tables", &vorndis::FlowRules::evidenceTables},
       {"offset-tables", &vorndis::FlowRules::offsetTables},
       {"jump-blocks", &vorndis::FlowRules::jumpBlocks},
+      {"keyword-records", &vorndis::FlowRules::keywordRecords},
       {"fill-is-data", &vorndis::FlowRules::fillIsData},
   };
   for (const auto& [text, rule] : switches) {

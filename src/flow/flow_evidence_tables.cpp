@@ -94,9 +94,55 @@ std::size_t JumpBlock(Analysis& analysis, std::size_t start, std::size_t end) {
   return count;
 }
 
+bool Printable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
+
+// Where the word of a keyword record starting at `k` lies: behind one
+// printable character or more and the keyword's end (a zero, an EOT, or a last
+// letter with its high bit set); 0 when there is no such record.
+std::size_t RecordWord(const Analysis& analysis, std::size_t k, std::size_t end) {
+  std::size_t text = k;
+  while (text < end && Printable(analysis.image[text])) ++text;
+  if (text == k || text >= end) return 0;
+  const std::uint8_t last = analysis.image[text];
+  const bool terminator = last == 0x00 || last == 0x04;
+  const bool highBit = last >= 0xA1 && last <= 0xFE && Printable(static_cast<std::uint8_t>(last & 0x7F));
+  if (!terminator && !highBit) return 0;
+  return text + 2 < end ? text + 1 : 0;
+}
+
+// Keyword records (a name, its end, the address of its routine) from `k` on:
+// the words of as many records in a row as lead to code.
+std::vector<std::size_t> KeywordRecords(Analysis& analysis, std::size_t k, std::size_t end) {
+  std::vector<std::size_t> words;
+  while (k < end) {
+    const std::size_t word = RecordWord(analysis, k, end);
+    if (word == 0 || !WordUnknown(analysis, word) || !LeadsToCode(analysis, analysis.WordAt(word))) break;
+    words.push_back(word);
+    k = word + 2;
+  }
+  return words;
+}
+
 bool ScanRun(Analysis& analysis, std::size_t begin, std::size_t end) {
   bool found = false;
   for (std::size_t k = begin; k + 2 * kShortestTable <= end;) {
+    if (analysis.rules.keywordRecords && (k == begin || !Printable(analysis.image[k - 1]))) {
+      const std::vector<std::size_t> words = KeywordRecords(analysis, k, end);
+      if (words.size() >= kShortestTable) {
+        for (const std::size_t word : words) {
+          WordTable table;
+          table.address = analysis.AddressOf(word);
+          table.count = 1;
+          table.codePointers = true;
+          analysis.MarkRange(word, 2, Mark::kWords);
+          analysis.AddTable(table);
+          analysis.AddEntry(analysis.WordAt(word), EntrySource::kTable);
+        }
+        k = words.back() + 2;
+        found = true;
+        continue;
+      }
+    }
     if (analysis.rules.jumpBlocks && JumpBlock(analysis, k, end) >= kShortestTable) {
       const std::size_t count = JumpBlock(analysis, k, end);
       for (std::size_t j = 0; j < count; ++j)
