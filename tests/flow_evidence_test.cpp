@@ -71,11 +71,18 @@ const Case kCases[] = {
      "CCDD",
      "DDDD"},
     // Tables no dispatch shows: three words or more whose values lead to code.
+    // BSR to the first routine, RTS, three words for the three routines behind.
     {"a table of code pointers",
+     &FlowRules::evidenceTables,
+     {0x8D, 0x07, 0x39, 0x10, 0x09, 0x10, 0x0B, 0x10, 0x0D, 0x12, 0x39, 0x1D, 0x39, 0x12, 0x39},
+     {},
+     "CcCWWWWWWCCCCCC",
+     "CcCDDDDDDCCDDDD"},
+    {"three words that lead only to what nothing reached are too little",
      &FlowRules::evidenceTables,
      {0x39, 0x10, 0x07, 0x10, 0x09, 0x10, 0x0B, 0x12, 0x39, 0x1D, 0x39, 0x12, 0x39},
      {},
-     "CWWWWWWCCCCCC",
+     "CDDDDDDDDDDDD",
      "CDDDDDDDDDDDD"},
     {"two words are no table",
      &FlowRules::evidenceTables,
@@ -96,13 +103,14 @@ const Case kCases[] = {
      {},
      "CDDDWWDDWWDDDWWCCCCCC",
      "CDDDDDDDDDDDDDDDDDDDD"},
-    // LEAX T,PCR; RTS; T: three offsets, each from its own word, to the routines behind.
+    // LEAX T,PCR; BSR to the first routine; RTS; T: three offsets, each from
+    // its own word, to the three routines behind.
     {"a table of offsets the code refers to",
      &FlowRules::offsetTables,
-     {0x30, 0x8C, 0x01, 0x39, 0x00, 0x06, 0x00, 0x06, 0x00, 0x06, 0x12, 0x39, 0x1D, 0x39, 0x12, 0x39},
+     {0x30, 0x8C, 0x03, 0x8D, 0x07, 0x39, 0x00, 0x06, 0x00, 0x06, 0x00, 0x06, 0x12, 0x39, 0x1D, 0x39, 0x12, 0x39},
      {},
-     "CccCWWWWWWCCCCCC",
-     "CccCDDDDDDDDDDDD"},
+     "CccCcCWWWWWWCCCCCC",
+     "CccCcCDDDDDDCCDDDD"},
     // A path into zero fill: the fill stays data, the path is cut before it.
     {"zero fill reached by a path",
      &FlowRules::fillIsData,

@@ -12,10 +12,11 @@
 namespace vorndis::flow {
 namespace {
 
-constexpr std::size_t kShortestTable = 3;   // words
-constexpr std::size_t kLongestTable = 256;  // words
-constexpr int kTargetPeek = 6;              // instructions a target must decode cleanly
-constexpr std::size_t kJumpLength = 3;      // JMP extended, LBRA
+constexpr std::size_t kShortestTable = 3;         // words
+constexpr std::size_t kShortestUnknownTable = 5;  // words, when no target is code found before
+constexpr std::size_t kLongestTable = 256;        // words
+constexpr int kTargetPeek = 6;                    // instructions a target must decode cleanly
+constexpr std::size_t kJumpLength = 3;            // JMP extended, LBRA
 
 enum class Reading : std::uint8_t { kAbsolute, kSelfRelative, kFromStart };
 
@@ -56,6 +57,15 @@ std::vector<std::uint16_t> ReadRun(Analysis& analysis, Reading reading, std::siz
     targets.push_back(target);
   }
   return targets;
+}
+
+// Enough evidence: a table whose targets include code found before needs
+// three words, one that leads only to what nothing reached needs more.
+bool Enough(Analysis& analysis, const std::vector<std::uint16_t>& targets) {
+  const bool known = std::any_of(targets.begin(), targets.end(), [&](std::uint16_t target) {
+    return analysis.marks[analysis.Offset(target)] == Mark::kStart;
+  });
+  return targets.size() >= (known ? kShortestTable : kShortestUnknownTable);
 }
 
 void AcceptTable(Analysis& analysis, Reading reading, std::size_t start, const std::vector<std::uint16_t>& targets) {
@@ -157,7 +167,7 @@ bool ScanRun(Analysis& analysis, std::size_t begin, std::size_t end) {
       const bool offsets = reading != Reading::kAbsolute;
       if (offsets && (!analysis.rules.offsetTables || !analysis.dataReference[k])) continue;
       const std::vector<std::uint16_t> targets = ReadRun(analysis, reading, k, end);
-      if (targets.size() < kShortestTable) continue;
+      if (!Enough(analysis, targets)) continue;
       AcceptTable(analysis, reading, k, targets);
       k += 2 * targets.size();
       accepted = true;
