@@ -70,6 +70,20 @@ const Case kCases[] = {
      {0x1000},
      "CCDD",
      "DDDD"},
+    // Arguments by a vote over the sites: two bytes behind each call of 100B.
+    {"a count of bytes behind the calls of a routine",
+     &FlowRules::argumentVotes,
+     {0xBD, 0x10, 0x0B, 0x01, 0x02, 0xBD, 0x10, 0x0B, 0x01, 0x02, 0x39, 0x39},
+     {0x1000, 0x1005},
+     "CccDDCccDDCC",
+     "CccDDCccDDDC"},
+    // An error number and a message ended by a zero behind each SWI.
+    {"bytes up to a zero behind each SWI",
+     &FlowRules::argumentVotes,
+     {0x3F, 0x05, 'A', 'B', 0x00, 0x3F, 0x06, 'C', 0x00, 0x39},
+     {0x1000, 0x1005},
+     "CDDDDCDDDC",
+     "CDDDDCDDDD"},
     // Tables no dispatch shows: three words or more whose values lead to code.
     // BSR to the first routine, RTS, three words for the three routines behind.
     {"a table of code pointers",

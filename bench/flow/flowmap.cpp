@@ -38,6 +38,7 @@ bool SwitchOff(vorndis::FlowRules& rules, const std::string& name) {
       {"installed-handlers", &vorndis::FlowRules::installedHandlers},
       {"record-tables", &vorndis::FlowRules::recordTables},
       {"trusted-entries", &vorndis::FlowRules::trustedEntries},
+      {"argument-votes", &vorndis::FlowRules::argumentVotes},
       {"evidence-tables", &vorndis::FlowRules::evidenceTables},
       {"offset-tables", &vorndis::FlowRules::offsetTables},
       {"jump-blocks", &vorndis::FlowRules::jumpBlocks},

@@ -176,6 +176,8 @@ class PathWalker {
   // followed, and the path ends there.
   void Stop(const InstructionInfo& info) {
     if (info.hasTarget && info.flow != FlowKind::kNext) Target(info.value);
+    if (info.hasTarget && info.flow == FlowKind::kCall)
+      calls_.push_back({info.value, static_cast<std::uint16_t>(current_ + info.length)});
     if (info.flow == FlowKind::kCall && !info.hasTarget) {
       ThroughPointer(info);
       Dispatch(info);
@@ -221,6 +223,7 @@ class PathWalker {
       case FlowKind::kCall:
         if (info.hasTarget) {
           Target(info.value);
+          calls_.push_back({info.value, static_cast<std::uint16_t>(next)});
           return SkipArguments(ArgumentBytes(analysis_, info, next), next);
         }
         ThroughPointer(info);
@@ -372,6 +375,7 @@ class PathWalker {
     for (std::uint16_t target : follow_) analysis_.worklist.push_back(target);
     for (const DispatchSite& site : sites_) analysis_.dispatchSites.push_back(site);
     for (const TrapSite& trap : traps_) analysis_.trapSites.push_back(trap);
+    for (const CallSite& call : calls_) analysis_.callSites.push_back(call);
     for (std::uint16_t pointer : pointers_) FollowPointer(pointer);
     for (std::uint16_t reference : references_) {
       analysis_.dataReference[analysis_.Offset(reference)] = true;
@@ -410,6 +414,7 @@ class PathWalker {
   void UndoMarks() {
     // A software interrupt on an undone stretch still tells how its arguments look.
     for (const TrapSite& trap : traps_) analysis_.trapSites.push_back(trap);
+    for (const CallSite& call : calls_) analysis_.callSites.push_back(call);
     for (const auto& [offset, length] : marked_) analysis_.MarkRange(offset, length, Mark::kUnknown);
     for (std::size_t offset : newTargets_) analysis_.isTarget[offset] = false;
     Clear();
@@ -421,6 +426,7 @@ class PathWalker {
     follow_.clear();
     sites_.clear();
     traps_.clear();
+    calls_.clear();
     pointers_.clear();
     references_.clear();
     readReferences_.clear();
@@ -442,6 +448,7 @@ class PathWalker {
   std::vector<std::uint16_t> follow_;
   std::vector<DispatchSite> sites_;
   std::vector<TrapSite> traps_;
+  std::vector<CallSite> calls_;
   std::vector<std::uint16_t> pointers_;
   std::vector<std::uint16_t> references_;
   std::vector<std::uint16_t> readReferences_;  // addresses read through at once: data

@@ -54,6 +54,7 @@ Analysis::Analysis(const FlowInput& input, SharedImage& shared)
       installed(input.image.size(), false),
       trusted(input.image.size(), false),
       recorded(input.image.size(), false),
+      votedArguments(std::size_t{1} << 16, 0),
       routineArguments(std::size_t{1} << 16, Arguments::kNotStudied),
       hints(input.hints),
       rules(input.rules),
@@ -197,6 +198,7 @@ FlowMap AnalyzeFlow(const FlowInput& input) {
     // The software interrupts take arguments: follow again, skipping them.
     second.emplace(input, shared);
     second->trapArguments = first.trapArguments;
+    second->votedArguments = first.votedArguments;
     flow::Run(*second, input);
     result = &*second;
   }

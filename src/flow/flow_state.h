@@ -34,6 +34,18 @@ struct TrapSite {
   std::uint16_t after = 0;
 };
 
+// A call of a routine on a path, and the address right after the call.
+struct CallSite {
+  std::uint16_t routine = 0;
+  std::uint16_t after = 0;
+};
+
+// Counts of argument bytes that mean: up to the next zero byte, the zero
+// included; a string of text up to its end mark (a zero, an EOT, a byte with
+// its high bit set), the end included.
+inline constexpr std::uint8_t kZeroEnded = 0xFF;
+inline constexpr std::uint8_t kTextEnded = 0xFE;
+
 // What the analyses of one image share: its instructions, each decoded once,
 // and which bytes may be code as the caller gave them.
 struct SharedImage {
@@ -100,8 +112,10 @@ class Analysis {
   std::vector<WordTable> tables;
   std::vector<DispatchSite> dispatchSites;
   std::vector<TrapSite> trapSites;
-  std::array<std::uint8_t, 3> trapArguments{};  // bytes behind SWI, SWI2, SWI3
-  std::vector<Arguments> routineArguments;      // by routine address, filled on demand
+  std::array<std::uint8_t, 3> trapArguments{};  // bytes behind SWI, SWI2, SWI3 (or kZeroEnded)
+  std::vector<CallSite> callSites;
+  std::vector<std::uint8_t> votedArguments;  // by routine: bytes behind each call (or kZeroEnded), from the vote
+  std::vector<Arguments> routineArguments;   // by routine address, filled on demand
   const FlowHints& hints;
   const FlowRules& rules;
   InstructionCache& instructions;  // shared by the analyses of one image
@@ -135,7 +149,8 @@ inline ArgumentSpan ArgumentBytes(Analysis& analysis, const InstructionInfo& inf
   return mayHaveArguments ? ArgumentBytesBehind(analysis, info, next) : ArgumentSpan{};
 }
 int TrapKind(const InstructionInfo& info);
-// Decides how many bytes follow each kind of software interrupt; true when that changed.
+// Decides how many bytes follow each kind of software interrupt, and by a
+// vote over the call sites, each routine; true when that changed.
 bool DecideTrapArguments(Analysis& analysis);
 
 // Tables (flow_tables.cpp): jump and offset tables of the dispatch sites; true when new entries came.
