@@ -92,6 +92,13 @@ const Case kCases[] = {
      {},
      "CcCWWWWWWCCCCCC",
      "CcCDDDDDDCCDDDD"},
+    // BSR to a routine, RTS; words to the routine and to two messages.
+    {"words that lead to text are no table of code",
+     &FlowRules::textIsNoTarget,
+     {0x8D, 0x07, 0x39, 0x10, 0x09, 0x10, 0x0B, 0x10, 0x0F, 0x12, 0x39, ' ', '3', '2', 0x00, ' ', '6', '4', 0x00},
+     {},
+     "CcCDDDDDDCCDDDDDDDD",
+     "CcCWWWWWWCCCcDDCcDD"},
     {"three words that lead only to what nothing reached are too little",
      &FlowRules::evidenceTables,
      {0x39, 0x10, 0x07, 0x10, 0x09, 0x10, 0x0B, 0x12, 0x39, 0x1D, 0x39, 0x12, 0x39},

@@ -6,6 +6,7 @@
 // system). Programs keep their dispatch tables and entry vectors so; data
 // seldom holds three such words in a row.
 #include <algorithm>
+#include <cctype>
 
 #include "flow/flow_state.h"
 
@@ -25,13 +26,33 @@ bool WordUnknown(const Analysis& analysis, std::size_t offset) {
          analysis.marks[offset + 1] == Mark::kUnknown;
 }
 
-// A place a table may lead to: code found before, or unknown bytes that decode cleanly.
+bool Printable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
+
+// Text at `offset`: three printable bytes or more and an end mark (a zero, an
+// EOT, a carriage return, a byte with its high bit set), or eight printable
+// bytes. Tables of messages are tables of words too, and text decodes.
+bool TextAt(const Analysis& analysis, std::size_t offset) {
+  constexpr std::size_t kShortText = 3, kLongText = 8;
+  std::size_t k = offset;
+  while (k < analysis.image.size() && k - offset < kLongText && Printable(analysis.image[k])) ++k;
+  if (k - offset >= kLongText) return true;
+  if (k - offset < kShortText || k >= analysis.image.size()) return false;
+  const std::uint8_t end = analysis.image[k];
+  if (end == 0x00 || end == 0x04 || end == 0x0D) return true;
+  // A keyword ends with a letter whose high bit is set; code has such bytes too (LDB #, LDA ,X).
+  const auto letter = [](std::uint8_t byte) { return std::isalpha(byte) != 0 || byte == ' '; };
+  return end >= 0x80 && letter(static_cast<std::uint8_t>(end & 0x7F)) &&
+         std::all_of(analysis.image.begin() + static_cast<std::ptrdiff_t>(offset),
+                     analysis.image.begin() + static_cast<std::ptrdiff_t>(k), letter);
+}
+
+// A place a table may lead to: code found before, or unknown bytes that decode cleanly and are no text.
 bool LeadsToCode(Analysis& analysis, std::uint16_t target) {
   if (!analysis.Inside(target)) return false;
   const std::size_t offset = analysis.Offset(target);
   if (analysis.marks[offset] == Mark::kStart) return true;
   return analysis.marks[offset] == Mark::kUnknown && analysis.mayBeCode[offset] != 0 && !analysis.readAsData[offset] &&
-         DecodesCleanly(analysis, target, kTargetPeek);
+         !(analysis.rules.textIsNoTarget && TextAt(analysis, offset)) && DecodesCleanly(analysis, target, kTargetPeek);
 }
 
 std::uint16_t TargetOf(const Analysis& analysis, Reading reading, std::size_t start, std::size_t word) {
@@ -103,8 +124,6 @@ std::size_t JumpBlock(Analysis& analysis, std::size_t start, std::size_t end) {
   }
   return count;
 }
-
-bool Printable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
 
 // Where the word of a keyword record starting at `k` lies: behind one
 // printable character or more and the keyword's end (a zero, an EOT, or a last
