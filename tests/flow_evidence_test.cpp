@@ -70,6 +70,14 @@ const Case kCases[] = {
      {0x1000},
      "CCDD",
      "DDDD"},
+    // BNE to 1005; LDB #4; FCB $8C; 1005: LDB #3; RTS. The fall-through path
+    // runs CMPX #$C603 over the second LDB.
+    {"a skip byte",
+     &FlowRules::skipBytes,
+     {0x26, 0x03, 0xC6, 0x04, 0x8C, 0xC6, 0x03, 0x39},
+     {},
+     "CcCcDCcC",
+     "CcCcCccC"},
     // Arguments by a vote over the sites: two bytes behind each call of 100B.
     {"a count of bytes behind the calls of a routine",
      &FlowRules::argumentVotes,

@@ -144,6 +144,7 @@ class PathWalker {
         Commit();
         stretchStart_ = address;
       }
+      if (analysis_.marks[offset] == Mark::kByte && analysis_.rules.skipBytes) SplitSkip(offset);
       current_ = address;
       const InstructionInfo& info = analysis_.DecodeAt(address);
       if (!info.defined) return Fail(CutCause::kUndefined);
@@ -162,6 +163,20 @@ class PathWalker {
       previous_ = address;
       address = static_cast<std::uint16_t>(next);
     }
+  }
+
+  // A path into the second byte of CMPX # or BRN: the first byte is one that
+  // makes the code before it skip over what follows (FCB $8C, FCB $21), and
+  // the path into it runs the instruction the skip hides. The skip byte is
+  // data; the bytes behind it are left for the path to decode.
+  void SplitSkip(std::size_t offset) {
+    const std::size_t skip = offset - 1;
+    const std::uint8_t opcode = analysis_.image[skip];
+    const bool skipOpcode = (opcode == 0x8C && skip + 3 <= analysis_.image.size()) || opcode == 0x21;
+    if (analysis_.marks[skip] != Mark::kStart || !skipOpcode) return;
+    const std::size_t length = opcode == 0x8C ? 3 : 2;
+    analysis_.MarkRange(skip, 1, Mark::kData);
+    analysis_.MarkRange(offset, length - 1, Mark::kUnknown);
   }
 
   CutCause WhyNotFree(std::size_t offset, std::size_t length) const {

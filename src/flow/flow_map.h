@@ -79,6 +79,7 @@ struct FlowRules {
   bool installedHandlers = true;  // an address loaded and at once stored needs less evidence to be code
   bool recordTables = true;       // so does a word in a table of keyword records whose other words lead to code
   bool argumentVotes = true;      // bytes behind each routine's calls (and each trap) by a vote over its sites
+  bool skipBytes = true;          // a path into the operand of CMPX # or BRN: the opcode is a skip byte, data
   bool trustedEntries = true;     // a path from a vector or a given entry is cut where it fails, never undone
   bool evidenceTables = true;     // runs of three words or more in what is left whose values lead to code
   bool offsetTables = true;       // ... read as offsets from each word or from the table's start too
