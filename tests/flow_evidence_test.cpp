@@ -100,6 +100,13 @@ const Case kCases[] = {
      {},
      "CcCWWWWWWCCCCCC",
      "CcCDDDDDDCCDDDD"},
+    // The same table behind a byte nothing explains: it may be the operands of code not found yet.
+    {"three words amid unknown bytes are too little",
+     &FlowRules::tableBoundaries,
+     {0x8D, 0x08, 0x39, 0x01, 0x10, 0x0A, 0x10, 0x0C, 0x10, 0x0E, 0x12, 0x39, 0x1D, 0x39, 0x12, 0x39},
+     {},
+     "CcCDDDDDDDCCDDDD",
+     "CcCDWWWWWWCCCCCC"},
     // BSR to a routine, RTS; words to the routine and to two messages.
     {"words that lead to text are no table of code",
      &FlowRules::textIsNoTarget,

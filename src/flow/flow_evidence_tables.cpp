@@ -13,11 +13,12 @@
 namespace vorndis::flow {
 namespace {
 
-constexpr std::size_t kShortestTable = 3;         // words
-constexpr std::size_t kShortestUnknownTable = 5;  // words, when no target is code found before
-constexpr std::size_t kLongestTable = 256;        // words
-constexpr int kTargetPeek = 6;                    // instructions a target must decode cleanly
-constexpr std::size_t kJumpLength = 3;            // JMP extended, LBRA
+constexpr std::size_t kShortestTable = 3;  // words
+constexpr std::size_t kShortestUnknownTable = 5;
+constexpr std::size_t kLongTable = 8;       // words  // words, when no target is code found before
+constexpr std::size_t kLongestTable = 256;  // words
+constexpr int kTargetPeek = 6;              // instructions a target must decode cleanly
+constexpr std::size_t kJumpLength = 3;      // JMP extended, LBRA
 
 enum class Reading : std::uint8_t { kAbsolute, kSelfRelative, kFromStart };
 
@@ -82,10 +83,15 @@ std::vector<std::uint16_t> ReadRun(Analysis& analysis, Reading reading, std::siz
 
 // Enough evidence: a table whose targets include code found before needs
 // three words, one that leads only to what nothing reached needs more.
-bool Enough(Analysis& analysis, const std::vector<std::uint16_t>& targets) {
+// A table that starts amid unknown bytes, not right behind what is known,
+// may be the operands of code nothing reached yet: it needs five words and
+// one to known code, or eight words.
+bool Enough(Analysis& analysis, const std::vector<std::uint16_t>& targets, bool amidUnknown) {
   const bool known = std::any_of(targets.begin(), targets.end(), [&](std::uint16_t target) {
     return analysis.marks[analysis.Offset(target)] == Mark::kStart;
   });
+  if (amidUnknown && analysis.rules.tableBoundaries)
+    return targets.size() >= (known ? kShortestUnknownTable : kLongTable);
   return targets.size() >= (known ? kShortestTable : kShortestUnknownTable);
 }
 
@@ -186,7 +192,7 @@ bool ScanRun(Analysis& analysis, std::size_t begin, std::size_t end) {
       const bool offsets = reading != Reading::kAbsolute;
       if (offsets && (!analysis.rules.offsetTables || !analysis.dataReference[k])) continue;
       const std::vector<std::uint16_t> targets = ReadRun(analysis, reading, k, end);
-      if (!Enough(analysis, targets)) continue;
+      if (!Enough(analysis, targets, k != begin)) continue;
       AcceptTable(analysis, reading, k, targets);
       k += 2 * targets.size();
       accepted = true;
