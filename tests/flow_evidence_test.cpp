@@ -100,6 +100,14 @@ const Case kCases[] = {
      {},
      "CcCWWWWWWCCCCCC",
      "CcCDDDDDDCCDDDD"},
+    // Five words to places amid NOPs: no routine starts there, behind no end of a path.
+    {"targets placed as no routine is",
+     &FlowRules::routinePlaces,
+     {0x39, 0x10, 0x0B, 0x10, 0x0C, 0x10, 0x0D, 0x10, 0x0E, 0x10, 0x0F,
+      0x12, 0x12, 0x12, 0x12, 0x12, 0x12, 0x12, 0x12, 0x12, 0x39},
+     {},
+     "CDDDDDDDDDDFFFFFFFFFD",
+     "CWWWWWWWWWWCCCCCCCCCC"},
     // The same table behind a byte nothing explains: it may be the operands of code not found yet.
     {"three words amid unknown bytes are too little",
      &FlowRules::tableBoundaries,

@@ -42,6 +42,7 @@ bool SwitchOff(vorndis::FlowRules& rules, const std::string& name) {
       {"evidence-tables", &vorndis::FlowRules::evidenceTables},
       {"offset-tables", &vorndis::FlowRules::offsetTables},
       {"jump-blocks", &vorndis::FlowRules::jumpBlocks},
+      {"routine-places", &vorndis::FlowRules::routinePlaces},
       {"table-boundaries", &vorndis::FlowRules::tableBoundaries},
       {"skip-bytes", &vorndis::FlowRules::skipBytes},
       {"text-is-no-target", &vorndis::FlowRules::textIsNoTarget},

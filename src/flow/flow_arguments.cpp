@@ -104,6 +104,10 @@ std::uint8_t VoteArguments(Analysis& analysis, const std::vector<std::uint16_t>&
   std::vector<bool> stays;
   stays.reserve(sites.size());
   for (std::uint16_t after : sites) stays.push_back(DecodesCleanly(analysis, after, kTrapPeek, true));
+  if (std::count(stays.begin(), stays.end(), false) < 2) {  // no count can win two sites
+    slot = before;
+    return 0;
+  }
   std::uint8_t best = 0;
   int bestWins = 0;
   for (const std::uint8_t count : kCountsVoted) {

@@ -6,6 +6,7 @@
 // system). Programs keep their dispatch tables and entry vectors so; data
 // seldom holds three such words in a row.
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "flow/flow_state.h"
@@ -47,13 +48,21 @@ bool TextAt(const Analysis& analysis, std::size_t offset) {
                      analysis.image.begin() + static_cast<std::ptrdiff_t>(k), letter);
 }
 
-// A place a table may lead to: code found before, or unknown bytes that decode cleanly and are no text.
-bool LeadsToCode(Analysis& analysis, std::uint16_t target) {
+// A place a table may lead to: code found before, or unknown bytes that
+// decode cleanly and are no text. The verdicts of one scan are kept by target
+// (0 not yet asked, 1 code, 2 not): a scan asks of most places several times.
+using Verdicts = std::vector<std::uint8_t>;
+
+bool LeadsToCode(Analysis& analysis, Verdicts& verdicts, std::uint16_t target) {
   if (!analysis.Inside(target)) return false;
   const std::size_t offset = analysis.Offset(target);
   if (analysis.marks[offset] == Mark::kStart) return true;
-  return analysis.marks[offset] == Mark::kUnknown && analysis.mayBeCode[offset] != 0 && !analysis.readAsData[offset] &&
-         !(analysis.rules.textIsNoTarget && TextAt(analysis, offset)) && DecodesCleanly(analysis, target, kTargetPeek);
+  if (verdicts[offset] != 0) return verdicts[offset] == 1;
+  const bool code = analysis.marks[offset] == Mark::kUnknown && analysis.mayBeCode[offset] != 0 &&
+                    !analysis.readAsData[offset] && !(analysis.rules.textIsNoTarget && TextAt(analysis, offset)) &&
+                    DecodesCleanly(analysis, target, kTargetPeek);
+  verdicts[offset] = code ? 1 : 2;
+  return code;
 }
 
 std::uint16_t TargetOf(const Analysis& analysis, Reading reading, std::size_t start, std::size_t word) {
@@ -67,32 +76,86 @@ std::uint16_t TargetOf(const Analysis& analysis, Reading reading, std::size_t st
 }
 
 // The words from `start` on, in the run that ends at `end`, whose targets hold up.
-std::vector<std::uint16_t> ReadRun(Analysis& analysis, Reading reading, std::size_t start, std::size_t end) {
-  std::vector<std::uint16_t> targets;
+void ReadRun(Analysis& analysis, Verdicts& verdicts, Reading reading, std::size_t start, std::size_t end,
+             std::vector<std::uint16_t>& targets) {
+  targets.clear();
   for (std::size_t word = start; word + 1 < end && targets.size() < kLongestTable; word += 2) {
     if (!WordUnknown(analysis, word)) break;
     const std::uint16_t target = TargetOf(analysis, reading, start, word);
     const std::size_t targetOffset = analysis.Offset(target);
     // An offset of zero, or one into the table itself, is no routine.
     const bool intoTable = targetOffset >= start && targetOffset < word + 2;
-    if (intoTable || !LeadsToCode(analysis, target)) break;
+    if (intoTable || !LeadsToCode(analysis, verdicts, target)) break;
     targets.push_back(target);
   }
-  return targets;
+}
+
+// What LeadsToCode asks first, without a decode beyond the first instruction.
+bool MayLeadToCode(Analysis& analysis, std::uint16_t target) {
+  if (!analysis.Inside(target)) return false;
+  const std::size_t offset = analysis.Offset(target);
+  if (analysis.marks[offset] == Mark::kStart) return true;
+  return analysis.marks[offset] == Mark::kUnknown && analysis.mayBeCode[offset] != 0 && !analysis.readAsData[offset] &&
+         analysis.DecodeAt(target).defined;
 }
 
 // Enough evidence: a table whose targets include code found before needs
-// three words, one that leads only to what nothing reached needs more.
-// A table that starts amid unknown bytes, not right behind what is known,
-// may be the operands of code nothing reached yet: it needs five words and
-// one to known code, or eight words.
-bool Enough(Analysis& analysis, const std::vector<std::uint16_t>& targets, bool amidUnknown) {
+// three words, one that leads only to what nothing reached needs five. A
+// table that starts amid unknown bytes, not right behind what is known, may
+// be the operands of code nothing reached yet: it needs five words and one to
+// known code, or eight words.
+std::size_t Needed(const Analysis& analysis, bool known, bool amidUnknown) {
+  if (amidUnknown && analysis.rules.tableBoundaries) return known ? kShortestUnknownTable : kLongTable;
+  return known ? kShortestTable : kShortestUnknownTable;
+}
+
+bool BehindPathEnd(const Analysis& analysis, std::uint16_t target);
+bool PlacedAsRoutines(const Analysis& analysis, bool known, std::size_t behindEnds, std::size_t count);
+
+bool Enough(const Analysis& analysis, const std::vector<std::uint16_t>& targets, bool amidUnknown) {
   const bool known = std::any_of(targets.begin(), targets.end(), [&](std::uint16_t target) {
     return analysis.marks[analysis.Offset(target)] == Mark::kStart;
   });
-  if (amidUnknown && analysis.rules.tableBoundaries)
-    return targets.size() >= (known ? kShortestUnknownTable : kLongTable);
-  return targets.size() >= (known ? kShortestTable : kShortestUnknownTable);
+  const auto behindEnds = static_cast<std::size_t>(std::count_if(
+      targets.begin(), targets.end(), [&](std::uint16_t target) { return BehindPathEnd(analysis, target); }));
+  return targets.size() >= Needed(analysis, known, amidUnknown) &&
+         PlacedAsRoutines(analysis, known, behindEnds, targets.size());
+}
+
+// Right behind the end of a path (RTS, RTI, BRA, LBRA, JMP, a pull of PC):
+// where routines start. Few places in data are.
+bool BehindPathEnd(const Analysis& analysis, std::uint16_t target) {
+  const std::size_t offset = analysis.Offset(target);
+  if (offset < 3 || offset >= analysis.image.size()) return false;
+  const auto byte = [&](std::size_t back) { return analysis.image[offset - back]; };
+  const bool pullsPc = (byte(2) == 0x35 || byte(2) == 0x37) && (byte(1) & 0x80) != 0;
+  return byte(1) == 0x39 || byte(1) == 0x3B || byte(2) == 0x20 || byte(2) == 0x6E || pullsPc || byte(3) == 0x7E ||
+         byte(3) == 0x16;
+}
+
+struct Plausible {
+  std::size_t count = 0;  // words from the start that may lead to code
+  bool known = false;     // one leads to code found before
+  std::size_t behindEnds = 0;
+};
+
+// The absolute words from `start` on that pass MayLeadToCode, up to the most any table needs.
+Plausible PlausibleWords(Analysis& analysis, std::size_t start, std::size_t end) {
+  Plausible plausible;
+  for (std::size_t word = start; plausible.count < kLongTable && word + 1 < end; word += 2, ++plausible.count) {
+    if (!WordUnknown(analysis, word)) break;
+    const std::uint16_t target = analysis.WordAt(word);
+    if (!MayLeadToCode(analysis, target)) break;
+    plausible.known = plausible.known || analysis.marks[analysis.Offset(target)] == Mark::kStart;
+    plausible.behindEnds += BehindPathEnd(analysis, target) ? 1 : 0;
+  }
+  return plausible;
+}
+
+// Routines start behind the ends of paths: a table that leads to no code
+// found before needs half of its targets so placed.
+bool PlacedAsRoutines(const Analysis& analysis, bool known, std::size_t behindEnds, std::size_t count) {
+  return known || !analysis.rules.routinePlaces || 2 * behindEnds >= count;
 }
 
 void AcceptTable(Analysis& analysis, Reading reading, std::size_t start, const std::vector<std::uint16_t>& targets) {
@@ -121,11 +184,11 @@ std::uint16_t JumpTarget(const Analysis& analysis, std::size_t offset) {
 
 // The number of JMP or LBRA instructions in a row from `start`, each of whose
 // targets in the image decodes cleanly.
-std::size_t JumpBlock(Analysis& analysis, std::size_t start, std::size_t end) {
+std::size_t JumpBlock(Analysis& analysis, Verdicts& verdicts, std::size_t start, std::size_t end) {
   std::size_t count = 0;
   for (std::size_t k = start; k + kJumpLength <= end && IsJump(analysis, k); k += kJumpLength) {
     const std::uint16_t target = JumpTarget(analysis, k);
-    if (analysis.Inside(target) && !LeadsToCode(analysis, target)) break;
+    if (analysis.Inside(target) && !LeadsToCode(analysis, verdicts, target)) break;
     ++count;
   }
   return count;
@@ -147,22 +210,25 @@ std::size_t RecordWord(const Analysis& analysis, std::size_t k, std::size_t end)
 
 // Keyword records (a name, its end, the address of its routine) from `k` on:
 // the words of as many records in a row as lead to code.
-std::vector<std::size_t> KeywordRecords(Analysis& analysis, std::size_t k, std::size_t end) {
+std::vector<std::size_t> KeywordRecords(Analysis& analysis, Verdicts& verdicts, std::size_t k, std::size_t end) {
   std::vector<std::size_t> words;
   while (k < end) {
     const std::size_t word = RecordWord(analysis, k, end);
-    if (word == 0 || !WordUnknown(analysis, word) || !LeadsToCode(analysis, analysis.WordAt(word))) break;
+    if (word == 0 || !WordUnknown(analysis, word) || !LeadsToCode(analysis, verdicts, analysis.WordAt(word))) break;
     words.push_back(word);
     k = word + 2;
   }
   return words;
 }
 
-bool ScanRun(Analysis& analysis, std::size_t begin, std::size_t end) {
+bool ScanRun(Analysis& analysis, Verdicts& verdicts, std::size_t begin, std::size_t end) {
   bool found = false;
+  std::array<std::size_t, 2> brokenAt{};  // by the parity of the offset: where the last absolute run broke
+  std::vector<std::uint16_t> targets;
   for (std::size_t k = begin; k + 2 * kShortestTable <= end;) {
-    if (analysis.rules.keywordRecords && (k == begin || !Printable(analysis.image[k - 1]))) {
-      const std::vector<std::size_t> words = KeywordRecords(analysis, k, end);
+    const bool recordStart = Printable(analysis.image[k]) && (k == begin || !Printable(analysis.image[k - 1]));
+    if (analysis.rules.keywordRecords && recordStart) {
+      const std::vector<std::size_t> words = KeywordRecords(analysis, verdicts, k, end);
       if (words.size() >= kShortestTable) {
         for (const std::size_t word : words) {
           WordTable table;
@@ -178,8 +244,8 @@ bool ScanRun(Analysis& analysis, std::size_t begin, std::size_t end) {
         continue;
       }
     }
-    if (analysis.rules.jumpBlocks && JumpBlock(analysis, k, end) >= kShortestTable) {
-      const std::size_t count = JumpBlock(analysis, k, end);
+    if (analysis.rules.jumpBlocks && IsJump(analysis, k) && JumpBlock(analysis, verdicts, k, end) >= kShortestTable) {
+      const std::size_t count = JumpBlock(analysis, verdicts, k, end);
       for (std::size_t j = 0; j < count; ++j)
         analysis.AddEntry(analysis.AddressOf(k + kJumpLength * j), EntrySource::kTable);
       k += kJumpLength * count;
@@ -187,11 +253,27 @@ bool ScanRun(Analysis& analysis, std::size_t begin, std::size_t end) {
       continue;
     }
     bool accepted = false;
+    if (k < brokenAt[k & 1] && !analysis.dataReference[k]) {  // no reading can start here
+      ++k;
+      continue;
+    }
     for (const Reading reading : {Reading::kAbsolute, Reading::kSelfRelative, Reading::kFromStart}) {
       // Offsets are small numbers that code bytes hold as well: only a table the code refers to.
       const bool offsets = reading != Reading::kAbsolute;
       if (offsets && (!analysis.rules.offsetTables || !analysis.dataReference[k])) continue;
-      const std::vector<std::uint16_t> targets = ReadRun(analysis, reading, k, end);
+      // Absolute words read from a later word of a run that fell short fall shorter.
+      if (!offsets && k < brokenAt[k & 1]) continue;
+      if (!offsets) {
+        const Plausible plausible = PlausibleWords(analysis, k, end);
+        // A table starts where its run of words starts: a later start in the run is not read again.
+        const bool short_ = plausible.count < Needed(analysis, plausible.known, k != begin);
+        if (short_ || !PlacedAsRoutines(analysis, plausible.known, plausible.behindEnds, plausible.count)) {
+          brokenAt[k & 1] = k + 2 * std::max<std::size_t>(plausible.count, 1);
+          continue;
+        }
+      }
+      ReadRun(analysis, verdicts, reading, k, end, targets);
+      if (!offsets) brokenAt[k & 1] = k + 2 * targets.size();
       if (!Enough(analysis, targets, k != begin)) continue;
       AcceptTable(analysis, reading, k, targets);
       k += 2 * targets.size();
@@ -209,7 +291,8 @@ bool ScanRun(Analysis& analysis, std::size_t begin, std::size_t end) {
 bool FindTablesByEvidence(Analysis& analysis) {
   if (!analysis.rules.evidenceTables) return false;
   bool found = false;
-  for (const auto& [begin, end] : analysis.UnknownRuns()) found = ScanRun(analysis, begin, end) || found;
+  Verdicts verdicts(analysis.image.size(), 0);
+  for (const auto& [begin, end] : analysis.UnknownRuns()) found = ScanRun(analysis, verdicts, begin, end) || found;
   if (found) FollowWithTables(analysis);
   return found;
 }

@@ -13,6 +13,7 @@ namespace flow {
 namespace {
 
 constexpr std::size_t kShortestFill = 6;  // bytes of 00 or FF in a row
+constexpr int kEvidenceRounds = 1;        // tables found, then the code they lead to, then again
 
 // Runs of zero or FF bytes are the fill of unused room (an erased EPROM
 // holds FF) and never code: a path into them would decode NEG <$00 or
@@ -203,7 +204,8 @@ FlowMap AnalyzeFlow(const FlowInput& input) {
     result = &*second;
   }
   flow::AcceptLikelyCode(*result);
-  while (flow::FindTablesByEvidence(*result)) flow::AcceptLikelyCode(*result);
+  for (int round = 0; round < flow::kEvidenceRounds && flow::FindTablesByEvidence(*result); ++round)
+    flow::AcceptLikelyCode(*result);
   flow::ClassifyData(*result);
   return flow::ToMap(*result);
 }

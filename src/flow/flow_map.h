@@ -85,6 +85,7 @@ struct FlowRules {
   bool offsetTables = true;       // ... read as offsets from each word or from the table's start too
   bool fillIsData = true;         // runs of zero or FF bytes are never code
   bool tableBoundaries = true;    // ... and a table amid unknown bytes needs five words and one to known code
+  bool routinePlaces = true;      // ... and, leading to no known code, half its targets right behind a path end
   bool textIsNoTarget = true;     // ... but not where the word leads to text
   bool keywordRecords = true;     // three records or more of a name, its end and a word that leads to code
   bool jumpBlocks = true;         // runs of three JMP or LBRA instructions or more whose targets decode
