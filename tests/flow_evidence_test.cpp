@@ -115,13 +115,6 @@ const Case kCases[] = {
      {},
      "CcCDDDDDDDCCDDDD",
      "CcCDWWWWWWCCCCCC"},
-    // BSR to a routine, RTS; words to the routine and to two messages.
-    {"words that lead to text are no table of code",
-     &FlowRules::textIsNoTarget,
-     {0x8D, 0x07, 0x39, 0x10, 0x09, 0x10, 0x0B, 0x10, 0x0F, 0x12, 0x39, ' ', '3', '2', 0x00, ' ', '6', '4', 0x00},
-     {},
-     "CcCDDDDDDCCDDDDDDDD",
-     "CcCWWWWWWCCCcDDCcDD"},
     {"three words that lead only to what nothing reached are too little",
      &FlowRules::evidenceTables,
      {0x39, 0x10, 0x07, 0x10, 0x09, 0x10, 0x0B, 0x12, 0x39, 0x1D, 0x39, 0x12, 0x39},
@@ -147,14 +140,6 @@ const Case kCases[] = {
      {},
      "CDDDWWDDWWDDDWWCCCCCC",
      "CDDDDDDDDDDDDDDDDDDDD"},
-    // LEAX T,PCR; BSR to the first routine; RTS; T: three offsets, each from
-    // its own word, to the three routines behind.
-    {"a table of offsets the code refers to",
-     &FlowRules::offsetTables,
-     {0x30, 0x8C, 0x03, 0x8D, 0x07, 0x39, 0x00, 0x06, 0x00, 0x06, 0x00, 0x06, 0x12, 0x39, 0x1D, 0x39, 0x12, 0x39},
-     {},
-     "CccCcCWWWWWWCCCCCC",
-     "CccCcCDDDDDDCCDDDD"},
     // A path into zero fill: the fill stays data, the path is cut before it.
     {"zero fill reached by a path",
      &FlowRules::fillIsData,

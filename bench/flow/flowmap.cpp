@@ -40,12 +40,10 @@ bool SwitchOff(vorndis::FlowRules& rules, const std::string& name) {
       {"trusted-entries", &vorndis::FlowRules::trustedEntries},
       {"argument-votes", &vorndis::FlowRules::argumentVotes},
       {"evidence-tables", &vorndis::FlowRules::evidenceTables},
-      {"offset-tables", &vorndis::FlowRules::offsetTables},
       {"jump-blocks", &vorndis::FlowRules::jumpBlocks},
       {"routine-places", &vorndis::FlowRules::routinePlaces},
       {"table-boundaries", &vorndis::FlowRules::tableBoundaries},
       {"skip-bytes", &vorndis::FlowRules::skipBytes},
-      {"text-is-no-target", &vorndis::FlowRules::textIsNoTarget},
       {"keyword-records", &vorndis::FlowRules::keywordRecords},
       {"fill-is-data", &vorndis::FlowRules::fillIsData},
   };

@@ -1,13 +1,11 @@
-// Tables found by what they hold, where no dispatch shows them: a run of at
-// least three words in what no path reached, each of which, read as an
-// absolute address, as an offset from its own place or as an offset from the
-// run's first word, leads to a place that decodes as code; and blocks of at
-// least three JMP or LBRA instructions (the jump vectors of an operating
-// system). Programs keep their dispatch tables and entry vectors so; data
-// seldom holds three such words in a row.
+// Tables found by what they hold, where no dispatch shows them: a run of
+// words in what no path reached whose values, read as absolute addresses,
+// lead to places that decode as code; keyword records (a name, its end, a
+// word); and blocks of JMP or LBRA instructions (the jump vectors of an
+// operating system). Programs keep their dispatch tables and entry vectors
+// so; data seldom holds such runs.
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "flow/flow_state.h"
 
@@ -21,8 +19,6 @@ constexpr std::size_t kLongestTable = 256;  // words
 constexpr int kTargetPeek = 6;              // instructions a target must decode cleanly
 constexpr std::size_t kJumpLength = 3;      // JMP extended, LBRA
 
-enum class Reading : std::uint8_t { kAbsolute, kSelfRelative, kFromStart };
-
 bool WordUnknown(const Analysis& analysis, std::size_t offset) {
   return offset + 1 < analysis.marks.size() && analysis.marks[offset] == Mark::kUnknown &&
          analysis.marks[offset + 1] == Mark::kUnknown;
@@ -30,26 +26,8 @@ bool WordUnknown(const Analysis& analysis, std::size_t offset) {
 
 bool Printable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
 
-// Text at `offset`: three printable bytes or more and an end mark (a zero, an
-// EOT, a carriage return, a byte with its high bit set), or eight printable
-// bytes. Tables of messages are tables of words too, and text decodes.
-bool TextAt(const Analysis& analysis, std::size_t offset) {
-  constexpr std::size_t kShortText = 3, kLongText = 8;
-  std::size_t k = offset;
-  while (k < analysis.image.size() && k - offset < kLongText && Printable(analysis.image[k])) ++k;
-  if (k - offset >= kLongText) return true;
-  if (k - offset < kShortText || k >= analysis.image.size()) return false;
-  const std::uint8_t end = analysis.image[k];
-  if (end == 0x00 || end == 0x04 || end == 0x0D) return true;
-  // A keyword ends with a letter whose high bit is set; code has such bytes too (LDB #, LDA ,X).
-  const auto letter = [](std::uint8_t byte) { return std::isalpha(byte) != 0 || byte == ' '; };
-  return end >= 0x80 && letter(static_cast<std::uint8_t>(end & 0x7F)) &&
-         std::all_of(analysis.image.begin() + static_cast<std::ptrdiff_t>(offset),
-                     analysis.image.begin() + static_cast<std::ptrdiff_t>(k), letter);
-}
-
 // A place a table may lead to: code found before, or unknown bytes that
-// decode cleanly and are no text. The verdicts of one scan are kept by target
+// decode cleanly. The verdicts of one scan are kept by target
 // (0 not yet asked, 1 code, 2 not): a scan asks of most places several times.
 using Verdicts = std::vector<std::uint8_t>;
 
@@ -59,32 +37,20 @@ bool LeadsToCode(Analysis& analysis, Verdicts& verdicts, std::uint16_t target) {
   if (analysis.marks[offset] == Mark::kStart) return true;
   if (verdicts[offset] != 0) return verdicts[offset] == 1;
   const bool code = analysis.marks[offset] == Mark::kUnknown && analysis.mayBeCode[offset] != 0 &&
-                    !analysis.readAsData[offset] && !(analysis.rules.textIsNoTarget && TextAt(analysis, offset)) &&
-                    DecodesCleanly(analysis, target, kTargetPeek);
+                    !analysis.readAsData[offset] && DecodesCleanly(analysis, target, kTargetPeek);
   verdicts[offset] = code ? 1 : 2;
   return code;
 }
 
-std::uint16_t TargetOf(const Analysis& analysis, Reading reading, std::size_t start, std::size_t word) {
-  const std::uint16_t value = analysis.WordAt(word);
-  switch (reading) {
-    case Reading::kAbsolute: return value;
-    case Reading::kSelfRelative: return static_cast<std::uint16_t>(analysis.AddressOf(word) + value);
-    case Reading::kFromStart: break;
-  }
-  return static_cast<std::uint16_t>(analysis.AddressOf(start) + value);
-}
-
 // The words from `start` on, in the run that ends at `end`, whose targets hold up.
-void ReadRun(Analysis& analysis, Verdicts& verdicts, Reading reading, std::size_t start, std::size_t end,
+void ReadRun(Analysis& analysis, Verdicts& verdicts, std::size_t start, std::size_t end,
              std::vector<std::uint16_t>& targets) {
   targets.clear();
   for (std::size_t word = start; word + 1 < end && targets.size() < kLongestTable; word += 2) {
     if (!WordUnknown(analysis, word)) break;
-    const std::uint16_t target = TargetOf(analysis, reading, start, word);
+    const std::uint16_t target = analysis.WordAt(word);
     const std::size_t targetOffset = analysis.Offset(target);
-    // An offset of zero, or one into the table itself, is no routine.
-    const bool intoTable = targetOffset >= start && targetOffset < word + 2;
+    const bool intoTable = targetOffset >= start && targetOffset < word + 2;  // no routine
     if (intoTable || !LeadsToCode(analysis, verdicts, target)) break;
     targets.push_back(target);
   }
@@ -158,14 +124,11 @@ bool PlacedAsRoutines(const Analysis& analysis, bool known, std::size_t behindEn
   return known || !analysis.rules.routinePlaces || 2 * behindEnds >= count;
 }
 
-void AcceptTable(Analysis& analysis, Reading reading, std::size_t start, const std::vector<std::uint16_t>& targets) {
+void AcceptTable(Analysis& analysis, std::size_t start, const std::vector<std::uint16_t>& targets) {
   WordTable table;
   table.address = analysis.AddressOf(start);
   table.count = static_cast<std::uint16_t>(targets.size());
-  table.codePointers = reading == Reading::kAbsolute;
-  table.offsets = reading != Reading::kAbsolute;
-  table.selfRelative = reading == Reading::kSelfRelative;
-  table.offsetBase = reading == Reading::kFromStart ? table.address : 0;
+  table.codePointers = true;
   analysis.MarkRange(start, 2 * targets.size(), Mark::kWords);
   analysis.AddTable(table);
   for (std::uint16_t target : targets) analysis.AddEntry(target, EntrySource::kTable);
@@ -252,33 +215,25 @@ bool ScanRun(Analysis& analysis, Verdicts& verdicts, std::size_t begin, std::siz
       found = true;
       continue;
     }
-    bool accepted = false;
-    if (k < brokenAt[k & 1] && !analysis.dataReference[k]) {  // no reading can start here
+    // A table starts where its run of words starts: a later start in the run
+    // is not read again, for it has fewer of the same words.
+    if (k < brokenAt[k & 1]) {
       ++k;
       continue;
     }
-    for (const Reading reading : {Reading::kAbsolute, Reading::kSelfRelative, Reading::kFromStart}) {
-      // Offsets are small numbers that code bytes hold as well: only a table the code refers to.
-      const bool offsets = reading != Reading::kAbsolute;
-      if (offsets && (!analysis.rules.offsetTables || !analysis.dataReference[k])) continue;
-      // Absolute words read from a later word of a run that fell short fall shorter.
-      if (!offsets && k < brokenAt[k & 1]) continue;
-      if (!offsets) {
-        const Plausible plausible = PlausibleWords(analysis, k, end);
-        // A table starts where its run of words starts: a later start in the run is not read again.
-        const bool short_ = plausible.count < Needed(analysis, plausible.known, k != begin);
-        if (short_ || !PlacedAsRoutines(analysis, plausible.known, plausible.behindEnds, plausible.count)) {
-          brokenAt[k & 1] = k + 2 * std::max<std::size_t>(plausible.count, 1);
-          continue;
-        }
-      }
-      ReadRun(analysis, verdicts, reading, k, end, targets);
-      if (!offsets) brokenAt[k & 1] = k + 2 * targets.size();
-      if (!Enough(analysis, targets, k != begin)) continue;
-      AcceptTable(analysis, reading, k, targets);
+    const Plausible plausible = PlausibleWords(analysis, k, end);
+    const bool tooShort = plausible.count < Needed(analysis, plausible.known, k != begin);
+    if (tooShort || !PlacedAsRoutines(analysis, plausible.known, plausible.behindEnds, plausible.count)) {
+      brokenAt[k & 1] = k + 2 * std::max<std::size_t>(plausible.count, 1);
+      ++k;
+      continue;
+    }
+    ReadRun(analysis, verdicts, k, end, targets);
+    brokenAt[k & 1] = k + 2 * targets.size();
+    const bool accepted = Enough(analysis, targets, k != begin);
+    if (accepted) {
+      AcceptTable(analysis, k, targets);
       k += 2 * targets.size();
-      accepted = true;
-      break;
     }
     found = found || accepted;
     if (!accepted) ++k;

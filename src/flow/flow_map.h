@@ -82,11 +82,9 @@ struct FlowRules {
   bool skipBytes = true;          // a path into the operand of CMPX # or BRN: the opcode is a skip byte, data
   bool trustedEntries = true;     // a path from a vector or a given entry is cut where it fails, never undone
   bool evidenceTables = true;     // runs of three words or more in what is left whose values lead to code
-  bool offsetTables = true;       // ... read as offsets from each word or from the table's start too
   bool fillIsData = true;         // runs of zero or FF bytes are never code
   bool tableBoundaries = true;    // ... and a table amid unknown bytes needs five words and one to known code
   bool routinePlaces = true;      // ... and, leading to no known code, half its targets right behind a path end
-  bool textIsNoTarget = true;     // ... but not where the word leads to text
   bool keywordRecords = true;     // three records or more of a name, its end and a word that leads to code
   bool jumpBlocks = true;         // runs of three JMP or LBRA instructions or more whose targets decode
 };
