@@ -166,6 +166,13 @@ TEST(TrustedEntries, TheCutIsRecordedWithItsCause) {
                                                        "call? (args 16'1007 N)"});
 }
 
+TEST(TrustedEntries, AnEntryThatIsNoInstructionAsksWhetherItIsData) {
+  const FlowMap map = Analyze({0x01, 0x39}, {0x1000});
+  EXPECT_EQ(ClassText(map), "DD");
+  EXPECT_EQ(CutWarnings(map), std::vector<std::string>{"entry 16'1000: an undefined instruction at 16'1000; not "
+                                                       "code? (data 16'1000-16'1000)"});
+}
+
 TEST(TrustedEntries, AGuessedFirstByteIsUndoneWithoutAWord) {
   const FlowMap map = Analyze({0x12, 0x4F, 0x01, 0x39}, {});
   EXPECT_EQ(ClassText(map), "DDDD");

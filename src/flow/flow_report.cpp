@@ -26,7 +26,7 @@ std::string TrapName(std::uint8_t page) { return page == 0 ? "SWI" : page == 0x1
 
 // Where the path stands, and the hint line that says what follows it.
 std::string Settlement(const CutPath& cut) {
-  if (!cut.cutAfterInstruction) return "; not code? (data " + Hex(cut.entry) + ")";
+  if (!cut.cutAfterInstruction) return "; not code? (data " + Hex(cut.entry) + "-" + Hex(cut.entry) + ")";
   const std::string distance = std::to_string(static_cast<std::uint16_t>(cut.place - cut.cutAfter));
   const std::string bytes = distance == "1" ? " byte" : " bytes";
   if (cut.afterTrap) {
