@@ -151,6 +151,22 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rules, EvidenceRules, ::testing::ValuesIn(kCases));
 
+// At 16'4100: BSR to 16'4128, RTS, the text "A(A*A," (words 16'4128,
+// 16'412A, 16'412C), a fill, and three NOP-RTS routines at those words.
+TEST(EvidenceTables, TextIsNoTable) {
+  std::vector<std::uint8_t> image = {0x8D, 0x26, 0x39, 'A', '(', 'A', '*', 'A', ','};
+  image.resize(0x28, 0x01);
+  image.insert(image.end(), {0x12, 0x39, 0x12, 0x39, 0x12, 0x39});
+  for (const bool rule : {true, false}) {
+    FlowInput input;
+    input.image = image;
+    input.base = 0x4100;
+    input.rules.textIsNoTable = rule;
+    const std::string fill(31, 'F');
+    EXPECT_EQ(ClassText(AnalyzeFlow(input)), rule ? "CcCSSSSSS" + fill + "CCDDDD" : "CcCWWWWWW" + fill + "CCCCCC");
+  }
+}
+
 TEST(TrustedEntries, TheCutIsRecordedWithItsCause) {
   const FlowMap map = Analyze({0x12, 0xBD, 0x10, 0x07, 0x01, 0x02, 0x01, 0x39}, {0x1000});
   ASSERT_EQ(map.cuts.size(), 1U);

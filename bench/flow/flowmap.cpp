@@ -41,6 +41,7 @@ bool SwitchOff(vorndis::FlowRules& rules, const std::string& name) {
       {"argument-votes", &vorndis::FlowRules::argumentVotes},
       {"evidence-tables", &vorndis::FlowRules::evidenceTables},
       {"jump-blocks", &vorndis::FlowRules::jumpBlocks},
+      {"text-is-no-table", &vorndis::FlowRules::textIsNoTable},
       {"routine-places", &vorndis::FlowRules::routinePlaces},
       {"table-boundaries", &vorndis::FlowRules::tableBoundaries},
       {"skip-bytes", &vorndis::FlowRules::skipBytes},

@@ -78,6 +78,13 @@ std::size_t Needed(const Analysis& analysis, bool known, bool amidUnknown) {
 bool BehindPathEnd(const Analysis& analysis, std::uint16_t target);
 bool PlacedAsRoutines(const Analysis& analysis, bool known, std::size_t behindEnds, std::size_t count);
 
+// Text read as words: every byte printable. Images loaded between 16'2020
+// and 16'7E7E hold addresses that are pairs of letters.
+bool AllText(const Analysis& analysis, std::size_t start, std::size_t words) {
+  const auto first = analysis.image.begin() + static_cast<std::ptrdiff_t>(start);
+  return analysis.rules.textIsNoTable && std::all_of(first, first + static_cast<std::ptrdiff_t>(2 * words), Printable);
+}
+
 bool Enough(const Analysis& analysis, const std::vector<std::uint16_t>& targets, bool amidUnknown) {
   const bool known = std::any_of(targets.begin(), targets.end(), [&](std::uint16_t target) {
     return analysis.marks[analysis.Offset(target)] == Mark::kStart;
@@ -230,7 +237,7 @@ bool ScanRun(Analysis& analysis, Verdicts& verdicts, std::size_t begin, std::siz
     }
     ReadRun(analysis, verdicts, k, end, targets);
     brokenAt[k & 1] = k + 2 * targets.size();
-    const bool accepted = Enough(analysis, targets, k != begin);
+    const bool accepted = Enough(analysis, targets, k != begin) && !AllText(analysis, k, targets.size());
     if (accepted) {
       AcceptTable(analysis, k, targets);
       k += 2 * targets.size();

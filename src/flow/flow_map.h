@@ -86,6 +86,7 @@ struct FlowRules {
   bool tableBoundaries = true;    // ... and a table amid unknown bytes needs five words and one to known code
   bool routinePlaces = true;      // ... and, leading to no known code, half its targets right behind a path end
   bool keywordRecords = true;     // three records or more of a name, its end and a word that leads to code
+  bool textIsNoTable = true;      // ... and words that are all printable bytes are text
   bool jumpBlocks = true;         // runs of three JMP or LBRA instructions or more whose targets decode
 };
 
