@@ -1,7 +1,7 @@
 // Prints the flow analysis of an image as a byte map (bench/flow/README.md):
 //   flowmap [--without RULE]... IMAGE BASE [ENTRY...]     (addresses in hexadecimal)
-// RULE: inline-strings, trap-arguments, dispatch-tables, code-addresses,
-// data-pointers, code-behind-code (to measure what each rule brings).
+// RULE: a name of the table in SwitchOff (inline-strings, evidence-tables,
+// argument-votes, ...), to measure what each rule brings.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
