@@ -20,7 +20,7 @@ void AddHintTable(Analysis& analysis, const FlowHints::Range& range, WordTable t
     const std::uint16_t wordAddress = static_cast<std::uint16_t>(range.first + 2 * k);
     const std::uint16_t value = analysis.WordAt(analysis.Offset(wordAddress));
     const std::uint16_t origin = table.selfRelative ? wordAddress : table.offsetBase;
-    analysis.AddEntry(table.offsets ? static_cast<std::uint16_t>(origin + value) : value);
+    analysis.AddEntry(table.offsets ? static_cast<std::uint16_t>(origin + value) : value, EntrySource::kGiven);
   }
 }
 
@@ -50,7 +50,7 @@ bool ApplyHints(Analysis& analysis) {
   bool entries = false;
   for (const FlowHints::Range& range : hints.code) {
     if (!RangeInside(analysis, range)) continue;
-    analysis.AddEntry(range.first);
+    analysis.AddEntry(range.first, EntrySource::kGiven);
     entries = true;
   }
   return entries;

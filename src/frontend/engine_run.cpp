@@ -9,6 +9,7 @@
 #include "flow/flow_areas.h"
 #include "flow/flow_map.h"
 #include "flow/flow_output_plan.h"
+#include "flow/flow_report.h"
 #include "frontend/engine_adapters.h"
 #include "passes/output_writer.h"
 #include "passes/pass_driver.h"
@@ -63,6 +64,7 @@ FlowMap FindFlowAreas(RunState& state, std::span<const std::uint8_t> image, cons
   input.mayBeCode = settings.mayBeCode;
   input.hints = settings.hints;
   FlowMap map = AnalyzeFlow(input);
+  for (const std::string& warning : CutWarnings(map)) WriteConsoleWarning(state, warning);
   MarkWordRanges(map, settings.startAddress, settings.wordRanges);
   BuildFlowAreas(map, settings.startAddress, state.areas);
   PlanReadableData(image, settings.startAddress, map, state.areas);
@@ -147,6 +149,9 @@ EngineResult RunEngine(std::span<const std::uint8_t> image, const EngineSettings
   try {
     Prepare(state, image, settings, result);
     RunPasses(state);
+    if (settings.mode == DisMode::flow) {  // the record ends with what the analysis found
+      for (const std::string& line : FlowSummary(result.flowMap)) WriteConsoleLine(state, line);
+    }
     FlushOutput(state);  // a failed write is reported with its cause, not as a failed close
   } catch (const FatalError& fatal) {
     state.outputPending.clear();
