@@ -62,7 +62,8 @@ void CheckRoundTrip(const DisOptions& options, const LoadedImage& image, std::st
   try {
     const auto difference = FirstDifference(text, image, options.mode);
     if (!difference) return;
-    std::string cause = "the output does not give back the byte at " + Hex(difference->address) + " (" +
+    // The counter of a wrapped image goes on past FFFF; the byte sits at its 16-bit address.
+    std::string cause = "the output does not give back the byte at " + Hex(difference->address & 0xFFFF) + " (" +
                         Hex(difference->imageByte) + ", assembled ";
     cause += difference->assembledByte ? Hex(*difference->assembledByte) + ")" : "none)";
     throw FileFault(options.image, cause);
