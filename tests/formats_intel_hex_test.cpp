@@ -80,10 +80,9 @@ const std::string kData = ":0410000001020304E2\n";
 INSTANTIATE_TEST_SUITE_P(
     Files, IntelHexFault,
     ::testing::Values(BadFile{"", "the file is empty"},
-                      BadFile{"\n\r\n", "the file ends without its end-of-file record"},
+                      BadFile{"\n\r\n", "no data record gives a byte"},
                       BadFile{kEnd, "no data record gives a byte"},
                       BadFile{std::string(":00100000F0\n") + kEnd, "no data record gives a byte"},
-                      BadFile{kData, "the file ends without its end-of-file record"},
                       BadFile{kData + kEnd + kData, "line 3: text after the end-of-file record"},
                       BadFile{kData + "\n0410000001020304E2\n" + kEnd, "line 3: the line does not begin with ':'"},
                       BadFile{":0410000001020304E3\n", "line 1: checksum is 16'E3, the record's bytes give 16'E2"},

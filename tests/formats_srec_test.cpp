@@ -62,8 +62,6 @@ INSTANTIATE_TEST_SUITE_P(
     Files, SRecordFault,
     ::testing::Values(
         BadFile{"", "the file is empty"}, BadFile{kHeader + kEnd, "no data record gives a byte"},
-        BadFile{kHeader + kData, "the file ends without a termination or count record"},
-        BadFile{kData + "S5030001FB\n" + kData, "the file ends without a termination or count record"},
         BadFile{kData + kEnd + "\n" + kData, "line 4: text after the termination record"},
         BadFile{kData + "107100001020304DE\n", "line 2: the line does not begin with 'S'"},
         BadFile{"S407100001020304DE\n", "line 1: 'S' is not followed by a record type (0 to 3 or 5 to 9)"},

@@ -9,6 +9,8 @@ namespace {
 
 std::string Hex(std::uint32_t value) { return records::HexNumber(value); }
 
+std::string ShownName(const std::string& path) { return path == "-" ? "standard input" : path; }
+
 ImageFormat ChosenFormat(ImageFormatChoice choice, std::string_view data) {
   switch (choice) {
     case ImageFormatChoice::raw: return ImageFormat::raw;
@@ -51,7 +53,6 @@ void CutRange(LoadedImage& image, const AddressRange& range) {
   image.loadAddress = range.begin;
 }
 
-std::string ShownName(const std::string& path) { return path == "-" ? "standard input" : path; }
 
 // The image a 6809 can address: at most 64 KB; an entry inside
 // it; a raw image placed where it runs past FFFF wraps, with a warning.
@@ -89,6 +90,9 @@ LoadedImage LoadImage(const DisOptions& options, FrontEndPlatform& platform) {
       throw UsageFault("--address cannot be used with records: they carry the addresses");
     }
     image = ReadRecords(format, data, options);
+    for (const std::string& warning : image.warnings) {
+      platform.WriteError("vorn: warning: " + ShownName(options.image) + ": " + warning + "\n");
+    }
   }
   if (image.bytes.empty()) throw FileFault(ShownName(options.image), "the image is empty");
   if (options.range) CutRange(image, *options.range);
