@@ -137,5 +137,52 @@ TEST(VornInputs, StatusesAndMessages) {
   }
 }
 
+// Each block's JMP makes pass 1 decode 16 20 02 as one long branch; pass 2
+// decodes the 20 02 it jumps to, a branch to an address met only then.
+std::string NewSymbolBlocks(int count) {
+  std::string image;
+  for (int i = 0; i < count; ++i) {
+    const int block = 0x1000 + 9 * i;
+    for (const int byte :
+         {0x7E, (block + 4) >> 8, (block + 4) & 0xFF, 0x16, 0x20, 0x02, 0x7E, (block + 9) >> 8, (block + 9) & 0xFF}) {
+      image += static_cast<char>(byte);
+    }
+  }
+  return image + "\x39";
+}
+
+TEST(VornInputs, NewSymbolsOfPassTwoInOneLine) {
+  struct Case {
+    int blocks;
+    std::vector<std::string> options;
+    std::string err;
+  };
+  const Case cases[] = {
+      {1, {}, "vorn: warning: New symbol in 2nd pass: 16'1008\n"},
+      {5, {}, "vorn: warning: New symbol in 2nd pass: 5 symbols, at 16'1008, 16'1011, 16'101A, 16'1023, 16'102C\n"},
+      {7,
+       {"--html", "p.html"},
+       "vorn: warning: New symbol in 2nd pass: 7 symbols, at 16'1008, 16'1011, 16'101A, 16'1023, 16'102C and 2 more "
+       "(-v lists them all)\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryFrontEnd platform;
+    platform.AddFile("x.bin", std::string_view(NewSymbolBlocks(c.blocks)));
+    std::vector<std::string> arguments{"dis", "-m", "areas", "-a", "0x1000", "x.bin"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    EXPECT_EQ(RunVorn(arguments, platform), 0) << c.blocks;
+    EXPECT_EQ(platform.Err(), c.err) << c.blocks;
+  }
+  MemoryFrontEnd verbose;
+  verbose.AddFile("x.bin", std::string_view(NewSymbolBlocks(7)));
+  EXPECT_EQ(RunVorn({"dis", "-m", "areas", "-v", "-a", "0x1000", "x.bin"}, verbose), 0);
+  std::size_t lines = 0;
+  for (std::size_t at = 0;
+       (at = verbose.Err().find("vorn: warning: New symbol in 2nd pass: 16'", at)) != std::string::npos; ++at) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 7U) << verbose.Err();
+}
+
 }  // namespace
 }  // namespace vorndis

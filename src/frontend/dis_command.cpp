@@ -181,6 +181,7 @@ void Disassemble(const DisOptions& options, FrontEndPlatform& platform) {
   ApplyHints(options, image, settings, platform);
   OutputFile& output = options.output.empty() ? platform.StandardOutput() : files.Create(options.output);
   WriteDisassembly(options, image, settings, console, files, output);
+  console.WriteNewSymbolSummary();
   files.CommitAll();
 }
 
