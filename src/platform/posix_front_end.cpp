@@ -115,7 +115,13 @@ std::string FinalName(const std::string& path) {
     const ssize_t length = ::readlink(name.c_str(), link, sizeof link);
     if (length < 0 || static_cast<std::size_t>(length) >= sizeof link) throw FileFault(path, SystemCause());
     const std::string target(link, static_cast<std::size_t>(length));
-    name = target.starts_with('/') ? target : DirectoryOf(name) + "/" + target;
+    if (target.starts_with('/')) {
+      name = target;
+    } else {
+      name = DirectoryOf(name);
+      name += '/';
+      name += target;
+    }
   }
   throw FileFault(path, std::strerror(ELOOP));
 }
