@@ -4,10 +4,12 @@
 // row: the files, the command, its status, and what standard error says.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "formats/formats.h"
+#include "image_generators.h"
 #include "vorndis/memory_front_end.h"
 
 namespace vorndis {
@@ -182,6 +184,21 @@ TEST(VornInputs, NewSymbolsOfPassTwoInOneLine) {
     ++lines;
   }
   EXPECT_EQ(lines, 7U) << verbose.Err();
+}
+
+// An image that wraps past FFFF: whatever --check finds, its message names
+// the byte by its 16-bit address, where the image holds it.
+TEST(VornInputs, CheckNamesSixteenBitAddresses) {
+  const std::regex longAddress("16'[0-9A-F]{5,}");
+  int failures = 0;
+  for (unsigned seed = 0; seed < 200; ++seed) {
+    MemoryFrontEnd platform;
+    platform.AddFile("r.bin", testing::RandomImage(seed, 40));
+    if (RunVorn({"dis", "--check", "-m", "all", "-a", "0xFFFC", "r.bin"}, platform) == 0) continue;
+    ++failures;
+    EXPECT_FALSE(std::regex_search(platform.Err(), longAddress)) << seed << ": " << platform.Err();
+  }
+  RecordProperty("failures", failures);
 }
 
 }  // namespace
