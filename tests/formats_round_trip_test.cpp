@@ -98,9 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Detection{":00000001FF\r\n\x1A", ImageFormat::intelHex},
                       Detection{"0304E2\n:00000001FF\n", ImageFormat::intelHex},
                       Detection{"S10710\nS903E0001C\n", ImageFormat::sRecords},
-                      Detection{"S1\xBD\n:00000001FF\n", ImageFormat::raw},
-                      Detection{"S0030\n", ImageFormat::raw}, Detection{"SA030000FC\n", ImageFormat::raw},
-                      Detection{"Some text\n", ImageFormat::raw}));
+                      Detection{"S1\xBD\n:00000001FF\n", ImageFormat::raw}, Detection{"S0030\n", ImageFormat::raw},
+                      Detection{"SA030000FC\n", ImageFormat::raw}, Detection{"Some text\n", ImageFormat::raw}));
 
 }  // namespace
 }  // namespace vorndis
