@@ -133,8 +133,10 @@ std::string FinalName(const std::string& path) {
 void TakeOverAttributes(int fd, const std::string& target) {
   struct stat info {};
   if (::stat(target.c_str(), &info) == 0) {
-    ::fchmod(fd, info.st_mode & 07777);
+    // The owner first: a change of owner clears the set-user-ID and
+    // set-group-ID bits, which the permissions then give back.
     if (::fchown(fd, info.st_uid, info.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
+    ::fchmod(fd, info.st_mode & 07777);
     return;
   }
   const mode_t mask = ::umask(0);
