@@ -53,7 +53,6 @@ void CutRange(LoadedImage& image, const AddressRange& range) {
   image.loadAddress = range.begin;
 }
 
-
 // The image a 6809 can address: at most 64 KB; an entry inside
 // it; a raw image placed where it runs past FFFF wraps, with a warning.
 void CheckImage(const DisOptions& options, const LoadedImage& image, FrontEndPlatform& platform) {
