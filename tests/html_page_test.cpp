@@ -249,7 +249,7 @@ TEST(HtmlPage, CommentsInAnyEncodingAndDirectionOverridesAreReplaced) {
   const std::string page = platform.Text("x.html");
   EXPECT_NE(page.find("caf" + kReplacement + " " + kReplacement + "evil"), std::string::npos);
   EXPECT_EQ(page.find("\xE2\x80\xAE"), std::string::npos);
-  EXPECT_EQ(page.find("\xE9"), std::string::npos);
+  EXPECT_EQ(page.find('\xE9'), std::string::npos);
 }
 
 }  // namespace
