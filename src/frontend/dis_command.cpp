@@ -8,6 +8,7 @@
 #include "frontend/engine_run.h"
 #include "frontend/image_input.h"
 #include "frontend/round_trip_check.h"
+#include "frontend/run_files.h"
 #include "frontend/vorn_errors.h"
 #include "hints/hints_file.h"
 #include "html/html_page.h"
@@ -61,7 +62,8 @@ void CheckRoundTrip(const DisOptions& options, const LoadedImage& image, std::st
   try {
     const auto difference = FirstDifference(text, image, options.mode);
     if (!difference) return;
-    std::string cause = "the output does not give back the byte at " + Hex(difference->address) + " (" +
+    // The counter of a wrapped image goes on past FFFF; the byte sits at its 16-bit address.
+    std::string cause = "the output does not give back the byte at " + Hex(difference->address & 0xFFFF) + " (" +
                         Hex(difference->imageByte) + ", assembled ";
     cause += difference->assembledByte ? Hex(*difference->assembledByte) + ")" : "none)";
     throw FileFault(options.image, cause);
@@ -72,7 +74,7 @@ void CheckRoundTrip(const DisOptions& options, const LoadedImage& image, std::st
 
 // The page of the listing, with the map of the image and its entry points.
 void WriteHtml(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings, Console& console,
-               FrontEndPlatform& platform, std::string listing, const EngineResult& result) {
+               RunFiles& files, std::string listing, const EngineResult& result) {
   if (!options.listing) {
     // The page shows addresses and bytes: the listing of the same run.
     EngineSettings listed = settings;
@@ -90,17 +92,11 @@ void WriteHtml(const DisOptions& options, const LoadedImage& image, const Engine
   input.classes = ClassesFromListing(listing, input.base, image.bytes.size());
   input.entries = result.flowMap.entryPoints;
   input.listing = std::move(listing);
-  if (options.image != "-" && platform.SameFile(options.html, options.image)) {
-    throw FileFault(options.html, "is the image itself; name another page");
-  }
-  const std::unique_ptr<ReplacingOutput> page = platform.CreateReplacing(options.html);
-  page->Write(WriteHtmlPage(input));
-  if (!page->Close()) throw IoError(options.html + ": cannot be closed");
-  page->Commit();
+  files.Create(options.html).Write(WriteHtmlPage(input));
 }
 
 void WriteDisassembly(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings,
-                      Console& console, FrontEndPlatform& platform, OutputFile& output) {
+                      Console& console, RunFiles& files, OutputFile& output) {
   if (!options.xref && !options.check && options.html.empty()) {
     RunEngine(image.bytes, settings, console, output);
     return;
@@ -112,7 +108,7 @@ void WriteDisassembly(const DisOptions& options, const LoadedImage& image, const
   if (options.check) CheckRoundTrip(options, image, text.Text());
   output.Write(text.Text());
   if (!output.Close()) throw IoError(settings.outputName + ": cannot be closed");
-  if (!options.html.empty()) WriteHtml(options, image, settings, console, platform, text.Text(), result);
+  if (!options.html.empty()) WriteHtml(options, image, settings, console, files, text.Text(), result);
 }
 
 HintsMode HintsModeOf(DisMode mode) {
@@ -161,23 +157,32 @@ void CheckOptions(const DisOptions& options) {
   }
 }
 
+// What the run reads and writes, checked before anything is written.
+void NameFiles(const DisOptions& options, RunFiles& files) {
+  files.AddInput(options.image, "image");
+  if (!options.hints.empty()) files.AddInput(options.hints, "hints file");
+  if (options.output.empty()) {
+    files.AddStandardOutput("output");
+  } else {
+    files.AddOutput(options.output, "output");
+  }
+  if (!options.html.empty()) files.AddOutput(options.html, "HTML page");
+  files.CheckNoClash();
+}
+
 void Disassemble(const DisOptions& options, FrontEndPlatform& platform) {
   CheckOptions(options);
+  RunFiles files(platform);
+  NameFiles(options, files);
   const LoadedImage image = LoadImage(options, platform);
   RecordConsole console(platform, options.verbose);
   EngineSettings settings = SettingsFor(options, image);
   settings.collectReferences = options.xref;
   ApplyHints(options, image, settings, platform);
-  if (options.output.empty()) {
-    WriteDisassembly(options, image, settings, console, platform, platform.StandardOutput());
-    return;
-  }
-  if (options.image != "-" && platform.SameFile(options.output, options.image)) {
-    throw FileFault(options.output, "is the image itself; name another output");
-  }
-  const std::unique_ptr<ReplacingOutput> target = platform.CreateReplacing(options.output);
-  WriteDisassembly(options, image, settings, console, platform, *target);
-  target->Commit();
+  OutputFile& output = options.output.empty() ? platform.StandardOutput() : files.Create(options.output);
+  WriteDisassembly(options, image, settings, console, files, output);
+  console.WriteNewSymbolSummary();
+  files.CommitAll();
 }
 
 }  // namespace
