@@ -52,7 +52,7 @@ struct SymbolEntry {
 // ".ASCII" and ".FILL.8" lines; 16-bit words as ".16" lines, four to a
 // line; code pointers likewise, each value recorded as a jump target; the
 // 6809 vectors one to a line, each with its name in a comment.
-enum class AreaContent : std::uint8_t { bytes, words, codePointers, vectors };
+enum class AreaContent : std::uint8_t { bytes, words, codePointers, vectors, text };
 
 struct AreaEntry {
   AreaEntry* next = nullptr;

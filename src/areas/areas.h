@@ -27,6 +27,8 @@ void FormatByteData(RunState& state);
 // The instruction just decoded as a ".8" line of its bytes, the instruction
 // after " ; ".
 void FormatInstructionAsData(RunState& state);
+// An ".ASCII" line of a text area, every byte in it, escaped where it must be.
+void FormatText(RunState& state);
 // A ".16" line of a word area.
 void FormatWords(RunState& state);
 

@@ -60,6 +60,7 @@ void ReadEntry(HintsReading& reading, const Fields& fields) {
 void ReadCode(HintsReading& reading, const Fields& fields) {
   const FlowHints::Range range = ReadInsideRange(fields[0], reading.image);
   CheckNoOverlap(reading.dataRanges, range, "code", "data");
+  CheckNoOverlap(reading.stringRanges, range, "code", "string");
   reading.codeRanges.push_back({range, reading.line});
   reading.file.flow.code.push_back(range);
 }
@@ -71,20 +72,65 @@ void ReadData(HintsReading& reading, const Fields& fields) {
   reading.file.flow.data.push_back(range);
 }
 
+void ReadString(HintsReading& reading, const Fields& fields) {
+  const FlowHints::Range range = ReadInsideRange(fields[0], reading.image);
+  CheckNoOverlap(reading.codeRanges, range, "string", "code");
+  reading.stringRanges.push_back({range, reading.line});
+  reading.file.flow.strings.push_back(range);
+}
+
 void ReadWords(HintsReading& reading, const Fields& fields) {
   reading.file.words.push_back(ReadInsideWordRange(fields[0], reading.image));
 }
 
+constexpr std::string_view kEveryWord = "every";
+constexpr std::string_view kAtWord = "at";
+constexpr std::uint32_t kLongestRecord = 255;
+
+// "every N at K" behind the range: records of N bytes, the word at byte K.
+FlowHints::RecordTable ReadRecords(const HintsReading& reading, std::string_view rangeText, const Fields& words,
+                                   std::string_view usage) {
+  if (words.size() != 4 || !SameWordIgnoringCase(words[0], kEveryWord) || !SameWordIgnoringCase(words[2], kAtWord)) {
+    Fault(std::string(usage) + ": the records are given as every N at K");
+  }
+  FlowHints::RecordTable records;
+  records.range = ReadInsideRange(rangeText, reading.image);
+  records.every = static_cast<std::uint8_t>(ReadNumber(words[1], "the record length", 2, kLongestRecord));
+  records.at = static_cast<std::uint8_t>(ReadNumber(words[3], "the word's place", 0, records.every - 2U));
+  const std::uint32_t bytes = records.range.last - records.range.first + 1U;
+  if (bytes % records.every != 0) {
+    Fault("the range " + RangeText(records.range) + " holds " + std::to_string(bytes) +
+          " bytes, not whole records of " + std::to_string(records.every));
+  }
+  return records;
+}
+
 void ReadPointers(HintsReading& reading, const Fields& fields) {
-  reading.file.flow.pointers.push_back(ReadInsideWordRange(fields[0], reading.image));
+  if (fields.size() == 1) {
+    reading.file.flow.pointers.push_back(ReadInsideWordRange(fields[0], reading.image));
+    return;
+  }
+  reading.file.flow.records.push_back(
+      ReadRecords(reading, fields[0], Fields(fields.begin() + 1, fields.end()), "pointers RANGE every N at K"));
 }
 
 void ReadOffsets(HintsReading& reading, const Fields& fields) {
-  FlowHints::OffsetTable table;
-  table.range = ReadInsideWordRange(fields[0], reading.image);
-  table.selfRelative = fields[1] == kSelfRelativeBase;
-  if (!table.selfRelative) table.base = ReadAddress(fields[1], "the base");
-  reading.file.flow.offsets.push_back(table);
+  const bool selfRelative = fields[1] == kSelfRelativeBase;
+  const std::uint16_t base = selfRelative ? 0 : ReadAddress(fields[1], "the base");
+  if (fields.size() == 2) {
+    FlowHints::OffsetTable table;
+    table.range = ReadInsideWordRange(fields[0], reading.image);
+    table.selfRelative = selfRelative;
+    table.base = base;
+    reading.file.flow.offsets.push_back(table);
+    return;
+  }
+  FlowHints::RecordTable records =
+      ReadRecords(reading, fields[0], Fields(fields.begin() + 2, fields.end()), "offsets RANGE BASE every N at K");
+  records.offsets = true;
+  records.selfRelative = selfRelative;
+  records.base = base;
+  reading.file.flow.records.push_back(records);
 }
 
 std::uint8_t ReadArgumentCount(std::string_view text) {
@@ -175,17 +221,18 @@ struct DirectiveForm {
 };
 
 // In the order of HintKind.
-constexpr std::array<DirectiveForm, 10> kForms{{
+constexpr std::array<DirectiveForm, 11> kForms{{
     {HintKind::entry, 1, 2, "entry ADDR [NAME]", ReadEntry},
     {HintKind::code, 1, 1, "code RANGE", ReadCode},
     {HintKind::data, 1, 1, "data RANGE", ReadData},
     {HintKind::words, 1, 1, "words RANGE", ReadWords},
-    {HintKind::pointers, 1, 1, "pointers RANGE", ReadPointers},
-    {HintKind::offsets, 2, 2, "offsets RANGE BASE", ReadOffsets},
+    {HintKind::pointers, 1, 5, "pointers RANGE [every N at K]", ReadPointers},
+    {HintKind::offsets, 2, 6, "offsets RANGE BASE [every N at K]", ReadOffsets},
     {HintKind::after, 2, 3, "after SWI|SWI2|SWI3 N, after opcode OPCODE N or after ADDR N", ReadAfter},
     {HintKind::args, 2, 3, "args ROUTINE N or args ROUTINE string TERM", ReadArgs},
     {HintKind::label, 2, 2, "label ADDR NAME", ReadLabel},
     {HintKind::comment, 2, 2, "comment ADDR TEXT", ReadComment},
+    {HintKind::text, 1, 1, "string RANGE", ReadString},
 }};
 
 // The fields behind the directive's word. A comment directive's text is the
@@ -205,7 +252,7 @@ const DirectiveForm& FormOf(std::string_view word) {
     if (SameWordIgnoringCase(DirectiveWord(form.kind), word)) return form;
   }
   Fault("unknown directive " + Shown(word) +
-        ": entry, code, data, words, pointers, offsets, after, args, label or comment");
+        ": entry, code, data, string, words, pointers, offsets, after, args, label or comment");
 }
 
 }  // namespace
