@@ -10,7 +10,7 @@
 namespace vorndis {
 namespace {
 
-struct Run {
+struct DisRun {
   int status;
   std::string out;
   std::string err;
@@ -26,8 +26,8 @@ std::vector<std::uint8_t> JumpBlockImage() {
   return image;
 }
 
-Run Disassemble(const std::string& hints, const std::vector<std::uint8_t>& image = JumpBlockImage(),
-                std::vector<std::string> options = {}) {
+DisRun Disassemble(const std::string& hints, const std::vector<std::uint8_t>& image = JumpBlockImage(),
+                   std::vector<std::string> options = {}) {
   MemoryFrontEnd platform;
   platform.AddFile("x.bin", image);
   platform.AddFile("x.hints", std::string_view(hints));
@@ -41,10 +41,10 @@ Run Disassemble(const std::string& hints, const std::vector<std::uint8_t>& image
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(VornHintRanges, CodeRangeDecodesEveryInstructionInSequence) {
-  const Run without = Disassemble("");
+  const DisRun without = Disassemble("");
   ASSERT_EQ(without.status, 0) << without.err;
   EXPECT_FALSE(Has(without.out, "\tJUMP\t16^A_1011\n")) << without.out;
-  const Run run = Disassemble("code 0x1000-0x1008\n");
+  const DisRun run = Disassemble("code 0x1000-0x1008\n");
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* line : {"\tJUMP\t16^A_1010\n", "\tJUMP\t16^A_1011\n", "\tJUMP\t16^A_1012\n"}) {
     EXPECT_TRUE(Has(run.out, line)) << line << run.out;
@@ -54,7 +54,7 @@ TEST(VornHintRanges, CodeRangeDecodesEveryInstructionInSequence) {
 }
 
 TEST(VornHintRanges, InstructionPastTheRangeEndIsNamed) {
-  const Run run = Disassemble("code 0x1000-0x1004\n");
+  const DisRun run = Disassemble("code 0x1000-0x1004\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(Has(run.err, "x.hints:1: code 16'1000-16'1004: the instruction at 16'1003 runs past the range's end\n"))
       << run.err;
@@ -62,28 +62,28 @@ TEST(VornHintRanges, InstructionPastTheRangeEndIsNamed) {
 }
 
 TEST(VornHintRanges, StringRangeIsTextWithEveryByteInIt) {
-  const Run run = Disassemble("code 0x1000-0x1008\nstring 0x1009-0x100F\n");
+  const DisRun run = Disassemble("code 0x1000-0x1008\nstring 0x1009-0x100F\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(Has(run.out, "\t.ASCII\t\"HELLO<16'D><16'0>\"\n")) << run.out;
   EXPECT_EQ(run.err, "");
   // A text that starts with a byte no string holds, longer than a line.
   const std::vector<std::uint8_t> image{0x39, 0x01, '"', 'a', '<', 'b', 'c', 'd', 'e', 'f', 'g'};
-  const Run escaped = Disassemble("string 0x1001-0x100A\n", image);
+  const DisRun escaped = Disassemble("string 0x1001-0x100A\n", image);
   ASSERT_EQ(escaped.status, 0) << escaped.err;
   EXPECT_TRUE(Has(escaped.out, "\t.ASCII\t\"<16'1><16'22>a<16'3C>bcde\"\n\t.ASCII\t\"fg\"\n")) << escaped.out;
 }
 
 TEST(VornHintRanges, RecordsWithAPointerEach) {
-  const Run run = Disassemble("code 0x1000-0x1008\npointers 0x1013-0x101A every 4 at 2\n");
+  const DisRun run = Disassemble("code 0x1000-0x1008\npointers 0x1013-0x101A every 4 at 2\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(Has(run.out, "\t.ASCII\t\"AB\"\n\t.16\tA_1010\n\t.ASCII\t\"CD\"\n\t.16\tA_1011\n")) << run.out;
   // The same records as offsets from 16'1000, to the same routines.
   std::vector<std::uint8_t> image = JumpBlockImage();
   image[0x15] = 0x00, image[0x19] = 0x00;
-  const Run offsets = Disassemble("entry 0x1000\noffsets 0x1013-0x101A 0x1000 every 4 at 2\n", image);
+  const DisRun offsets = Disassemble("entry 0x1000\noffsets 0x1013-0x101A 0x1000 every 4 at 2\n", image);
   ASSERT_EQ(offsets.status, 0) << offsets.err;
   EXPECT_TRUE(Has(offsets.out, "A_1011:\n\tRET\n")) << offsets.out;
-  EXPECT_TRUE(Has(offsets.out, "\t.ASCII\t\"AB\"\n\t.16\t16'10\n")) << offsets.out;
+  EXPECT_TRUE(Has(offsets.out, "\t.16\t16'10\n\t.ASCII\t\"CD\"\n\t.16\t16'11\n")) << offsets.out;
 }
 
 TEST(VornHintRanges, RecordFaults) {
@@ -94,7 +94,7 @@ TEST(VornHintRanges, RecordFaults) {
            {"pointers 0x1013-0x101A each 4 at 2", "the records are given as every N at K"},
            {"code 0x1000-0x100A\nstring 0x1009-0x100F", "the string range 16'1009-16'100F overlaps the code range"},
        }) {
-    const Run run = Disassemble(hints + "\n");
+    const DisRun run = Disassemble(hints + "\n");
     EXPECT_EQ(run.status, 2) << hints;
     EXPECT_TRUE(Has(run.err, message)) << run.err;
     EXPECT_EQ(run.out, "");

@@ -63,6 +63,7 @@ void ReadCode(HintsReading& reading, const Fields& fields) {
   CheckNoOverlap(reading.stringRanges, range, "code", "string");
   reading.codeRanges.push_back({range, reading.line});
   reading.file.flow.code.push_back(range);
+  reading.file.flowLines.code.push_back(reading.line);
 }
 
 void ReadData(HintsReading& reading, const Fields& fields) {
@@ -70,6 +71,7 @@ void ReadData(HintsReading& reading, const Fields& fields) {
   CheckNoOverlap(reading.codeRanges, range, "data", "code");
   reading.dataRanges.push_back({range, reading.line});
   reading.file.flow.data.push_back(range);
+  reading.file.flowLines.data.push_back(reading.line);
 }
 
 void ReadString(HintsReading& reading, const Fields& fields) {
@@ -77,6 +79,7 @@ void ReadString(HintsReading& reading, const Fields& fields) {
   CheckNoOverlap(reading.codeRanges, range, "string", "code");
   reading.stringRanges.push_back({range, reading.line});
   reading.file.flow.strings.push_back(range);
+  reading.file.flowLines.strings.push_back(reading.line);
 }
 
 void ReadWords(HintsReading& reading, const Fields& fields) {
@@ -108,10 +111,12 @@ FlowHints::RecordTable ReadRecords(const HintsReading& reading, std::string_view
 void ReadPointers(HintsReading& reading, const Fields& fields) {
   if (fields.size() == 1) {
     reading.file.flow.pointers.push_back(ReadInsideWordRange(fields[0], reading.image));
+    reading.file.flowLines.pointers.push_back(reading.line);
     return;
   }
   reading.file.flow.records.push_back(
       ReadRecords(reading, fields[0], Fields(fields.begin() + 1, fields.end()), "pointers RANGE every N at K"));
+  reading.file.flowLines.records.push_back(reading.line);
 }
 
 void ReadOffsets(HintsReading& reading, const Fields& fields) {
@@ -123,6 +128,7 @@ void ReadOffsets(HintsReading& reading, const Fields& fields) {
     table.selfRelative = selfRelative;
     table.base = base;
     reading.file.flow.offsets.push_back(table);
+    reading.file.flowLines.offsets.push_back(reading.line);
     return;
   }
   FlowHints::RecordTable records =
@@ -131,6 +137,7 @@ void ReadOffsets(HintsReading& reading, const Fields& fields) {
   records.selfRelative = selfRelative;
   records.base = base;
   reading.file.flow.records.push_back(records);
+  reading.file.flowLines.records.push_back(reading.line);
 }
 
 std::uint8_t ReadArgumentCount(std::string_view text) {
@@ -161,6 +168,7 @@ void AddAfterOpcode(HintsReading& reading, NamedOpcode opcode, std::string_view 
   const std::uint32_t code = static_cast<std::uint32_t>(opcode.page) << 8 | opcode.opcode;
   TakeOnce(reading, {HintKind::after, kOpcodeKeyMark | code}, "the bytes after the opcode " + Hex(code) + " are");
   reading.file.flow.afterOpcode.push_back({opcode.page, opcode.opcode, ReadArgumentCount(count)});
+  reading.file.flowLines.afterOpcode.push_back(reading.line);
 }
 
 void ReadAfter(HintsReading& reading, const Fields& fields) {
@@ -176,6 +184,7 @@ void ReadAfter(HintsReading& reading, const Fields& fields) {
   const std::uint16_t address = ReadInsideAddress(fields[0], reading.image);
   TakeOnce(reading, {HintKind::after, address}, "the bytes after the instruction at " + Hex(address) + " are");
   reading.file.flow.afterAddress.push_back({address, ReadArgumentCount(fields[1])});
+  reading.file.flowLines.afterAddress.push_back(reading.line);
 }
 
 void ReadArgs(HintsReading& reading, const Fields& fields) {

@@ -65,6 +65,11 @@ struct HintsFile {
   std::vector<Name> labels;
   std::vector<Comment> comments;
   std::vector<Directive> directives;  // every directive line, in file order
+  // The line of each item of `flow`, item for item.
+  struct FlowLines {
+    std::vector<std::size_t> code, data, strings, pointers, offsets, records, afterOpcode, afterAddress, arguments;
+  };
+  FlowLines flowLines;
 };
 
 // A hints file that cannot be used. what() is "FILE:LINE: message".
