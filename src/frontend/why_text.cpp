@@ -205,7 +205,7 @@ class WhyWriter {
       return std::move(text_);
     }
     const std::string reference = ReferenceText(address);
-    what += reference.empty() ? ": nothing refers to it" : reference.substr(1);
+    what += reference.empty() ? ": nothing refers to it" : ":" + reference.substr(1);
     const bool failed = std::binary_search(mapped_.map->failedStarts.begin(), mapped_.map->failedStarts.end(), address);
     if (failed) what += "; a path began here and was undone";
     const TrialResult trial = DecodeInSequence(mapped_, address, kTrialLength, false);

@@ -280,8 +280,11 @@ std::string TrialText(const MappedImage& mapped, const TrialResult& trial) {
       }
       return "meets the undefined opcode " + Hex(opcode) + " at " + at;
     }
-    case TrialEnd::kRunsIntoCode:
-      return "runs into the instruction at " + Hex(mapped.InstructionStart(trial.at)) + " out of step at " + at;
+    case TrialEnd::kRunsIntoCode: {
+      std::uint16_t code = trial.at;
+      while (!mapped.IsCode(code)) ++code;  // the instruction at `at` overlaps code: one of its bytes is
+      return "runs out of step into the instruction at " + Hex(mapped.InstructionStart(code)) + " with the one at " + at;
+    }
     case TrialEnd::kRunsIntoData: return "runs into the table at " + at;
     case TrialEnd::kOffImage: return "leads out of the image at " + at;
     case TrialEnd::kJoinsCode:
