@@ -145,7 +145,15 @@ std::optional<std::uint8_t> HintedArguments(const Analysis& analysis, const Inst
     if (hint.address == address) return hint.count;
   }
   for (const auto& hint : analysis.hints.afterOpcode) {
-    if (hint.page == info.page && hint.opcode == info.opcode) return hint.count;
+    if (hint.page != info.page || hint.opcode != info.opcode) continue;
+    if (!hint.string) return hint.count;
+    // The string runs to its terminator, which must come within a count's reach.
+    const std::size_t next = analysis.Offset(address) + info.length;
+    constexpr std::size_t kLongest = 255;
+    for (std::size_t k = next; k < analysis.image.size() && k - next < kLongest; ++k) {
+      if (analysis.image[k] == hint.terminator) return static_cast<std::uint8_t>(k - next + 1);
+    }
+    return std::uint8_t{0};
   }
   return std::nullopt;
 }

@@ -63,7 +63,9 @@ struct FlowHints {
   struct ArgumentsAfterOpcode {
     std::uint8_t page = 0;  // 0, 0x10 or 0x11
     std::uint8_t opcode = 0;
-    std::uint8_t count = 0;
+    std::uint8_t count = 0;  // fixed bytes, when not a string
+    bool string = false;     // a string ended by `terminator`, which belongs to it
+    std::uint8_t terminator = 0;
   };
   std::vector<ArgumentsAfterOpcode> afterOpcode;
   struct ArgumentsAfterAddress {

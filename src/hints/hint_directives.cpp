@@ -164,23 +164,38 @@ NamedOpcode ReadOpcodeNumber(std::string_view text) {
   return {{}, page, opcode};
 }
 
-void AddAfterOpcode(HintsReading& reading, NamedOpcode opcode, std::string_view count) {
+// The bytes behind an opcode: N, or "string TERM".
+void AddAfterOpcode(HintsReading& reading, NamedOpcode opcode, const Fields& bytes) {
   const std::uint32_t code = static_cast<std::uint32_t>(opcode.page) << 8 | opcode.opcode;
   TakeOnce(reading, {HintKind::after, kOpcodeKeyMark | code}, "the bytes after the opcode " + Hex(code) + " are");
-  reading.file.flow.afterOpcode.push_back({opcode.page, opcode.opcode, ReadArgumentCount(count)});
+  FlowHints::ArgumentsAfterOpcode after{opcode.page, opcode.opcode, 0, false, 0};
+  if (bytes.size() == 1) {
+    after.count = ReadArgumentCount(bytes[0]);
+  } else if (bytes.size() == 2 && SameWordIgnoringCase(bytes[0], kStringWord)) {
+    after.string = true;
+    after.terminator = static_cast<std::uint8_t>(ReadNumber(bytes[1], "the terminator", 0, kHighestByte));
+  } else {
+    Fault("after SWI|SWI2|SWI3 N or after SWI|SWI2|SWI3 string TERM: " + Shown(bytes[0]) +
+          " stands where N or the word string belongs");
+  }
+  reading.file.flow.afterOpcode.push_back(after);
   reading.file.flowLines.afterOpcode.push_back(reading.line);
 }
 
 void ReadAfter(HintsReading& reading, const Fields& fields) {
   const bool numberedOpcode = SameWordIgnoringCase(fields[0], kOpcodeWord);
-  if (numberedOpcode != (fields.size() == 3)) {
+  const std::optional<NamedOpcode> named = FindNamedOpcode(fields[0]);
+  const std::size_t opcodeFields = numberedOpcode ? 2 : 1;
+  const bool string = fields.size() > opcodeFields && SameWordIgnoringCase(fields[opcodeFields], kStringWord);
+  const bool fits = fields.size() == opcodeFields + (string ? 2 : 1) && (!string || numberedOpcode || named);
+  if (!fits) {
     Fault("after SWI|SWI2|SWI3 N, after opcode OPCODE N or after ADDR N: " + std::to_string(fields.size()) +
           " fields do not make one");
   }
-  if (numberedOpcode) return AddAfterOpcode(reading, ReadOpcodeNumber(fields[1]), fields[2]);
-  if (const std::optional<NamedOpcode> named = FindNamedOpcode(fields[0])) {
-    return AddAfterOpcode(reading, *named, fields[1]);
+  if (numberedOpcode) {
+    return AddAfterOpcode(reading, ReadOpcodeNumber(fields[1]), Fields(fields.begin() + 2, fields.end()));
   }
+  if (named) return AddAfterOpcode(reading, *named, Fields(fields.begin() + 1, fields.end()));
   const std::uint16_t address = ReadInsideAddress(fields[0], reading.image);
   TakeOnce(reading, {HintKind::after, address}, "the bytes after the instruction at " + Hex(address) + " are");
   reading.file.flow.afterAddress.push_back({address, ReadArgumentCount(fields[1])});
@@ -237,7 +252,7 @@ constexpr std::array<DirectiveForm, 11> kForms{{
     {HintKind::words, 1, 1, "words RANGE", ReadWords},
     {HintKind::pointers, 1, 5, "pointers RANGE [every N at K]", ReadPointers},
     {HintKind::offsets, 2, 6, "offsets RANGE BASE [every N at K]", ReadOffsets},
-    {HintKind::after, 2, 3, "after SWI|SWI2|SWI3 N, after opcode OPCODE N or after ADDR N", ReadAfter},
+    {HintKind::after, 2, 4, "after SWI|SWI2|SWI3 N, after opcode OPCODE N or after ADDR N", ReadAfter},
     {HintKind::args, 2, 3, "args ROUTINE N or args ROUTINE string TERM", ReadArgs},
     {HintKind::label, 2, 2, "label ADDR NAME", ReadLabel},
     {HintKind::comment, 2, 2, "comment ADDR TEXT", ReadComment},

@@ -239,8 +239,9 @@ class EffectCheck {
     const bool found = AnyInstruction(
         [&](const InstructionInfo& info) { return info.page == after.page && info.opcode == after.opcode; });
     if (!found) {
-      Warn(line,
-           "after " + name + " " + std::to_string(after.count) + " changed nothing: no " + name + " lies in the code");
+      const std::string bytes =
+          after.string ? "string " + std::to_string(after.terminator) : std::to_string(after.count);
+      Warn(line, "after " + name + " " + bytes + " changed nothing: no " + name + " lies in the code");
     }
   }
 
@@ -283,7 +284,8 @@ std::string TrialText(const MappedImage& mapped, const TrialResult& trial) {
     case TrialEnd::kRunsIntoCode: {
       std::uint16_t code = trial.at;
       while (!mapped.IsCode(code)) ++code;  // the instruction at `at` overlaps code: one of its bytes is
-      return "runs out of step into the instruction at " + Hex(mapped.InstructionStart(code)) + " with the one at " + at;
+      return "runs out of step into the instruction at " + Hex(mapped.InstructionStart(code)) + " with the one at " +
+             at;
     }
     case TrialEnd::kRunsIntoData: return "runs into the table at " + at;
     case TrialEnd::kOffImage: return "leads out of the image at " + at;
