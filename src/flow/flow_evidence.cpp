@@ -94,11 +94,17 @@ std::optional<std::uint16_t> BehindArguments(const MappedImage& mapped, std::uin
 
 class ReachSearch {
  public:
-  explicit ReachSearch(const MappedImage& mapped) : mapped_(mapped), reaches_(mapped.image.size()) {}
+  explicit ReachSearch(const MappedImage& mapped)
+      : mapped_(mapped), reaches_(mapped.image.size()), seen_(mapped.image.size(), false) {}
 
   std::vector<Reach> Run() {
     for (const EntryRecord& entry : mapped_.map->entryOrigins) {
       if (Take(entry.address, {ReachKind::kEntry, entry.address, entry.origin})) Spread();
+    }
+    // Code no chain from an entry leads to (the rest of a code hint's range)
+    // still leads on: what it reaches gets it as its origin.
+    for (std::size_t k = 0; k < seen_.size(); ++k) {
+      if (Take(mapped_.base + k, {})) Spread();
     }
     return std::move(reaches_);
   }
@@ -108,9 +114,10 @@ class ReachSearch {
     if (!mapped_.Inside(address) ||
         mapped_.ClassAt(static_cast<std::uint16_t>(address)) != ByteClass::kInstructionStart)
       return false;
-    Reach& known = reaches_[mapped_.Offset(static_cast<std::uint16_t>(address))];
-    if (known.kind != ReachKind::kNone) return false;
-    known = reach;
+    const std::size_t offset = mapped_.Offset(static_cast<std::uint16_t>(address));
+    if (seen_[offset]) return false;
+    seen_[offset] = true;
+    reaches_[offset] = reach;
     queue_.push_back(static_cast<std::uint16_t>(address));
     return true;
   }
@@ -134,6 +141,7 @@ class ReachSearch {
 
   const MappedImage& mapped_;
   std::vector<Reach> reaches_;
+  std::vector<bool> seen_;
   std::deque<std::uint16_t> queue_;
 };
 

@@ -45,6 +45,7 @@ class Proposer {
     }
     for (const std::uint16_t start : mapped_.map->failedStarts) ProposeArguments(start);
     ProposeDispatchTables();
+    KeepFirstByte();
     std::string text =
         "## Hints proposed by vorn dis where the flow analysis was unsure. Each line below\n"
         "## that begins with a single # is a directive: remove that # to use it.\n";
@@ -56,6 +57,19 @@ class Proposer {
  private:
   void Propose(const std::string& directive, const std::string& reason) {
     lines_.push_back("# " + directive + "  # " + reason + "\n");
+    entries_ = entries_ || directive.starts_with("entry");
+  }
+
+  // An entry given replaces the first byte as an entry: where the first byte
+  // was the only one, it is proposed with them.
+  void KeepFirstByte() {
+    const std::vector<EntryRecord>& origins = mapped_.map->entryOrigins;
+    const bool firstByte = std::any_of(origins.begin(), origins.end(), [](const EntryRecord& entry) {
+      return entry.origin == EntryOrigin::kFirstByte;
+    });
+    if (!entries_ || !firstByte) return;
+    lines_.insert(lines_.begin(), "# entry " + Address(mapped_.base) +
+                                      "  # the first byte: an entry given replaces it, so it is given too\n");
   }
 
   // Runs of bytes that are neither code, nor words, nor a fill: [begin, end) as offsets.
@@ -220,6 +234,7 @@ class Proposer {
   const MappedImage& mapped_;
   std::vector<std::string> lines_;
   std::set<std::string> proposed_;
+  bool entries_ = false;
 };
 
 }  // namespace
