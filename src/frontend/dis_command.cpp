@@ -105,7 +105,7 @@ EngineResult WriteDisassembly(const DisOptions& options, const LoadedImage& imag
                               Console& console, FrontEndPlatform& platform, OutputFile& output) {
   if (!options.xref && !options.check && options.html.empty()) return RunEngine(image.bytes, settings, console, output);
   StringOutput text;
-  const EngineResult result = RunEngine(image.bytes, settings, console, text);
+  EngineResult result = RunEngine(image.bytes, settings, console, text);
   const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
   if (options.xref) text.Text() = AddCrossReferences(text.Text(), lineEnd, result.references, result.labelLines);
   if (options.check) CheckRoundTrip(options, image, text.Text());

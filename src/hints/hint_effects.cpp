@@ -135,8 +135,9 @@ class EffectCheck {
       }
       if (c != ByteClass::kInstructionStart) {
         const InstructionInfo info = hinted_.Decode(at);
-        const std::string why = info.defined ? NotCode(at) : "is no instruction";
-        return Warn(line, what + ": the byte at " + Hex(at) + " " + why);
+        std::string message = what + ": the byte at " + Hex(at) + " ";
+        message += info.defined ? NotCode(at) : "is no instruction";
+        return Warn(line, message);
       }
       const InstructionInfo info = hinted_.Decode(at);
       behindArguments = info.flow == FlowKind::kCall || info.flow == FlowKind::kSoftwareTrap ||
@@ -304,6 +305,7 @@ std::vector<std::string> HintEffectWarnings(const HintsFile& hints, const Mapped
   std::stable_sort(warnings.begin(), warnings.end(),
                    [](const Warning& a, const Warning& b) { return a.line < b.line; });
   std::vector<std::string> texts;
+  texts.reserve(warnings.size());
   for (const Warning& warning : warnings) {
     texts.push_back(hints.fileName + ":" + std::to_string(warning.line) + ": " + warning.message);
   }
