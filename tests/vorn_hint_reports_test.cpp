@@ -177,5 +177,21 @@ TEST(VornHintReports, SuggestedHintsAreCommentsThatReadBackUncommented) {
   EXPECT_TRUE(Has(taken.out, "A_1010:\n\tMOVE\t#I_1,A\n")) << taken.out;
 }
 
+TEST(VornHintReports, SuggestedStringsBehindCallsAndTraps) {
+  // 1000 BEQ 1004, BRA *; 1004 JSR 1020 with "HI" and the end byte 04 behind
+  // it, then RTS; 100B fill; 1020 a routine that steps over the text.
+  std::vector<std::uint8_t> image{0x27, 0x02, 0x20, 0xFE, 0xBD, 0x10, 0x20, 'H', 'I', 0x04, 0x39};
+  image.insert(image.end(), 21, 0x01);
+  image.insert(image.end(), {0xEC, 0xE4, 0xC3, 0x00, 0x03, 0xED, 0xE4, 0x39});
+  MemoryFrontEnd platform;
+  ASSERT_EQ(Disassemble(image, "", {"--suggest-hints", "p.hints"}, &platform).status, 0);
+  const std::vector<std::uint8_t> bytes = platform.ReadWhole("p.hints");
+  const std::string proposed(bytes.begin(), bytes.end());
+  EXPECT_TRUE(Has(proposed,
+                  "# args 0x1020 string 4  # the bytes behind the call at 16'1004 do not decode; text ended "
+                  "by 16'04 skipped, the rest does\n"))
+      << proposed;
+}
+
 }  // namespace
 }  // namespace vorndis

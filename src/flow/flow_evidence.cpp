@@ -17,17 +17,15 @@ bool Leaves(const InstructionInfo& info) {
 }
 
 // Where a decode of `info` at `address` stops, or nothing when it goes on.
-std::optional<TrialEnd> Obstacle(const MappedImage& mapped, std::uint16_t address, const InstructionInfo& info,
-                                 bool first) {
+std::optional<TrialEnd> Obstacle(const MappedImage& mapped, std::uint16_t address, const InstructionInfo& info) {
   const std::size_t offset = mapped.Offset(address);
-  if (!first && mapped.map->classes[offset] == ByteClass::kInstructionStart) return TrialEnd::kJoinsCode;
+  // On an instruction of the map the decode agrees with it from here on.
+  if (mapped.map->classes[offset] == ByteClass::kInstructionStart) return TrialEnd::kJoinsCode;
   if (!mapped.Inside(std::uint32_t{address} + info.length - 1U)) return TrialEnd::kOffImage;
   if (!info.defined) return TrialEnd::kUndefined;
   for (std::size_t k = offset; k < offset + info.length; ++k) {
     const ByteClass c = mapped.map->classes[k];
-    if (IsCodeClass(c) && !(k == offset && first && c == ByteClass::kInstructionStart)) {
-      return TrialEnd::kRunsIntoCode;
-    }
+    if (IsCodeClass(c)) return TrialEnd::kRunsIntoCode;
     if (c == ByteClass::kWords) return TrialEnd::kRunsIntoData;
   }
   if (info.operand == OperandKind::kRelative && !mapped.Inside(info.value)) return TrialEnd::kOffImage;
@@ -58,8 +56,7 @@ TrialResult DecodeInSequence(const MappedImage& mapped, std::uint16_t from, int 
       return result;
     }
     const InstructionInfo info = mapped.Decode(static_cast<std::uint16_t>(address));
-    if (const std::optional<TrialEnd> end =
-            Obstacle(mapped, static_cast<std::uint16_t>(address), info, address == from)) {
+    if (const std::optional<TrialEnd> end = Obstacle(mapped, static_cast<std::uint16_t>(address), info)) {
       result.end = *end;
       return result;
     }

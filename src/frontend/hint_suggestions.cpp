@@ -20,8 +20,9 @@ constexpr int kLeastInstructions = 6;
 constexpr int kArgumentPeek = 8;  // instructions behind skipped arguments that must decode
 constexpr std::uint8_t kMostArguments = 8;
 constexpr int kTrialLength = 400;
-constexpr std::size_t kLeastWords = 3;  // code addresses in a row that make a table
-constexpr int kLookBack = 6;            // instructions before a computed jump searched for its table
+constexpr std::size_t kLongestString = 255;  // as an args or after string can be
+constexpr std::size_t kLeastWords = 3;       // code addresses in a row that make a table
+constexpr int kLookBack = 6;                 // instructions before a computed jump searched for its table
 
 std::string Address(std::uint32_t value) {
   constexpr const char* kDigits = "0123456789ABCDEF";
@@ -162,22 +163,46 @@ class Proposer {
     return Clean(DecodeInSequence(mapped_, static_cast<std::uint16_t>(from), kArgumentPeek, false).end);
   }
 
+  // Text behind the call up to a byte that ends it (a control byte or one
+  // with its high bit), perhaps after a first byte of any value (an error's
+  // number): the length with the end byte, or 0.
+  std::size_t StringBehind(std::uint32_t next) const {
+    constexpr std::size_t kShortestText = 2;
+    for (std::size_t k = 0; k < kLongestString && mapped_.Inside(next + k); ++k) {
+      const std::uint8_t byte = mapped_.image[mapped_.Offset(static_cast<std::uint16_t>(next + k))];
+      if (Printable(byte) || k == 0) continue;
+      return k >= kShortestText ? k + 1 : 0;
+    }
+    return 0;
+  }
+
+  // An args or after line for the instruction at `at`: a string up to its
+  // end byte when the text behind it is one, else the fewest bytes that make
+  // the rest decode.
   void ProposeSkip(std::uint16_t at, const InstructionInfo& info, std::uint32_t next) {
+    std::string directive;
+    if (info.flow == FlowKind::kSoftwareTrap) {
+      directive = std::string("after ") + (info.page == 0 ? "SWI" : info.page == 0x10 ? "SWI2" : "SWI3");
+    } else if (info.hasTarget) {
+      directive = "args " + Address(info.value);
+    } else {
+      directive = "after " + Address(at);
+    }
+    const std::string behind = "the bytes behind the " + std::string(info.flow == FlowKind::kCall ? "call" : "trap") +
+                               " at " + Hex(at) + " do not decode; ";
+    const std::size_t text = StringBehind(next);
+    const bool stringForm = info.flow == FlowKind::kSoftwareTrap || info.hasTarget;
+    if (stringForm && text != 0 && DecodesAhead(next + text)) {
+      const std::uint8_t end = mapped_.image[mapped_.Offset(static_cast<std::uint16_t>(next + text - 1))];
+      if (!proposed_.insert(directive).second) return;
+      return Propose(directive + " string " + std::to_string(end),
+                     behind + "text ended by " + Hex(end) + " skipped, the rest does");
+    }
     for (std::uint8_t count = 1; count <= kMostArguments; ++count) {
       if (!DecodesAhead(next + count)) continue;
-      const std::string reason = "the bytes behind the " + std::string(info.flow == FlowKind::kCall ? "call" : "trap") +
-                                 " at " + Hex(at) + " do not decode; " + std::to_string(count) +
-                                 " bytes skipped, the rest does";
-      std::string directive;
-      if (info.flow == FlowKind::kSoftwareTrap) {
-        directive = std::string("after ") + (info.page == 0 ? "SWI" : info.page == 0x10 ? "SWI2" : "SWI3");
-      } else if (info.hasTarget) {
-        directive = "args " + Address(info.value);
-      } else {
-        directive = "after " + Address(at);
-      }
       if (!proposed_.insert(directive).second) return;
-      return Propose(directive + " " + std::to_string(count), reason);
+      return Propose(directive + " " + std::to_string(count),
+                     behind + std::to_string(count) + " bytes skipped, the rest does");
     }
   }
 
