@@ -124,6 +124,20 @@ TEST(VornHintReports, WhyACodeByteShowsItsChainToAnEntry) {
             "16'1000: code: an entry: the image's first byte, as no other entry is known\n");
 }
 
+TEST(VornHintReports, WhyNamesTheVectorOfAnEntry) {
+  // FFE0 NOP, RTS; the vectors at FFF2-FFFF: RESET to FFE0, the others to the RTS.
+  std::vector<std::uint8_t> image(0x20, 0xFF);
+  image[0] = 0x12, image[1] = 0x39;
+  for (std::size_t vector = 0x12; vector < 0x1E; vector += 2) image[vector] = 0xFF, image[vector + 1] = 0xE1;
+  image[0x1E] = 0xFF, image[0x1F] = 0xE0;
+  MemoryFrontEnd platform;
+  platform.AddFile("x.bin", image);
+  ASSERT_EQ(RunVorn({"dis", "-a", "0xFFE0", "--why", "0xFFE1", "x.bin"}, platform), 0) << platform.Err();
+  EXPECT_EQ(platform.Out(),
+            "16'FFE1: code: on the straight run of instructions from 16'FFE0\n"
+            "16'FFE0: code: an entry: the RESET vector at 16'FFFE\n");
+}
+
 TEST(VornHintReports, WhyADataByteSaysWhatATrialMet) {
   const ReportRun run = Disassemble(SmallImage(), "", {"--why", "0x1006"});
   ASSERT_EQ(run.status, 0) << run.err;

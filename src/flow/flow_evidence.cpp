@@ -1,5 +1,6 @@
 #include "flow/flow_evidence.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace vorndis {
@@ -89,13 +90,28 @@ std::optional<std::uint16_t> BehindArguments(const MappedImage& mapped, std::uin
   return std::nullopt;
 }
 
+// The entries in the order the analysis followed them: those it had before
+// it began (hints, vectors, -e, the first byte) went onto its work list, a
+// stack, and came off it last first; the later ones it followed at once.
+std::vector<EntryRecord> InOrderTaken(const std::vector<EntryRecord>& added) {
+  const auto known = [](const EntryRecord& entry) {
+    return entry.origin == EntryOrigin::kTableHint || entry.origin == EntryOrigin::kCodeHint ||
+           entry.origin == EntryOrigin::kVector || entry.origin == EntryOrigin::kGiven ||
+           entry.origin == EntryOrigin::kFirstByte;
+  };
+  std::vector<EntryRecord> order = added;
+  const auto later = std::find_if_not(order.begin(), order.end(), known);
+  std::reverse(order.begin(), later);
+  return order;
+}
+
 class ReachSearch {
  public:
   explicit ReachSearch(const MappedImage& mapped)
       : mapped_(mapped), reaches_(mapped.image.size()), seen_(mapped.image.size(), false) {}
 
   std::vector<Reach> Run() {
-    for (const EntryRecord& entry : mapped_.map->entryOrigins) {
+    for (const EntryRecord& entry : InOrderTaken(mapped_.map->entryOrigins)) {
       if (Take(entry.address, {ReachKind::kEntry, entry.address, entry.origin})) Spread();
     }
     // Code no chain from an entry leads to (the rest of a code hint's range)
