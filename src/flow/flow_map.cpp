@@ -182,9 +182,7 @@ FlowMap ToMap(const Analysis& analysis) {
   for (const FlowHints::Range& range : analysis.hints.strings) map.texts.push_back(range);
   std::sort(map.texts.begin(), map.texts.end(),
             [](const FlowHints::Range& a, const FlowHints::Range& b) { return a.first < b.first; });
-  for (std::size_t k = 0; k < analysis.failedStart.size(); ++k) {
-    if (analysis.failedStart[k]) map.failedStarts.push_back(analysis.AddressOf(k));
-  }
+  map.failedStart = analysis.failedStart;
   map.tables = analysis.tables;
   std::sort(map.tables.begin(), map.tables.end(),
             [](const WordTable& a, const WordTable& b) { return a.address < b.address; });

@@ -125,12 +125,12 @@ struct EntryRecord {
 };
 
 struct FlowMap {
-  std::vector<ByteClass> classes;           // one per image byte
-  std::vector<std::uint16_t> entryPoints;   // every entry the code was followed from, ascending
-  std::vector<WordTable> tables;            // ascending by address, the vector table included
-  std::vector<EntryRecord> entryOrigins;    // each entry once, with what made it one first, in the order taken
-  std::vector<FlowHints::Range> texts;      // the strings of the hints, written as text
-  std::vector<std::uint16_t> failedStarts;  // where a path began and was undone, ascending
+  std::vector<ByteClass> classes;          // one per image byte
+  std::vector<std::uint16_t> entryPoints;  // every entry the code was followed from, ascending
+  std::vector<WordTable> tables;           // ascending by address, the vector table included
+  std::vector<EntryRecord> entryOrigins;   // each entry once, with what made it one first, in the order taken
+  std::vector<FlowHints::Range> texts;     // the strings of the hints, written as text
+  std::vector<bool> failedStart;           // per image byte: a path began there and was undone
 };
 
 FlowMap AnalyzeFlow(const FlowInput& input);

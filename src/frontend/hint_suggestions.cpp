@@ -44,7 +44,9 @@ class Proposer {
       ProposeTable(begin, end);
       ProposeEntry(begin, end);
     }
-    for (const std::uint16_t start : mapped_.map->failedStarts) ProposeArguments(start);
+    for (std::size_t k = 0; k < mapped_.map->failedStart.size(); ++k) {
+      if (mapped_.map->failedStart[k]) ProposeArguments(AddressOf(k));
+    }
     ProposeDispatchTables();
     KeepFirstByte();
     std::string text =

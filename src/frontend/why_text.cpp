@@ -205,8 +205,13 @@ class WhyWriter {
       return std::move(text_);
     }
     const std::string reference = ReferenceText(address);
-    what += reference.empty() ? ": nothing refers to it" : ":" + reference.substr(1);
-    const bool failed = std::binary_search(mapped_.map->failedStarts.begin(), mapped_.map->failedStarts.end(), address);
+    if (reference.empty()) {
+      what += ": nothing refers to it";
+    } else {
+      what += ':';
+      what.append(reference, 1);  // without the "; " that joins it elsewhere
+    }
+    const bool failed = mapped_.map->failedStart[mapped_.Offset(address)];
     if (failed) what += "; a path began here and was undone";
     const TrialResult trial = DecodeInSequence(mapped_, address, kTrialLength, false);
     what += "; a trial from " + Hex(address) + " " + TrialText(mapped_, trial);
