@@ -93,6 +93,10 @@ TEST(VornHintRanges, RecordFaults) {
            {"pointers 0x1013-0x101A every 1 at 0", "the record length 1 is not 2 to 255"},
            {"pointers 0x1013-0x101A each 4 at 2", "the records are given as every N at K"},
            {"code 0x1000-0x100A\nstring 0x1009-0x100F", "the string range 16'1009-16'100F overlaps the code range"},
+           {"after SWI strang 0", "3 fields do not make one"},
+           {"after SWI string 256", "the terminator 256 is not 0 to 255"},
+           {"after opcode 0x103F string", "3 fields do not make one"},
+           {"after 0x1000 string 0", "3 fields do not make one"},
        }) {
     const DisRun run = Disassemble(hints + "\n");
     EXPECT_EQ(run.status, 2) << hints;

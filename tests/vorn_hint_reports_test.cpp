@@ -104,6 +104,12 @@ TEST(VornHintReports, AfterATrapAStringToItsTerminator) {
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(Has(run.out, "\tTRAP\t#1\n\t.ASCII\t\"AB<16'0>\"\n\tTRAP\t#1\n\t.ASCII\t\"C<16'0>\"\n\tRET\n"))
       << run.out;
+  // The same for an opcode given by its number: SWI2, "X" and the end byte 04.
+  const std::vector<std::uint8_t> page2{0x10, 0x3F, 'X', 0x04, 0x39};
+  const ReportRun numbered = Disassemble(page2, "after opcode 0x103F string 4\n");
+  ASSERT_EQ(numbered.status, 0) << numbered.err;
+  EXPECT_EQ(numbered.err, "");
+  EXPECT_TRUE(Has(numbered.out, "\tTRAP\t#2\n\t.ASCII\t\"X<16'4>\"\n\tRET\n")) << numbered.out;
 }
 
 TEST(VornHintReports, WhyACodeByteShowsItsChainToAnEntry) {
