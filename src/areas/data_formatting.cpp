@@ -116,6 +116,8 @@ void FormatByteList(RunState& state, int first, Items& items) {
 void FormatData(RunState& state) {
   if (state.currentArea->content == AreaContent::bytes) {
     FormatByteData(state);
+  } else if (state.currentArea->content == AreaContent::text) {
+    FormatText(state);
   } else {
     FormatOtherData(state);
   }

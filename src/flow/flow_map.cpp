@@ -71,6 +71,13 @@ void Analysis::AddEntry(std::uint16_t address) {
   isTarget[Offset(address)] = true;
   worklist.push_back(address);
   entryPoints.push_back(address);
+  entryRecords.push_back({address, entryOrigin});
+}
+
+void Analysis::AddTarget(std::uint16_t address) {
+  if (!Inside(address)) return;
+  isTarget[Offset(address)] = true;
+  worklist.push_back(address);
 }
 
 void Analysis::AddTable(const WordTable& table) {
@@ -84,9 +91,16 @@ void Analysis::AddTable(const WordTable& table) {
 }
 
 void FollowWithTables(Analysis& analysis) {
+  // While following, entries come only from JMP [addr] pointers; then from tables.
+  const EntryOrigin outside = analysis.entryOrigin;
+  bool tables = false;
   do {
+    analysis.entryOrigin = EntryOrigin::kCodePointer;
     FollowAll(analysis);
-  } while (ResolveDispatchTables(analysis));
+    analysis.entryOrigin = EntryOrigin::kDispatchTable;
+    tables = ResolveDispatchTables(analysis);
+  } while (tables);
+  analysis.entryOrigin = outside;
 }
 
 namespace {
@@ -105,6 +119,7 @@ bool AddVectorEntries(Analysis& analysis) {
   table.codePointers = true;
   analysis.AddTable(table);
   bool any = false;
+  analysis.entryOrigin = EntryOrigin::kVector;
   for (int k = 0; k < kVectorCount; ++k) {  // the work list is a stack: RESET, pushed last, goes first
     const std::uint16_t value = analysis.WordAt(offset + 2 * static_cast<std::size_t>(k));
     if (analysis.Inside(value)) {
@@ -117,12 +132,14 @@ bool AddVectorEntries(Analysis& analysis) {
 
 void AddEntries(Analysis& analysis, const FlowInput& input, bool hintedEntries) {
   bool any = AddVectorEntries(analysis) || hintedEntries;
+  analysis.entryOrigin = EntryOrigin::kGiven;
   for (auto it = input.entries.rbegin(); it != input.entries.rend(); ++it) {
     if (analysis.Inside(*it)) {
       analysis.AddEntry(*it);
       any = true;
     }
   }
+  analysis.entryOrigin = EntryOrigin::kFirstByte;
   if (!any && !analysis.image.empty()) analysis.AddEntry(analysis.base);
 }
 
@@ -130,6 +147,20 @@ void Run(Analysis& analysis, const FlowInput& input) {
   const bool hintedEntries = ApplyHints(analysis);
   AddEntries(analysis, input, hintedEntries);
   FollowWithTables(analysis);
+  analysis.entryOrigin = EntryOrigin::kTrial;
+}
+
+// Each entry once, with the first origin it was added with.
+std::vector<EntryRecord> FirstOrigins(const Analysis& analysis) {
+  std::vector<EntryRecord> records;
+  std::vector<bool> seen(analysis.image.size(), false);
+  for (const EntryRecord& record : analysis.entryRecords) {
+    const std::size_t offset = analysis.Offset(record.address);
+    if (seen[offset]) continue;
+    seen[offset] = true;
+    records.push_back(record);
+  }
+  return records;
 }
 
 FlowMap ToMap(const Analysis& analysis) {
@@ -147,6 +178,11 @@ FlowMap ToMap(const Analysis& analysis) {
   map.entryPoints = analysis.entryPoints;
   std::sort(map.entryPoints.begin(), map.entryPoints.end());
   map.entryPoints.erase(std::unique(map.entryPoints.begin(), map.entryPoints.end()), map.entryPoints.end());
+  map.entryOrigins = FirstOrigins(analysis);
+  for (const FlowHints::Range& range : analysis.hints.strings) map.texts.push_back(range);
+  std::sort(map.texts.begin(), map.texts.end(),
+            [](const FlowHints::Range& a, const FlowHints::Range& b) { return a.first < b.first; });
+  map.failedStart = analysis.failedStart;
   map.tables = analysis.tables;
   std::sort(map.tables.begin(), map.tables.end(),
             [](const WordTable& a, const WordTable& b) { return a.address < b.address; });

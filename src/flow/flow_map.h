@@ -39,7 +39,9 @@ struct FlowHints {
     std::uint16_t first = 0;
     std::uint16_t last = 0;  // included
   };
-  std::vector<Range> code;      // an entry at each range's first byte; like -e, they replace the first-byte entry
+  // Every byte is code, decoded in sequence from the first; the paths from
+  // there are followed as from entries. Like -e, they replace the first-byte entry.
+  std::vector<Range> code;
   std::vector<Range> data;      // never code
   std::vector<Range> pointers;  // 16-bit code pointers
   struct OffsetTable {
@@ -48,10 +50,24 @@ struct FlowHints {
     std::uint16_t base = 0;
   };
   std::vector<OffsetTable> offsets;
+  // A table of records of `every` bytes whose word at byte `at` is a code
+  // pointer, or an offset as in an OffsetTable; the other bytes are data.
+  struct RecordTable {
+    Range range;
+    std::uint8_t every = 2;
+    std::uint8_t at = 0;
+    bool offsets = false;
+    bool selfRelative = false;
+    std::uint16_t base = 0;
+  };
+  std::vector<RecordTable> records;
+  std::vector<Range> strings;  // text, never code
   struct ArgumentsAfterOpcode {
     std::uint8_t page = 0;  // 0, 0x10 or 0x11
     std::uint8_t opcode = 0;
-    std::uint8_t count = 0;
+    std::uint8_t count = 0;  // fixed bytes, when not a string
+    bool string = false;     // a string ended by `terminator`, which belongs to it
+    std::uint8_t terminator = 0;
   };
   std::vector<ArgumentsAfterOpcode> afterOpcode;
   struct ArgumentsAfterAddress {
@@ -97,10 +113,30 @@ struct FlowInput {
   FlowRules rules;
 };
 
+// How an entry came to be followed: the evidence `vorn dis --why` shows.
+enum class EntryOrigin : std::uint8_t {
+  kFirstByte,      // no other entry: the image's first byte
+  kVector,         // a 6809 vector at 16'FFF2-16'FFFF
+  kGiven,          // -e or an entry hint
+  kCodeHint,       // the first byte of a code hint
+  kTableHint,      // a word of a pointers, offsets or records hint
+  kDispatchTable,  // a word of a table the code jumps or calls through
+  kCodePointer,    // the pointer of JMP [addr] or JSR [addr]
+  kTrial,          // what no path reached, taken because it decodes as likely code
+};
+
+struct EntryRecord {
+  std::uint16_t address = 0;
+  EntryOrigin origin = EntryOrigin::kGiven;
+};
+
 struct FlowMap {
   std::vector<ByteClass> classes;          // one per image byte
   std::vector<std::uint16_t> entryPoints;  // every entry the code was followed from, ascending
   std::vector<WordTable> tables;           // ascending by address, the vector table included
+  std::vector<EntryRecord> entryOrigins;   // each entry once, with what made it one first, in the order taken
+  std::vector<FlowHints::Range> texts;     // the strings of the hints, written as text
+  std::vector<bool> failedStart;           // per image byte: a path began there and was undone
 };
 
 FlowMap AnalyzeFlow(const FlowInput& input);

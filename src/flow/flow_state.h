@@ -74,8 +74,11 @@ class Analysis {
   }
   // The runs of bytes still unknown, ascending: [begin, end) each.
   std::vector<std::pair<std::size_t, std::size_t>> UnknownRuns() const;
-  // Adds an entry the code is followed from (a target already code is left alone).
+  // Adds an entry the code is followed from (a target already code is left
+  // alone), recorded with the present `entryOrigin`.
   void AddEntry(std::uint16_t address);
+  // Follows from `address` as from the target of a branch: no entry of its own.
+  void AddTarget(std::uint16_t address);
   void AddTable(const WordTable& table);
 
   std::span<const std::uint8_t> image;
@@ -91,6 +94,8 @@ class Analysis {
   std::vector<std::uint16_t> worklist;
   std::vector<std::uint16_t> references;  // the addresses of `dataReference`, in the order found
   std::vector<std::uint16_t> entryPoints;
+  std::vector<EntryRecord> entryRecords;          // one per AddEntry, with the origin at that time
+  EntryOrigin entryOrigin = EntryOrigin::kTrial;  // of the entries added now
   std::vector<WordTable> tables;
   std::vector<DispatchSite> dispatchSites;
   std::vector<TrapSite> trapSites;

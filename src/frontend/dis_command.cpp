@@ -6,9 +6,11 @@
 #include "formats/record_lines.h"
 #include "frontend/engine_adapters.h"
 #include "frontend/engine_run.h"
+#include "frontend/flow_reports.h"
 #include "frontend/image_input.h"
 #include "frontend/round_trip_check.h"
 #include "frontend/vorn_errors.h"
+#include "hints/hint_effects.h"
 #include "hints/hints_file.h"
 #include "html/html_page.h"
 #include "vorndis/assembler.h"
@@ -99,20 +101,18 @@ void WriteHtml(const DisOptions& options, const LoadedImage& image, const Engine
   page->Commit();
 }
 
-void WriteDisassembly(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings,
-                      Console& console, FrontEndPlatform& platform, OutputFile& output) {
-  if (!options.xref && !options.check && options.html.empty()) {
-    RunEngine(image.bytes, settings, console, output);
-    return;
-  }
+EngineResult WriteDisassembly(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings,
+                              Console& console, FrontEndPlatform& platform, OutputFile& output) {
+  if (!options.xref && !options.check && options.html.empty()) return RunEngine(image.bytes, settings, console, output);
   StringOutput text;
-  const EngineResult result = RunEngine(image.bytes, settings, console, text);
+  EngineResult result = RunEngine(image.bytes, settings, console, text);
   const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
   if (options.xref) text.Text() = AddCrossReferences(text.Text(), lineEnd, result.references, result.labelLines);
   if (options.check) CheckRoundTrip(options, image, text.Text());
   output.Write(text.Text());
   if (!output.Close()) throw IoError(settings.outputName + ": cannot be closed");
   if (!options.html.empty()) WriteHtml(options, image, settings, console, platform, text.Text(), result);
+  return result;
 }
 
 HintsMode HintsModeOf(DisMode mode) {
@@ -127,9 +127,9 @@ HintsMode HintsModeOf(DisMode mode) {
 
 // What the hints file says, in the settings of the mode; a directive the
 // mode does not use is ignored with a warning naming its line.
-void ApplyHints(const DisOptions& options, const LoadedImage& image, EngineSettings& settings,
-                FrontEndPlatform& platform) {
-  if (options.hints.empty()) return;
+std::optional<HintsFile> ApplyHints(const DisOptions& options, const LoadedImage& image, EngineSettings& settings,
+                                    FrontEndPlatform& platform) {
+  if (options.hints.empty()) return std::nullopt;
   const std::vector<std::uint8_t> bytes = platform.ReadWhole(options.hints);
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::uint32_t last = image.loadAddress + static_cast<std::uint32_t>(image.bytes.size()) - 1;
@@ -137,11 +137,7 @@ void ApplyHints(const DisOptions& options, const LoadedImage& image, EngineSetti
   for (const std::string& warning : WarningsForMode(hints, HintsModeOf(options.mode))) {
     platform.WriteError("vorn: warning: " + warning + "\n");
   }
-  if (options.mode == DisMode::flow) {
-    settings.hints = hints.flow;
-    for (const HintsFile::Entry& entry : hints.entries) settings.entries.push_back(entry.address);
-    settings.wordRanges = hints.words;
-  }
+  if (options.mode == DisMode::flow) PutFlowHints(hints, settings);
   if (options.mode == DisMode::areas) {
     settings.forcedCode = hints.flow.code;
     settings.forcedData = hints.flow.data;
@@ -153,12 +149,34 @@ void ApplyHints(const DisOptions& options, const LoadedImage& image, EngineSetti
   for (const HintsFile::Comment& comment : hints.comments) settings.comments.push_back({comment.address, comment.text});
   std::stable_sort(settings.comments.begin(), settings.comments.end(),
                    [](const LineComment& a, const LineComment& b) { return a.address < b.address; });
+  return hints;
 }
 
 void CheckOptions(const DisOptions& options) {
   if (options.xref && options.mode == DisMode::onePass) {
     throw UsageFault("--xref needs names, which the one-pass mode does not write");
   }
+  if ((options.why || !options.suggestHints.empty()) && options.mode != DisMode::flow) {
+    throw UsageFault(std::string(options.why ? "--why" : "--suggest-hints") + " needs the flow mode");
+  }
+}
+
+// After a flow run: the hints that had no effect, and the proposed hints file.
+void ReportOnFlow(const DisOptions& options, const FlowReport& report, FrontEndPlatform& platform) {
+  if (report.hints) {
+    const MapWithHints mapWith = [&](const HintsFile& other) { return report.MapWith(other); };
+    for (const std::string& warning : HintEffectWarnings(*report.hints, report.Mapped(), report.PlainMap(), mapWith)) {
+      platform.WriteError("vorn: warning: " + warning + "\n");
+    }
+  }
+  if (options.suggestHints.empty()) return;
+  if (options.image != "-" && platform.SameFile(options.suggestHints, options.image)) {
+    throw FileFault(options.suggestHints, "is the image itself; name another hints file");
+  }
+  const std::unique_ptr<ReplacingOutput> file = platform.CreateReplacing(options.suggestHints);
+  file->Write(SuggestedHints(report));
+  if (!file->Close()) throw IoError(options.suggestHints + ": cannot be closed");
+  file->Commit();
 }
 
 void Disassemble(const DisOptions& options, FrontEndPlatform& platform) {
@@ -166,18 +184,33 @@ void Disassemble(const DisOptions& options, FrontEndPlatform& platform) {
   const LoadedImage image = LoadImage(options, platform);
   RecordConsole console(platform, options.verbose);
   EngineSettings settings = SettingsFor(options, image);
+  const EngineSettings plain = settings;
   settings.collectReferences = options.xref;
-  ApplyHints(options, image, settings, platform);
+  const std::optional<HintsFile> hints = ApplyHints(options, image, settings, platform);
+  if (options.why) {
+    const FlowMap map = AnalyzeImage(image.bytes, settings);
+    const FlowReport report(image.bytes, plain, map, hints ? &*hints : nullptr);
+    OutputFile& out = platform.StandardOutput();
+    out.Write(WhyText(report, static_cast<std::uint16_t>(*options.why)));
+    if (!out.Close()) throw IoError("standard output: cannot be closed");
+    return;
+  }
+  const bool reports = options.mode == DisMode::flow && (hints || !options.suggestHints.empty());
   if (options.output.empty()) {
-    WriteDisassembly(options, image, settings, console, platform, platform.StandardOutput());
+    const EngineResult result =
+        WriteDisassembly(options, image, settings, console, platform, platform.StandardOutput());
+    if (reports)
+      ReportOnFlow(options, FlowReport(image.bytes, plain, result.flowMap, hints ? &*hints : nullptr), platform);
     return;
   }
   if (options.image != "-" && platform.SameFile(options.output, options.image)) {
     throw FileFault(options.output, "is the image itself; name another output");
   }
   const std::unique_ptr<ReplacingOutput> target = platform.CreateReplacing(options.output);
-  WriteDisassembly(options, image, settings, console, platform, *target);
+  const EngineResult result = WriteDisassembly(options, image, settings, console, platform, *target);
   target->Commit();
+  if (reports)
+    ReportOnFlow(options, FlowReport(image.bytes, plain, result.flowMap, hints ? &*hints : nullptr), platform);
 }
 
 }  // namespace
