@@ -92,6 +92,13 @@ class WithJavaScript(PageInBrowser):
             ActionChains(self.driver).send_keys(key).perform()
             self.assertShown(shown)
 
+    def test_keys_after_a_hash_that_is_no_escape(self):
+        # "#%E0" cannot be decoded: it names no line, and the keys still work.
+        from selenium.webdriver.common.action_chains import ActionChains
+        self.driver.get(pathlib.Path(self.page).as_uri() + "#%E0")
+        ActionChains(self.driver).send_keys("n").perform()
+        self.assertShown("A_1000")
+
     def test_nothing_is_fetched(self):
         self.assertEqual(self.driver.execute_script("return performance.getEntriesByType('resource').length"), 0)
 

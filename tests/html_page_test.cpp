@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "html/html_page.h"
+#include "html/html_text.h"
 #include "vorndis/front_end_platform.h"
 #include "vorndis/memory_front_end.h"
 
@@ -230,6 +231,36 @@ TEST(HtmlPage, ClassesReadBackFromTheListingLines) {
   expected.resize(22, fill);
   expected.push_back(code);
   EXPECT_EQ(ClassesFromListing(longLines, 0x1000, 23), expected);
+}
+
+TEST(HtmlPage, CommentsInAnyEncodingAndDirectionOverridesAreReplaced) {
+  const std::string kReplacement = "\xEF\xBF\xBD";
+  struct Case {
+    std::string text;
+    std::string safe;
+  };
+  const Case cases[] = {
+      {"plain ASCII", "plain ASCII"},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"Latin-1 caf\xE9", "Latin-1 caf" + kReplacement},
+      {"cut \xE2\x82", "cut " + kReplacement + kReplacement},
+      {"overlong \xC0\xAF", "overlong " + kReplacement + kReplacement},
+      {"surrogate \xED\xA0\x80", "surrogate " + kReplacement + kReplacement + kReplacement},
+      {"RLO \xE2\x80\xAEtxet", "RLO " + kReplacement + "txet"},
+      {"isolate \xE2\x81\xA6x\xE2\x81\xA9", "isolate " + kReplacement + "x" + kReplacement},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PageSafeText(c.text), c.safe) << c.text;
+
+  MemoryFrontEnd platform;
+  platform.AddFile("x.bin", std::vector<std::uint8_t>{0x86, 0x41, 0x39});
+  platform.AddFile("x.hints", std::string_view("comment 0x1000 caf\xE9 \xE2\x80\xAE"
+                                               "evil\n"));
+  ASSERT_EQ(RunVorn({"dis", "-a", "0x1000", "--hints", "x.hints", "--html", "x.html", "x.bin"}, platform), 0)
+      << platform.Err();
+  const std::string page = platform.Text("x.html");
+  EXPECT_NE(page.find("caf" + kReplacement + " " + kReplacement + "evil"), std::string::npos);
+  EXPECT_EQ(page.find("\xE2\x80\xAE"), std::string::npos);
+  EXPECT_EQ(page.find('\xE9'), std::string::npos);
 }
 
 }  // namespace

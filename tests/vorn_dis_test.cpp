@@ -269,11 +269,19 @@ TEST(VornOutput, NeverWritesOverTheImage) {
   platform.AddLink("link.asm", "img.bin");
   for (const char* output : {"img.bin", "link.asm"}) {
     const VornResult result = RunVornIn(platform, {"dis", "-o", output, "img.bin"});
-    EXPECT_EQ(result.status, 1) << output;
-    EXPECT_NE(result.err.find(std::string("vorn: ") + output + ": is the image itself"), std::string::npos)
-        << result.err;
+    EXPECT_EQ(result.status, 2) << output;
+    EXPECT_TRUE(result.err.ends_with(std::string("vorn: ") + output + ": is also the image\n")) << result.err;
     EXPECT_EQ(platform.Text("img.bin"), std::string(kSmallImage.begin(), kSmallImage.end()));
   }
+  // Standard input read from the image, standard output written into it.
+  platform.SetStandardInputFile("img.bin");
+  EXPECT_EQ(RunVornIn(platform, {"dis", "-o", "link.asm", "-"}).status, 2);
+  EXPECT_TRUE(platform.Err().ends_with("vorn: link.asm: is also the image\n")) << platform.Err();
+  platform.SetStandardOutputFile("link.asm");
+  EXPECT_EQ(RunVornIn(platform, {"dis", "img.bin"}).status, 2);
+  EXPECT_TRUE(platform.Err().ends_with("vorn: standard output: is also the image\n")) << platform.Err();
+  EXPECT_EQ(platform.Out(), "");
+  EXPECT_EQ(platform.Text("img.bin"), std::string(kSmallImage.begin(), kSmallImage.end()));
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ TEST_F(VornExecutable, ImageIsNeverTheOutput) {
   fs::create_symlink("monitor.rom", directory_ / "link.asm");
   fs::create_hard_link(directory_ / "monitor.rom", directory_ / "hard.asm");
   for (const char* output : {"monitor.rom", "link.asm", "hard.asm"}) {
-    EXPECT_EQ(RunShell(std::string("{vorn} dis -o ") + output + " monitor.rom 2>&1"), 1) << output;
-    EXPECT_TRUE(ConsoleHas(std::string("vorn: ") + output + ": is the image itself")) << console_;
+    EXPECT_EQ(RunShell(std::string("{vorn} dis -o ") + output + " monitor.rom 2>&1"), 2) << output;
+    EXPECT_EQ(console_, std::string("vorn: ") + output + ": is also the image\n");
     EXPECT_EQ(ReadFile("monitor.rom"), std::string(kImage.begin(), kImage.end()));
   }
   EXPECT_TRUE(fs::is_symlink(directory_ / "link.asm"));
@@ -83,11 +83,15 @@ TEST_F(VornExecutable, DeviceOutputIsWrittenAsItIs) {
   EXPECT_TRUE(ConsoleHas("vorn: standard output: No space left on device\n")) << console_;
 }
 
-TEST_F(VornExecutable, ClosedPipeIsAWriteFailure) {
+TEST_F(VornExecutable, ClosedPipeEndsQuietly) {
   WriteFile("big.rom", std::vector<std::uint8_t>(60000, 0x12));
-  // The reader is gone before vorn writes: the status, not a signal.
-  EXPECT_EQ(RunShell("exec 3>&1; ( {vorn} dis big.rom 2>/dev/null; echo \"status $?\" >&3 ) | true"), 0);
-  EXPECT_TRUE(ConsoleHas("status 1\n")) << console_;
+  // The reader is gone before vorn writes: no message, the status of a
+  // program ended by SIGPIPE, but reached by exit.
+  EXPECT_EQ(RunShell("exec 3>&1; ( {vorn} dis -m all big.rom 2>&3; echo \"status $?\" >&3 ) | true"), 0);
+  EXPECT_EQ(console_, "status 141\n");
+  // As the reader stops after its first line.
+  EXPECT_EQ(RunShell("exec 3>&1; ( {vorn} dis -m all big.rom 2>&3; echo \"status $?\" >&3 ) | head -1 >/dev/null"), 0);
+  EXPECT_EQ(console_, "status 141\n");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Prints the flow analysis of an image as a byte map (bench/flow/README.md):
 //   flowmap [--model FILE] [--without RULE]... IMAGE BASE [ENTRY...]     (addresses in hexadecimal)
-// RULE: inline-strings, trap-arguments, dispatch-tables, code-addresses,
-// data-pointers, code-behind-code, ... (to measure what each rule brings).
+// RULE: a name of the table in SwitchOff (inline-strings, evidence-tables,
+// argument-votes, scored-stretches, ...), to measure what each rule brings.
 // FILE: a code model from learn_code_model.py --model-out instead of the learned one.
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +40,16 @@ bool SwitchOff(vorndis::FlowRules& rules, const std::string& name) {
       {"installed-handlers", &vorndis::FlowRules::installedHandlers},
       {"record-tables", &vorndis::FlowRules::recordTables},
       {"scored-stretches", &vorndis::FlowRules::scoredStretches},
+      {"trusted-entries", &vorndis::FlowRules::trustedEntries},
+      {"argument-votes", &vorndis::FlowRules::argumentVotes},
+      {"evidence-tables", &vorndis::FlowRules::evidenceTables},
+      {"jump-blocks", &vorndis::FlowRules::jumpBlocks},
+      {"text-is-no-table", &vorndis::FlowRules::textIsNoTable},
+      {"routine-places", &vorndis::FlowRules::routinePlaces},
+      {"table-boundaries", &vorndis::FlowRules::tableBoundaries},
+      {"skip-bytes", &vorndis::FlowRules::skipBytes},
+      {"keyword-records", &vorndis::FlowRules::keywordRecords},
+      {"fill-is-data", &vorndis::FlowRules::fillIsData},
   };
   for (const auto& [text, rule] : switches) {
     if (name == text) {

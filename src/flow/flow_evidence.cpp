@@ -95,9 +95,9 @@ std::optional<std::uint16_t> BehindArguments(const MappedImage& mapped, std::uin
 // stack, and came off it last first; the later ones it followed at once.
 std::vector<EntryRecord> InOrderTaken(const std::vector<EntryRecord>& added) {
   const auto known = [](const EntryRecord& entry) {
-    return entry.origin == EntryOrigin::kTableHint || entry.origin == EntryOrigin::kCodeHint ||
-           entry.origin == EntryOrigin::kVector || entry.origin == EntryOrigin::kGiven ||
-           entry.origin == EntryOrigin::kFirstByte;
+    return entry.source == EntrySource::kTableHint || entry.source == EntrySource::kCodeHint ||
+           entry.source == EntrySource::kVector || entry.source == EntrySource::kGiven ||
+           entry.source == EntrySource::kFirstByte;
   };
   std::vector<EntryRecord> order = added;
   const auto later = std::find_if_not(order.begin(), order.end(), known);
@@ -111,8 +111,8 @@ class ReachSearch {
       : mapped_(mapped), reaches_(mapped.image.size()), seen_(mapped.image.size(), false) {}
 
   std::vector<Reach> Run() {
-    for (const EntryRecord& entry : InOrderTaken(mapped_.map->entryOrigins)) {
-      if (Take(entry.address, {ReachKind::kEntry, entry.address, entry.origin})) Spread();
+    for (const EntryRecord& entry : InOrderTaken(mapped_.map->entries)) {
+      if (Take(entry.address, {ReachKind::kEntry, entry.address, entry.source})) Spread();
     }
     // Code no chain from an entry leads to (the rest of a code hint's range)
     // still leads on: what it reaches gets it as its origin.
@@ -140,14 +140,14 @@ class ReachSearch {
       const std::uint16_t address = queue_.front();
       queue_.pop_front();
       const InstructionInfo info = mapped_.Decode(address);
-      if (Leaves(info)) Take(info.value, {ReachKind::kTarget, address, EntryOrigin::kGiven});
+      if (Leaves(info)) Take(info.value, {ReachKind::kTarget, address, EntrySource::kGiven});
       if (EndsPath(info)) continue;
       const std::uint32_t next = std::uint32_t{address} + info.length;
-      if (Take(next, {ReachKind::kFallThrough, address, EntryOrigin::kGiven})) continue;
+      if (Take(next, {ReachKind::kFallThrough, address, EntrySource::kGiven})) continue;
       const bool mayHaveArguments = info.flow == FlowKind::kCall || info.flow == FlowKind::kSoftwareTrap;
       if (!mayHaveArguments || !mapped_.Inside(next)) continue;
       if (const std::optional<std::uint16_t> behind = BehindArguments(mapped_, next)) {
-        Take(*behind, {ReachKind::kBehindArguments, address, EntryOrigin::kGiven});
+        Take(*behind, {ReachKind::kBehindArguments, address, EntrySource::kGiven});
       }
     }
   }

@@ -2,7 +2,7 @@
 // straight decode from a byte meets, and for each instruction of the map
 // how the code came to it (an entry, or the instruction that falls
 // through, branches, jumps or calls to it). The analysis itself keeps only
-// what made each entry one (FlowMap::entryOrigins); the chains are found
+// what made each entry one (FlowMap::entries); the chains are found
 // again from the map, so the flow mode pays nothing for them.
 #pragma once
 
@@ -60,7 +60,7 @@ enum class ReachKind : std::uint8_t { kNone, kEntry, kFallThrough, kTarget, kBeh
 struct Reach {
   ReachKind kind = ReachKind::kNone;
   std::uint16_t from = 0;                    // the instruction before it (fall-through) or that branched to it
-  EntryOrigin origin = EntryOrigin::kGiven;  // for an entry
+  EntrySource source = EntrySource::kGiven;  // for an entry
 };
 
 // For every byte of the image, the reach of the instruction starting there

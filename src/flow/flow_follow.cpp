@@ -3,6 +3,8 @@
 // something that cannot be code. In the last case the stretch of the path
 // since its last entry or branch target is undone and what came before stays.
 
+#include <optional>
+
 #include "flow/flow_state.h"
 
 namespace vorndis::flow {
@@ -106,14 +108,35 @@ class PathWalker {
  public:
   explicit PathWalker(Analysis& analysis) : analysis_(analysis) {}
 
-  // One path; the walker's buffers are kept from path to path.
+  // One path; the walker's buffers are kept from path to path. A path from a
+  // trusted entry that fails is walked again up to the last instruction that
+  // can stand, and what comes after is left to the other rules.
   void Run(std::uint16_t start) {
+    if (!analysis_.Inside(start)) return;
+    const std::size_t first = analysis_.Offset(start);
+    if (analysis_.marks[first] == Mark::kStart || analysis_.failedStart[first]) return;
+    entry_ = start;
+    stopAt_.reset();
+    pendingCut_.reset();
+    Walk(start);
+    if (!pendingCut_) return;
+    const CutPath cut = *pendingCut_;
+    analysis_.cuts.push_back(cut);
+    if (!standing_) {
+      analysis_.failedStart[first] = true;
+      return;
+    }
+    stopAt_ = *standing_;
+    Walk(start);
+  }
+
+ private:
+  void Walk(std::uint16_t start) {
     stretchStart_ = start;
     recent_.Clear();
+    lastCall_.reset();
+    previous_.reset();
     std::uint16_t address = start;
-    if (!analysis_.Inside(address)) return;
-    const std::size_t first = analysis_.Offset(address);
-    if (analysis_.marks[first] == Mark::kStart || analysis_.failedStart[first]) return;
     for (;;) {
       const std::size_t offset = analysis_.Offset(address);
       if (analysis_.marks[offset] == Mark::kStart) return Commit();  // joins code found before
@@ -121,20 +144,92 @@ class PathWalker {
         Commit();
         stretchStart_ = address;
       }
+      if (analysis_.marks[offset] == Mark::kByte && analysis_.rules.skipBytes) SplitSkip(offset);
+      current_ = address;
       const InstructionInfo& info = analysis_.DecodeAt(address);
-      if (!info.defined || !analysis_.FreeForCode(offset, info.length)) return Undo();
+      if (!info.defined) return Fail(CutCause::kUndefined);
+      if (!analysis_.FreeForCode(offset, info.length)) {
+        return Fail(WhyNotFree(offset, info.length));
+      }
       MarkTentatively(offset, info.length, Mark::kStart);
       recent_.Add(info);
       NoteReference(info);
       NoteUseOfAddress(info);
+      if (stopAt_ && address == *stopAt_) return Stop(info);
+      if (info.flow == FlowKind::kCall || info.flow == FlowKind::kSoftwareTrap) lastCall_ = address;
       std::uint32_t next = static_cast<std::uint32_t>(address) + info.length;
       if (!Step(info, next)) return;
-      if (!analysis_.Inside(next)) return Undo();  // runs off the image
+      if (!analysis_.Inside(next)) return Fail(CutCause::kLeavesImage);  // runs off the image
+      previous_ = address;
       address = static_cast<std::uint16_t>(next);
     }
   }
 
- private:
+  // A path into the second byte of CMPX # or BRN: the first byte is one that
+  // makes the code before it skip over what follows (FCB $8C, FCB $21), and
+  // the path into it runs the instruction the skip hides. The skip byte is
+  // data; the bytes behind it are left for the path to decode.
+  void SplitSkip(std::size_t offset) {
+    const std::size_t skip = offset - 1;
+    const std::uint8_t opcode = analysis_.image[skip];
+    const bool skipOpcode = (opcode == 0x8C && skip + 3 <= analysis_.image.size()) || opcode == 0x21;
+    if (analysis_.marks[skip] != Mark::kStart || !skipOpcode) return;
+    const std::size_t length = opcode == 0x8C ? 3 : 2;
+    analysis_.MarkRange(skip, 1, Mark::kData);
+    analysis_.MarkRange(offset, length - 1, Mark::kUnknown);
+  }
+
+  CutCause WhyNotFree(std::size_t offset, std::size_t length) const {
+    if (offset + length > analysis_.image.size()) return CutCause::kLeavesImage;
+    for (std::size_t k = offset; k < offset + length; ++k) {
+      if (analysis_.mayBeCode[k] == 0) return CutCause::kNotCode;
+    }
+    return CutCause::kOverlap;
+  }
+
+  // The cut of a trusted path: what the instruction at the cut points to is
+  // followed, and the path ends there.
+  void Stop(const InstructionInfo& info) {
+    if (info.hasTarget && info.flow != FlowKind::kNext) Target(info.value);
+    if (info.hasTarget && info.flow == FlowKind::kCall)
+      calls_.push_back({info.value, static_cast<std::uint16_t>(current_ + info.length)});
+    if (info.flow == FlowKind::kCall && !info.hasTarget) {
+      ThroughPointer(info);
+      Dispatch(info);
+    }
+    if (info.flow == FlowKind::kSoftwareTrap)
+      traps_.push_back({TrapKind(info), static_cast<std::uint16_t>(current_ + info.length)});
+    Commit();
+  }
+
+  // The path cannot go on at `current_`. A guessed stretch is undone; the
+  // first stretch of a trusted entry is undone too, and noted to be walked
+  // again as far as it can stand: to its last call or trap, whose following
+  // bytes may be arguments, else to the instruction before the failure.
+  void Fail(CutCause cause) {
+    const bool trustedStretch = stretchStart_ == entry_ && analysis_.Trusted(entry_) && !stopAt_;
+    if (!trustedStretch) return Undo();
+    CutPath cut;
+    cut.entry = entry_;
+    cut.place = current_;
+    cut.cause = cause;
+    standing_ = lastCall_ ? lastCall_ : previous_;
+    cut.cutAfterInstruction = standing_.has_value();
+    if (lastCall_) {
+      const InstructionInfo& call = analysis_.DecodeAt(*lastCall_);
+      cut.afterCall = true;
+      cut.afterTrap = call.flow == FlowKind::kSoftwareTrap;
+      cut.trapPage = call.page;
+      cut.cutAfter = *lastCall_;
+      cut.callTargetKnown = call.hasTarget;
+      cut.callTarget = call.value;
+    } else if (previous_) {
+      cut.cutAfter = *previous_;
+    }
+    pendingCut_ = cut;
+    UndoMarks();
+  }
+
   // Acts on the instruction's flow; false when the path has ended (and was committed or undone).
   bool Step(const InstructionInfo& info, std::uint32_t& next) {
     switch (info.flow) {
@@ -143,6 +238,7 @@ class PathWalker {
       case FlowKind::kCall:
         if (info.hasTarget) {
           Target(info.value);
+          calls_.push_back({info.value, static_cast<std::uint16_t>(next)});
           return SkipArguments(ArgumentBytes(analysis_, info, next), next);
         }
         ThroughPointer(info);
@@ -173,13 +269,13 @@ class PathWalker {
     const Mark mark = arguments.text ? Mark::kString : Mark::kData;
     if (length == 0) return true;
     if (!analysis_.Inside(next) || !analysis_.Inside(next + length - 1)) {
-      Undo();
+      Fail(CutCause::kLeavesImage);
       return false;
     }
     const std::size_t offset = analysis_.Offset(static_cast<std::uint16_t>(next));
     for (std::size_t k = 0; k < length; ++k) {
       if (analysis_.marks[offset + k] != Mark::kUnknown) {
-        Undo();
+        Fail(CutCause::kOverlap);
         return false;
       }
     }
@@ -294,6 +390,7 @@ class PathWalker {
     for (std::uint16_t target : follow_) analysis_.worklist.push_back(target);
     for (const DispatchSite& site : sites_) analysis_.dispatchSites.push_back(site);
     for (const TrapSite& trap : traps_) analysis_.trapSites.push_back(trap);
+    for (const CallSite& call : calls_) analysis_.callSites.push_back(call);
     for (std::uint16_t pointer : pointers_) FollowPointer(pointer);
     for (std::uint16_t reference : references_) {
       analysis_.dataReference[analysis_.Offset(reference)] = true;
@@ -321,15 +418,20 @@ class PathWalker {
       words.codePointers = true;
       analysis_.AddTable(words);
     }
-    analysis_.AddEntry(analysis_.WordAt(offset));
+    analysis_.AddEntry(analysis_.WordAt(offset), EntrySource::kPointer);
   }
 
   void Undo() {
+    analysis_.failedStart[analysis_.Offset(stretchStart_)] = true;
+    UndoMarks();
+  }
+
+  void UndoMarks() {
     // A software interrupt on an undone stretch still tells how its arguments look.
     for (const TrapSite& trap : traps_) analysis_.trapSites.push_back(trap);
+    for (const CallSite& call : calls_) analysis_.callSites.push_back(call);
     for (const auto& [offset, length] : marked_) analysis_.MarkRange(offset, length, Mark::kUnknown);
     for (std::size_t offset : newTargets_) analysis_.isTarget[offset] = false;
-    analysis_.failedStart[analysis_.Offset(stretchStart_)] = true;
     Clear();
   }
 
@@ -339,6 +441,7 @@ class PathWalker {
     follow_.clear();
     sites_.clear();
     traps_.clear();
+    calls_.clear();
     pointers_.clear();
     references_.clear();
     readReferences_.clear();
@@ -347,12 +450,20 @@ class PathWalker {
   }
 
   Analysis& analysis_;
-  std::uint16_t stretchStart_ = 0;
+  std::uint16_t entry_ = 0;                // where the path began
+  std::uint16_t stretchStart_ = 0;         // where the stretch that an undo takes back began
+  std::uint16_t current_ = 0;              // the instruction being followed
+  std::optional<std::uint16_t> lastCall_;  // the last call or trap of the stretch
+  std::optional<std::uint16_t> previous_;  // the instruction before `current_`
+  std::optional<std::uint16_t> stopAt_;    // a trusted path walked again ends after this instruction
+  std::optional<std::uint16_t> standing_;  // where the failed trusted path will end
+  std::optional<CutPath> pendingCut_;
   std::vector<std::pair<std::size_t, std::size_t>> marked_;  // offset, length
   std::vector<std::size_t> newTargets_;
   std::vector<std::uint16_t> follow_;
   std::vector<DispatchSite> sites_;
   std::vector<TrapSite> traps_;
+  std::vector<CallSite> calls_;
   std::vector<std::uint16_t> pointers_;
   std::vector<std::uint16_t> references_;
   std::vector<std::uint16_t> readReferences_;  // addresses read through at once: data

@@ -33,7 +33,7 @@ void AddHintTable(Analysis& analysis, const FlowHints::Range& range, WordTable t
   analysis.AddTable(table);
   for (std::size_t k = 0; k < words; ++k) {
     const auto wordAddress = static_cast<std::uint16_t>(range.first + 2 * k);
-    analysis.AddEntry(WordTarget(analysis, table, wordAddress));
+    analysis.AddEntry(WordTarget(analysis, table, wordAddress), EntrySource::kTableHint);
   }
 }
 
@@ -72,7 +72,7 @@ std::size_t HintedArgumentLength(const Analysis& analysis, const InstructionInfo
 // whatever the paths find; the paths from them are followed as from branch
 // targets, and from behind the last one when it goes on.
 void AddCodeRange(Analysis& analysis, const FlowHints::Range& range) {
-  analysis.AddEntry(range.first);
+  analysis.AddEntry(range.first, EntrySource::kCodeHint);
   const std::uint32_t end = std::uint32_t{range.last} + 1;
   std::uint32_t address = range.first;
   bool goesOn = true;
@@ -109,7 +109,6 @@ bool ApplyHints(Analysis& analysis) {
     analysis.MarkRange(analysis.Offset(range.first), static_cast<std::size_t>(range.last - range.first) + 1,
                        Mark::kString);
   }
-  analysis.entryOrigin = EntryOrigin::kTableHint;
   for (const FlowHints::Range& range : hints.pointers) {
     if (!RangeInside(analysis, range)) continue;
     WordTable table;
@@ -128,14 +127,12 @@ bool ApplyHints(Analysis& analysis) {
     if (RangeInside(analysis, records.range)) AddRecordTable(analysis, records);
   }
   // Forced code is an entry like -e; tables are not: the first byte still is one without them.
-  analysis.entryOrigin = EntryOrigin::kCodeHint;
   bool entries = false;
   for (const FlowHints::Range& range : hints.code) {
     if (!RangeInside(analysis, range)) continue;
     AddCodeRange(analysis, range);
     entries = true;
   }
-  analysis.entryOrigin = EntryOrigin::kTrial;
   return entries;
 }
 

@@ -100,6 +100,57 @@ struct FlowRules {
   // learned model when given (the benchmark's leave-one-out trials).
   bool scoredStretches = true;
   const CodeModel* codeModel = nullptr;
+  bool argumentVotes = true;      // bytes behind each routine's calls (and each trap) by a vote over its sites
+  bool skipBytes = true;          // a path into the operand of CMPX # or BRN: the opcode is a skip byte, data
+  bool trustedEntries = true;     // a path from a vector or a given entry is cut where it fails, never undone
+  bool evidenceTables = true;     // runs of three words or more in what is left whose values lead to code
+  bool fillIsData = true;         // runs of zero or FF bytes are never code
+  bool tableBoundaries = true;    // ... and a table amid unknown bytes needs five words and one to known code
+  bool routinePlaces = true;      // ... and, leading to no known code, half its targets right behind a path end
+  bool keywordRecords = true;     // three records or more of a name, its end and a word that leads to code
+  bool textIsNoTable = true;      // ... and words that are all printable bytes are text
+  bool jumpBlocks = true;         // runs of three JMP or LBRA instructions or more whose targets decode
+};
+
+// Where an entry the code was followed from came from (what `vorn dis --why`
+// shows). The user's entries, the hints and the vectors are trusted: a path from one is cut where it cannot go on,
+// never undone.
+enum class EntrySource : std::uint8_t {
+  kVector,     // a 6809 vector in the image
+  kGiven,      // -e, or an `entry` hint
+  kCodeHint,   // the first byte of a `code` hint
+  kTableHint,  // a word of a `pointers`, `offsets` or `records` hint
+  kFirstByte,  // the first byte, when nothing else is known
+  kTable,      // a word of a table found in the code
+  kPointer,    // the pointer of JMP [addr] or JSR [addr]
+  kEvidence,   // what no path reached, taken because it looks like code
+};
+
+struct EntryRecord {
+  std::uint16_t address = 0;
+  EntrySource source = EntrySource::kEvidence;
+};
+
+// Why a path from a trusted entry could not go on.
+enum class CutCause : std::uint8_t {
+  kUndefined,    // an undefined opcode, post-byte or register code
+  kLeavesImage,  // the next instruction or its arguments lie outside the image
+  kOverlap,      // the next instruction overlaps what is known to be something else
+  kNotCode,      // the next instruction holds bytes that are never code (fill, bytes between records)
+};
+
+// A path from a trusted entry, cut after the last instruction that can stand.
+struct CutPath {
+  std::uint16_t entry = 0;
+  std::uint16_t place = 0;  // the instruction that could not be decoded or placed
+  CutCause cause = CutCause::kUndefined;
+  bool cutAfterInstruction = false;  // something stands: the path ends after `cutAfter`
+  std::uint16_t cutAfter = 0;
+  bool afterCall = false;        // `cutAfter` is a call or a software interrupt
+  bool afterTrap = false;        // a software interrupt
+  std::uint16_t callTarget = 0;  // the routine that call calls, when known
+  bool callTargetKnown = false;
+  std::uint8_t trapPage = 0;  // 0, 0x10 or 0x11 for SWI, SWI2, SWI3
 };
 
 struct FlowInput {
@@ -113,28 +164,12 @@ struct FlowInput {
   FlowRules rules;
 };
 
-// How an entry came to be followed: the evidence `vorn dis --why` shows.
-enum class EntryOrigin : std::uint8_t {
-  kFirstByte,      // no other entry: the image's first byte
-  kVector,         // a 6809 vector at 16'FFF2-16'FFFF
-  kGiven,          // -e or an entry hint
-  kCodeHint,       // the first byte of a code hint
-  kTableHint,      // a word of a pointers, offsets or records hint
-  kDispatchTable,  // a word of a table the code jumps or calls through
-  kCodePointer,    // the pointer of JMP [addr] or JSR [addr]
-  kTrial,          // what no path reached, taken because it decodes as likely code
-};
-
-struct EntryRecord {
-  std::uint16_t address = 0;
-  EntryOrigin origin = EntryOrigin::kGiven;
-};
-
 struct FlowMap {
   std::vector<ByteClass> classes;          // one per image byte
   std::vector<std::uint16_t> entryPoints;  // every entry the code was followed from, ascending
   std::vector<WordTable> tables;           // ascending by address, the vector table included
-  std::vector<EntryRecord> entryOrigins;   // each entry once, with what made it one first, in the order taken
+  std::vector<EntryRecord> entries;        // where each entry came from, in the order found (first source only)
+  std::vector<CutPath> cuts;               // paths of trusted entries cut short, in the order found
   std::vector<FlowHints::Range> texts;     // the strings of the hints, written as text
   std::vector<bool> failedStart;           // per image byte: a path began there and was undone
 };

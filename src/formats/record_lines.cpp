@@ -1,5 +1,7 @@
 #include "formats/record_lines.h"
 
+#include <algorithm>
+
 #include "formats/formats.h"
 
 namespace vorndis::records {
@@ -32,8 +34,24 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-void ForEachRecord(std::string_view text, std::string_view endName, std::string_view missingEnd,
+std::string CleanRecordText(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  constexpr char kControlZ = '\x1A';
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  const std::size_t endMark = text.find(kControlZ);
+  if (endMark != std::string_view::npos &&
+      text.find_first_not_of(std::string_view("\x1A\r\n", 3), endMark) == std::string_view::npos) {
+    text = text.substr(0, endMark);
+  }
+  std::string clean(text);
+  if (clean.find('\n') == std::string::npos) std::replace(clean.begin(), clean.end(), '\r', '\n');
+  return clean;
+}
+
+bool ForEachRecord(std::string_view original, std::string_view endName,
                    const std::function<AfterRecord(std::size_t line, std::string_view record)>& record) {
+  const std::string clean = CleanRecordText(original);
+  std::string_view text = clean;
   if (text.empty()) throw RecordError(0, "the file is empty");
   AfterRecord last = AfterRecord::goOn;
   std::size_t number = 0;
@@ -46,7 +64,7 @@ void ForEachRecord(std::string_view text, std::string_view endName, std::string_
       throw RecordError(number, "text after the " + std::string(endName) + " record");
     last = record(number, line);
   }
-  if (last == AfterRecord::goOn) throw RecordError(0, std::string(missingEnd));
+  return last != AfterRecord::goOn;
 }
 
 std::vector<std::uint8_t> RecordBytes(std::size_t line, std::string_view record, std::size_t first) {

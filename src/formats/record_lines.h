@@ -23,12 +23,17 @@ std::string_view TakeLine(std::string_view& text);
 // The value of a hexadecimal digit of either case, or -1.
 int HexDigitValue(char c);
 
+// The text of a record file as the readers take it: a byte-order mark at
+// its start and the Ctrl-Z (with the line ends around it) that ends a DOS
+// file dropped, and CR-only line ends, in a file with no LF, made LF.
+std::string CleanRecordText(std::string_view text);
+
 // Calls `record` with the number and text (without its line end) of every
-// non-empty line, until it answers endReached. Throws RecordError for an
-// empty text, a CR inside a line, a non-empty line after the end record
-// (`endName` names it), and a text whose last record answered goOn
-// (`missingEnd` is the cause then).
-void ForEachRecord(std::string_view text, std::string_view endName, std::string_view missingEnd,
+// non-empty line of CleanRecordText(text), until it answers endReached.
+// Throws RecordError for an empty text, a CR inside a line and a non-empty
+// line after the end record (`endName` names it). Returns false when the
+// last record answered goOn: the file lacks its end record.
+bool ForEachRecord(std::string_view text, std::string_view endName,
                    const std::function<AfterRecord(std::size_t line, std::string_view record)>& record);
 
 // The bytes of the digit pairs of `record` from `first` on, or a RecordError

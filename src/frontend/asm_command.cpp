@@ -2,6 +2,7 @@
 
 #include "formats/formats.h"
 #include "frontend/assembled_records.h"
+#include "frontend/run_files.h"
 #include "frontend/vorn_errors.h"
 #include "vorndis/assembler.h"
 
@@ -27,12 +28,16 @@ std::string ImageText(const AsmOptions& options, const AssembledImage& image, st
   return WriteSRecords(pieces, start);
 }
 
-void WriteWhole(FrontEndPlatform& platform, const std::string& path, const std::string& source, std::string_view text) {
-  if (source != "-" && platform.SameFile(path, source)) throw FileFault(path, "is the source itself; name another");
-  const std::unique_ptr<ReplacingOutput> output = platform.CreateReplacing(path);
-  output->Write(text);
-  if (!output->Close()) throw IoError(path + ": cannot be closed");
-  output->Commit();
+// What the run reads and writes, checked before anything is written.
+void NameFiles(const AsmOptions& options, const std::string& output, RunFiles& files) {
+  files.AddInput(options.source, "source");
+  if (output.empty() || output == "-") {
+    files.AddStandardOutput("image");
+  } else {
+    files.AddOutput(output, "image");
+  }
+  if (!options.listing.empty()) files.AddOutput(options.listing, "listing");
+  files.CheckNoClash();
 }
 
 void Assemble(const AsmOptions& options, FrontEndPlatform& platform) {
@@ -42,6 +47,8 @@ void Assemble(const AsmOptions& options, FrontEndPlatform& platform) {
     // The dump an edit started from is never replaced unless -o names it.
     if (platform.Exists(output)) throw FileFault(output, "exists; name it with -o to write over it");
   }
+  RunFiles files(platform);
+  NameFiles(options, output, files);
   const std::vector<std::uint8_t> bytes = platform.ReadWhole(options.source);
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::string name = options.source == "-" ? "standard input" : options.source;
@@ -51,9 +58,10 @@ void Assemble(const AsmOptions& options, FrontEndPlatform& platform) {
   if (output.empty() || output == "-") {
     platform.StandardOutput().Write(imageText);
   } else {
-    WriteWhole(platform, output, options.source, imageText);
+    files.Create(output).Write(imageText);
   }
-  if (!options.listing.empty()) WriteWhole(platform, options.listing, options.source, listing);
+  if (!options.listing.empty()) files.Create(options.listing).Write(listing);
+  files.CommitAll();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "frontend/flow_reports.h"
 #include "frontend/image_input.h"
 #include "frontend/round_trip_check.h"
+#include "frontend/run_files.h"
 #include "frontend/vorn_errors.h"
 #include "hints/hint_effects.h"
 #include "hints/hints_file.h"
@@ -63,7 +64,8 @@ void CheckRoundTrip(const DisOptions& options, const LoadedImage& image, std::st
   try {
     const auto difference = FirstDifference(text, image, options.mode);
     if (!difference) return;
-    std::string cause = "the output does not give back the byte at " + Hex(difference->address) + " (" +
+    // The counter of a wrapped image goes on past FFFF; the byte sits at its 16-bit address.
+    std::string cause = "the output does not give back the byte at " + Hex(difference->address & 0xFFFF) + " (" +
                         Hex(difference->imageByte) + ", assembled ";
     cause += difference->assembledByte ? Hex(*difference->assembledByte) + ")" : "none)";
     throw FileFault(options.image, cause);
@@ -74,7 +76,7 @@ void CheckRoundTrip(const DisOptions& options, const LoadedImage& image, std::st
 
 // The page of the listing, with the map of the image and its entry points.
 void WriteHtml(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings, Console& console,
-               FrontEndPlatform& platform, std::string listing, const EngineResult& result) {
+               RunFiles& files, std::string listing, const EngineResult& result) {
   if (!options.listing) {
     // The page shows addresses and bytes: the listing of the same run.
     EngineSettings listed = settings;
@@ -92,17 +94,11 @@ void WriteHtml(const DisOptions& options, const LoadedImage& image, const Engine
   input.classes = ClassesFromListing(listing, input.base, image.bytes.size());
   input.entries = result.flowMap.entryPoints;
   input.listing = std::move(listing);
-  if (options.image != "-" && platform.SameFile(options.html, options.image)) {
-    throw FileFault(options.html, "is the image itself; name another page");
-  }
-  const std::unique_ptr<ReplacingOutput> page = platform.CreateReplacing(options.html);
-  page->Write(WriteHtmlPage(input));
-  if (!page->Close()) throw IoError(options.html + ": cannot be closed");
-  page->Commit();
+  files.Create(options.html).Write(WriteHtmlPage(input));
 }
 
 EngineResult WriteDisassembly(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings,
-                              Console& console, FrontEndPlatform& platform, OutputFile& output) {
+                              Console& console, RunFiles& files, OutputFile& output) {
   if (!options.xref && !options.check && options.html.empty()) return RunEngine(image.bytes, settings, console, output);
   StringOutput text;
   EngineResult result = RunEngine(image.bytes, settings, console, text);
@@ -111,7 +107,7 @@ EngineResult WriteDisassembly(const DisOptions& options, const LoadedImage& imag
   if (options.check) CheckRoundTrip(options, image, text.Text());
   output.Write(text.Text());
   if (!output.Close()) throw IoError(settings.outputName + ": cannot be closed");
-  if (!options.html.empty()) WriteHtml(options, image, settings, console, platform, text.Text(), result);
+  if (!options.html.empty()) WriteHtml(options, image, settings, console, files, text.Text(), result);
   return result;
 }
 
@@ -161,26 +157,36 @@ void CheckOptions(const DisOptions& options) {
   }
 }
 
-// After a flow run: the hints that had no effect, and the proposed hints file.
-void ReportOnFlow(const DisOptions& options, const FlowReport& report, FrontEndPlatform& platform) {
+// After a flow run: the hints that had no effect, and the proposed hints
+// file, committed with the other outputs.
+void ReportOnFlow(const DisOptions& options, const FlowReport& report, RunFiles& files, FrontEndPlatform& platform) {
   if (report.hints) {
     const MapWithHints mapWith = [&](const HintsFile& other) { return report.MapWith(other); };
     for (const std::string& warning : HintEffectWarnings(*report.hints, report.Mapped(), report.PlainMap(), mapWith)) {
       platform.WriteError("vorn: warning: " + warning + "\n");
     }
   }
-  if (options.suggestHints.empty()) return;
-  if (options.image != "-" && platform.SameFile(options.suggestHints, options.image)) {
-    throw FileFault(options.suggestHints, "is the image itself; name another hints file");
+  if (!options.suggestHints.empty()) files.Create(options.suggestHints).Write(SuggestedHints(report));
+}
+
+// What the run reads and writes, checked before anything is written.
+void NameFiles(const DisOptions& options, RunFiles& files) {
+  files.AddInput(options.image, "image");
+  if (!options.hints.empty()) files.AddInput(options.hints, "hints file");
+  if (options.output.empty()) {
+    files.AddStandardOutput("output");
+  } else {
+    files.AddOutput(options.output, "output");
   }
-  const std::unique_ptr<ReplacingOutput> file = platform.CreateReplacing(options.suggestHints);
-  file->Write(SuggestedHints(report));
-  if (!file->Close()) throw IoError(options.suggestHints + ": cannot be closed");
-  file->Commit();
+  if (!options.html.empty()) files.AddOutput(options.html, "HTML page");
+  if (!options.suggestHints.empty()) files.AddOutput(options.suggestHints, "suggested hints file");
+  files.CheckNoClash();
 }
 
 void Disassemble(const DisOptions& options, FrontEndPlatform& platform) {
   CheckOptions(options);
+  RunFiles files(platform);
+  NameFiles(options, files);
   const LoadedImage image = LoadImage(options, platform);
   RecordConsole console(platform, options.verbose);
   EngineSettings settings = SettingsFor(options, image);
@@ -195,22 +201,13 @@ void Disassemble(const DisOptions& options, FrontEndPlatform& platform) {
     if (!out.Close()) throw IoError("standard output: cannot be closed");
     return;
   }
-  const bool reports = options.mode == DisMode::flow && (hints || !options.suggestHints.empty());
-  if (options.output.empty()) {
-    const EngineResult result =
-        WriteDisassembly(options, image, settings, console, platform, platform.StandardOutput());
-    if (reports)
-      ReportOnFlow(options, FlowReport(image.bytes, plain, result.flowMap, hints ? &*hints : nullptr), platform);
-    return;
+  OutputFile& output = options.output.empty() ? platform.StandardOutput() : files.Create(options.output);
+  const EngineResult result = WriteDisassembly(options, image, settings, console, files, output);
+  if (options.mode == DisMode::flow && (hints || !options.suggestHints.empty())) {
+    ReportOnFlow(options, FlowReport(image.bytes, plain, result.flowMap, hints ? &*hints : nullptr), files, platform);
   }
-  if (options.image != "-" && platform.SameFile(options.output, options.image)) {
-    throw FileFault(options.output, "is the image itself; name another output");
-  }
-  const std::unique_ptr<ReplacingOutput> target = platform.CreateReplacing(options.output);
-  const EngineResult result = WriteDisassembly(options, image, settings, console, platform, *target);
-  target->Commit();
-  if (reports)
-    ReportOnFlow(options, FlowReport(image.bytes, plain, result.flowMap, hints ? &*hints : nullptr), platform);
+  console.WriteNewSymbolSummary();
+  files.CommitAll();
 }
 
 }  // namespace

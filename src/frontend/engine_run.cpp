@@ -9,6 +9,7 @@
 #include "flow/flow_areas.h"
 #include "flow/flow_map.h"
 #include "flow/flow_output_plan.h"
+#include "flow/flow_report.h"
 #include "frontend/engine_adapters.h"
 #include "passes/output_writer.h"
 #include "passes/pass_driver.h"
@@ -73,6 +74,7 @@ namespace {
 FlowMap FindFlowAreas(RunState& state, std::span<const std::uint8_t> image, const EngineSettings& settings) {
   WriteConsoleLine(state, "Follow the program from its entry points.");
   FlowMap map = AnalyzeImage(image, settings);
+  for (const std::string& warning : CutWarnings(map)) WriteConsoleWarning(state, warning);
   BuildFlowAreas(map, settings.startAddress, state.areas);
   PlanReadableData(image, settings.startAddress, map, state.areas);
   SplitDataAreasAtNames(state.areas, settings.startAddress, static_cast<std::uint32_t>(image.size()), state.userNames);
@@ -156,6 +158,9 @@ EngineResult RunEngine(std::span<const std::uint8_t> image, const EngineSettings
   try {
     Prepare(state, image, settings, result);
     RunPasses(state);
+    if (settings.mode == DisMode::flow) {  // the record ends with what the analysis found
+      for (const std::string& line : FlowSummary(result.flowMap)) WriteConsoleLine(state, line);
+    }
     FlushOutput(state);  // a failed write is reported with its cause, not as a failed close
   } catch (const FatalError& fatal) {
     state.outputPending.clear();

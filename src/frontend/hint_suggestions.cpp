@@ -66,9 +66,9 @@ class Proposer {
   // An entry given replaces the first byte as an entry: where the first byte
   // was the only one, it is proposed with them.
   void KeepFirstByte() {
-    const std::vector<EntryRecord>& origins = mapped_.map->entryOrigins;
+    const std::vector<EntryRecord>& origins = mapped_.map->entries;
     const bool firstByte = std::any_of(origins.begin(), origins.end(), [](const EntryRecord& entry) {
-      return entry.origin == EntryOrigin::kFirstByte;
+      return entry.source == EntrySource::kFirstByte;
     });
     if (!entries_ || !firstByte) return;
     lines_.insert(lines_.begin(), "# entry " + Address(mapped_.base) +

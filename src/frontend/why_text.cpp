@@ -64,7 +64,7 @@ class WhyWriter {
         Line(at, "code: on the straight run of instructions from " + Hex(runStart));
       }
       if (reach.kind == ReachKind::kEntry) {
-        Line(runStart, "code: an entry: " + OriginText(runStart, reach.origin));
+        Line(runStart, "code: an entry: " + OriginText(runStart, reach.source));
         return;
       }
       if (reach.kind == ReachKind::kNone) {
@@ -91,16 +91,16 @@ class WhyWriter {
     return info.flow == FlowKind::kJump ? "jump" : "branch";
   }
 
-  std::string OriginText(std::uint16_t address, EntryOrigin origin) const {
-    switch (origin) {
-      case EntryOrigin::kFirstByte: return "the image's first byte, as no other entry is known";
-      case EntryOrigin::kVector: return VectorText(address);
-      case EntryOrigin::kGiven: return GivenText(address);
-      case EntryOrigin::kCodeHint: return CodeHint(address).value_or("a code range of the hints");
-      case EntryOrigin::kTableHint: return TableText(address, "a word of a table the hints give");
-      case EntryOrigin::kDispatchTable: return TableText(address, "a word of a table the code jumps or calls through");
-      case EntryOrigin::kCodePointer: return TableText(address, "the pointer of a JMP [addr] or JSR [addr]");
-      case EntryOrigin::kTrial: break;
+  std::string OriginText(std::uint16_t address, EntrySource source) const {
+    switch (source) {
+      case EntrySource::kFirstByte: return "the image's first byte, as no other entry is known";
+      case EntrySource::kVector: return VectorText(address);
+      case EntrySource::kGiven: return GivenText(address);
+      case EntrySource::kCodeHint: return CodeHint(address).value_or("a code range of the hints");
+      case EntrySource::kTableHint: return TableText(address, "a word of a table the hints give");
+      case EntrySource::kTable: return TableText(address, "a word of a table the code jumps or calls through");
+      case EntrySource::kPointer: return TableText(address, "the pointer of a JMP [addr] or JSR [addr]");
+      case EntrySource::kEvidence: break;
     }
     return "nothing reached it, and a trial decode took it as likely code" + ReferenceText(address);
   }

@@ -86,6 +86,7 @@ class HintsError : public std::runtime_error {
 
 // Reads the hints for an image whose bytes lie at imageFirst to imageLast
 // (included; imageLast may pass 16'FFFF for an image that wraps around to 0).
+// Lines end with LF, CR LF, or CR alone in a file without LF.
 // `fileName` only names the file in messages. Throws HintsError at the first
 // fault; an empty text, or one of comments only, gives an empty HintsFile.
 HintsFile ReadHints(std::string_view text, const std::string& fileName, std::uint32_t imageFirst,

@@ -44,7 +44,10 @@ void AppendBar(std::string& out) {
 
 }  // namespace
 
-std::string WriteHtmlPage(const HtmlInput& input) {
+std::string WriteHtmlPage(const HtmlInput& original) {
+  HtmlInput input = original;
+  input.title = PageSafeText(original.title);
+  input.listing = PageSafeText(original.listing);
   const std::vector<ListingLine> lines = ParseListing(input.listing);
   const ListingIndex index = IndexListing(lines);
   std::string out;
