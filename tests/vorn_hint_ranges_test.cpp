@@ -66,24 +66,29 @@ TEST(VornHintRanges, StringRangeIsTextWithEveryByteInIt) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(Has(run.out, "\t.ASCII\t\"HELLO<16'D><16'0>\"\n")) << run.out;
   EXPECT_EQ(run.err, "");
-  // A text that starts with a byte no string holds, longer than a line.
-  const std::vector<std::uint8_t> image{0x39, 0x01, '"', 'a', '<', 'b', 'c', 'd', 'e', 'f', 'g'};
-  const DisRun escaped = Disassemble("string 0x1001-0x100A\n", image);
+  // A text that starts with a byte no string holds, longer than a line of 32 characters.
+  std::vector<std::uint8_t> image{0x39, 0x01, '"', 'a', '<'};
+  const std::string letters = "bcdefghijklmnopqrstuvwxyzABCDE";
+  image.insert(image.end(), letters.begin(), letters.end());
+  const DisRun escaped = Disassemble("string 0x1001-0x1022\n", image);
   ASSERT_EQ(escaped.status, 0) << escaped.err;
-  EXPECT_TRUE(Has(escaped.out, "\t.ASCII\t\"<16'1><16'22>a<16'3C>bcde\"\n\t.ASCII\t\"fg\"\n")) << escaped.out;
+  EXPECT_TRUE(Has(escaped.out,
+                  "\t.ASCII\t\"<16'1><16'22>a<16'3C>bcdefghijklmnopqrstuvwxyzABC\"\n\t.ASCII\t\"DE\"\n"))
+      << escaped.out;
 }
 
 TEST(VornHintRanges, RecordsWithAPointerEach) {
   const DisRun run = Disassemble("code 0x1000-0x1008\npointers 0x1013-0x101A every 4 at 2\n");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(Has(run.out, "\t.ASCII\t\"AB\"\n\t.16\tA_1010\n\t.ASCII\t\"CD\"\n\t.16\tA_1011\n")) << run.out;
+  // The other bytes of each record are data, written as bytes: two letters make no text.
+  EXPECT_TRUE(Has(run.out, "\t.8\t16'41,16'42\n\t.16\tA_1010\n\t.8\t16'43,16'44\n\t.16\tA_1011\n")) << run.out;
   // The same records as offsets from 16'1000, to the same routines.
   std::vector<std::uint8_t> image = JumpBlockImage();
   image[0x15] = 0x00, image[0x19] = 0x00;
   const DisRun offsets = Disassemble("entry 0x1000\noffsets 0x1013-0x101A 0x1000 every 4 at 2\n", image);
   ASSERT_EQ(offsets.status, 0) << offsets.err;
   EXPECT_TRUE(Has(offsets.out, "A_1011:\n\tRET\n")) << offsets.out;
-  EXPECT_TRUE(Has(offsets.out, "\t.16\t16'10\n\t.ASCII\t\"CD\"\n\t.16\t16'11\n")) << offsets.out;
+  EXPECT_TRUE(Has(offsets.out, "\t.16\t16'10\n\t.8\t16'43,16'44\n\t.16\t16'11\n")) << offsets.out;
 }
 
 TEST(VornHintRanges, RecordFaults) {

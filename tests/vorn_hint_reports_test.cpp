@@ -27,12 +27,13 @@ std::vector<std::uint8_t> SmallImage() {
 
 // 1000 BEQ 1006, BRA *; 1004 NOP NOP; 1006 JSR 1030 with two bytes behind it
 // that do not decode, then RTS; 100C a fill of undefined bytes; 1010 a
-// routine nothing calls (17 bytes, up to its RTS); 1021 fill; 1030 a routine
-// that steps its return address over two bytes.
+// routine nothing calls (17 bytes of changes to direct-page bytes, up to its
+// RTS: code the analysis does not take by its looks alone); 1021 fill; 1030 a
+// routine that steps its return address over two bytes.
 std::vector<std::uint8_t> UnsureImage() {
   std::vector<std::uint8_t> image{0x27, 0x04, 0x20, 0xFE, 0x12, 0x12, 0xBD, 0x10, 0x30, 0x01, 0x01, 0x39, 1, 1, 1, 1};
   image.insert(image.end(),
-               {0x86, 0x01, 0x97, 0x40, 0xC6, 0x02, 0xD7, 0x41, 0x4C, 0x5C, 0x8E, 0x12, 0x34, 0xBF, 0x00, 0x50, 0x39});
+               {0x03, 0x05, 0x0C, 0x07, 0x06, 0x08, 0x09, 0x0A, 0x04, 0x0B, 0x03, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x39});
   image.insert(image.end(), 15, 0x01);
   image.insert(image.end(), {0xEC, 0xE4, 0xC3, 0x00, 0x02, 0xED, 0xE4, 0x39});
   return image;
@@ -93,23 +94,23 @@ TEST(VornHintReports, HintsThatTookEffectGiveNoWarning) {
   const ReportRun run = Disassemble(SmallImage(), hints);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_TRUE(Has(run.out, "A_1011:\n\tMOVE\t#I_1,A\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "A_1011:\n\tMOVE\t#16'1,A\n")) << run.out;
 }
 
 TEST(VornHintReports, AfterATrapAStringToItsTerminator) {
-  // 1000 SWI, the string "AB" and its zero, SWI, the string "C" and its zero, RTS.
-  const std::vector<std::uint8_t> image{0x3F, 'A', 'B', 0x00, 0x3F, 'C', 0x00, 0x39};
+  // 1000 SWI, the string "ABCD" and its zero, SWI, the string "C" and its zero, RTS.
+  // A string of four characters or more is text; a shorter one is written as bytes.
+  const std::vector<std::uint8_t> image{0x3F, 'A', 'B', 'C', 'D', 0x00, 0x3F, 'C', 0x00, 0x39};
   const ReportRun run = Disassemble(image, "after SWI string 0\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_TRUE(Has(run.out, "\tTRAP\t#1\n\t.ASCII\t\"AB<16'0>\"\n\tTRAP\t#1\n\t.ASCII\t\"C<16'0>\"\n\tRET\n"))
-      << run.out;
+  EXPECT_TRUE(Has(run.out, "\tTRAP\t#1\n\t.ASCII\t\"ABCD<16'0>\"\n\tTRAP\t#1\n\t.8\t16'43,16'0\n\tRET\n")) << run.out;
   // The same for an opcode given by its number: SWI2, "X" and the end byte 04.
   const std::vector<std::uint8_t> page2{0x10, 0x3F, 'X', 0x04, 0x39};
   const ReportRun numbered = Disassemble(page2, "after opcode 0x103F string 4\n");
   ASSERT_EQ(numbered.status, 0) << numbered.err;
   EXPECT_EQ(numbered.err, "");
-  EXPECT_TRUE(Has(numbered.out, "\tTRAP\t#2\n\t.ASCII\t\"X<16'4>\"\n\tRET\n")) << numbered.out;
+  EXPECT_TRUE(Has(numbered.out, "\tTRAP\t#2\n\t.8\t16'58,16'4\n\tRET\n")) << numbered.out;
 }
 
 TEST(VornHintReports, WhyACodeByteShowsItsChainToAnEntry) {
@@ -193,8 +194,8 @@ TEST(VornHintReports, SuggestedHintsAreCommentsThatReadBackUncommented) {
   const ReportRun taken = Disassemble(UnsureImage(), uncommented);
   ASSERT_EQ(taken.status, 0) << taken.err;
   EXPECT_EQ(taken.err, "");
-  EXPECT_TRUE(Has(taken.out, "\tCALL\t16^A_1030\n\t.FILL.8\t16'2,16'1\n\tRET\n")) << taken.out;
-  EXPECT_TRUE(Has(taken.out, "A_1010:\n\tMOVE\t#I_1,A\n")) << taken.out;
+  EXPECT_TRUE(Has(taken.out, "\tCALL\t16^A_1030\n\t.8\t16'1,16'1\n\tRET\n")) << taken.out;
+  EXPECT_TRUE(Has(taken.out, "A_1010:\n\tNOT\t[P]+V_5\n")) << taken.out;
 }
 
 TEST(VornHintReports, SuggestedStringsBehindCallsAndTraps) {

@@ -48,13 +48,11 @@ void FormatByteData(RunState& state);
 // The instruction just decoded as a ".8" line of its bytes, the instruction
 // after " ; ".
 void FormatInstructionAsData(RunState& state);
-// An ".ASCII" line of a text area (up to 32 characters), every byte that
-// cannot stand in a string escaped.
-void FormatText(RunState& state);
 // A ".16" line of a word area.
 void FormatWords(RunState& state);
-// The flow mode's byte lines: text (".ASCII"), one run of equal bytes
-// (".FILL.8") and bytes in hexadecimal (".8").
+// The flow mode's byte lines: text (".ASCII", up to 32 characters), one run
+// of equal bytes (".FILL.8") and bytes in hexadecimal (".8").
+void FormatText(RunState& state);
 void FormatFill(RunState& state);
 void FormatHexBytes(RunState& state);
 // In a listing: " ; " and the line's bytes as characters, '.' for those

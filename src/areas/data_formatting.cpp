@@ -116,8 +116,6 @@ void FormatByteList(RunState& state, int first, Items& items) {
 void FormatData(RunState& state) {
   if (state.currentArea->content == AreaContent::bytes) {
     FormatByteData(state);
-  } else if (state.currentArea->content == AreaContent::text) {
-    FormatText(state);
   } else {
     FormatOtherData(state);
   }
