@@ -99,6 +99,10 @@ class EffectCheck {
     return true;
   }
 
+  std::uint16_t LastAddress() const {
+    return static_cast<std::uint16_t>(hinted_.base + hinted_.image.size() - 1);
+  }
+
   template <typename Item>
   static void Erase(std::vector<Item>& items, std::size_t k) {
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(k));
@@ -110,7 +114,9 @@ class EffectCheck {
     if (hinted_.ClassAt(entry.address) != ByteClass::kInstructionStart) {
       Warn(entry.line, what + " " + NotCode(entry.address));
     } else if (!entry.name && plain_.ClassAt(entry.address) == ByteClass::kInstructionStart &&
-               SameWithout([&](HintsFile& fewer) { Erase(fewer.entries, index); }, entry.address, entry.address)) {
+               SameWithout([&](HintsFile& fewer) { Erase(fewer.entries, index); }, hinted_.base, LastAddress())) {
+      // The whole map: an entry found anyway may still keep other bytes from
+      // being taken as code by their looks alone.
       Warn(entry.line, what + " changed nothing: the analysis finds the code there without it");
     }
   }
