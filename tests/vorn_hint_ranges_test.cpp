@@ -72,8 +72,7 @@ TEST(VornHintRanges, StringRangeIsTextWithEveryByteInIt) {
   image.insert(image.end(), letters.begin(), letters.end());
   const DisRun escaped = Disassemble("string 0x1001-0x1022\n", image);
   ASSERT_EQ(escaped.status, 0) << escaped.err;
-  EXPECT_TRUE(Has(escaped.out,
-                  "\t.ASCII\t\"<16'1><16'22>a<16'3C>bcdefghijklmnopqrstuvwxyzABC\"\n\t.ASCII\t\"DE\"\n"))
+  EXPECT_TRUE(Has(escaped.out, "\t.ASCII\t\"<16'1><16'22>a<16'3C>bcdefghijklmnopqrstuvwxyzABC\"\n\t.ASCII\t\"DE\"\n"))
       << escaped.out;
 }
 

@@ -95,6 +95,19 @@ TEST(VornHintReports, HintsThatTookEffectGiveNoWarning) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(Has(run.out, "A_1011:\n\tMOVE\t#16'1,A\n")) << run.out;
+  // An entry the analysis finds anyway that still changes the map elsewhere:
+  // given, it replaces the first byte as an entry, and the changes to
+  // direct-page bytes there stay data.
+  // 1000 the 17 bytes of UnsureImage's 16'1010; 1011 LDA #1, STA <40, LDB #2,
+  // STB <41, INCA, INCB, LDX #1234, STX 0050, RTS.
+  const std::vector<std::uint8_t> unsure = UnsureImage();
+  std::vector<std::uint8_t> image(unsure.begin() + 0x10, unsure.begin() + 0x21);
+  image.insert(image.end(),
+               {0x86, 0x01, 0x97, 0x40, 0xC6, 0x02, 0xD7, 0x41, 0x4C, 0x5C, 0x8E, 0x12, 0x34, 0xBF, 0x00, 0x50, 0x39});
+  const ReportRun found = Disassemble(image, "entry 0x1011\n");
+  ASSERT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(found.err, "");
+  EXPECT_TRUE(Has(found.out, "\t.8\t16'3,16'5,")) << found.out;
 }
 
 TEST(VornHintReports, AfterATrapAStringToItsTerminator) {

@@ -99,9 +99,7 @@ class EffectCheck {
     return true;
   }
 
-  std::uint16_t LastAddress() const {
-    return static_cast<std::uint16_t>(hinted_.base + hinted_.image.size() - 1);
-  }
+  std::uint16_t LastAddress() const { return static_cast<std::uint16_t>(hinted_.base + hinted_.image.size() - 1); }
 
   template <typename Item>
   static void Erase(std::vector<Item>& items, std::size_t k) {
