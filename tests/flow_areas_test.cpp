@@ -22,7 +22,7 @@ std::vector<ByteClass> Classes(const std::string& text) {
   return classes;
 }
 
-// Each area as its kind (P program, D bytes, W words, T code pointers, V vectors) and [first, end).
+// Each area as its kind (P program, D bytes, W words, T code pointers, V vectors, S text) and [first, end).
 std::string AreaText(const AreaList& list) {
   std::string text;
   for (const AreaEntry* area = list.head; area != nullptr; area = area->next) {

@@ -182,6 +182,29 @@ TEST(TrustedEntries, TheCutIsRecordedWithItsCause) {
                                                        "call? (args 16'1007 N)"});
 }
 
+// 1000 NOP, RTS (a code hint over the NOP); 1002 a pointers hint, the word
+// 1008; 1004 undefined bytes; 1008 NOP, then an undefined byte.
+TEST(TrustedEntries, HintedEntriesKeepTheirSourceAndAreTrusted) {
+  FlowInput input;
+  const std::vector<std::uint8_t> image{0x12, 0x39, 0x10, 0x08, 0x01, 0x02, 0x05, 0x0B, 0x12, 0x01};
+  input.image = image;
+  input.base = 0x1000;
+  input.hints.code.push_back({0x1000, 0x1000});
+  input.hints.pointers.push_back({0x1002, 0x1003});
+  const FlowMap map = AnalyzeFlow(input);
+  EXPECT_EQ(ClassText(map), "CCWWDDDDCD");
+  ASSERT_EQ(map.entries.size(), 2U);  // the code hint replaces the first byte as an entry
+  EXPECT_EQ(map.entries[0].address, 0x1008);
+  EXPECT_EQ(map.entries[0].source, EntrySource::kTableHint);
+  EXPECT_EQ(map.entries[1].address, 0x1000);
+  EXPECT_EQ(map.entries[1].source, EntrySource::kCodeHint);
+  ASSERT_EQ(map.cuts.size(), 1U);
+  EXPECT_EQ(map.cuts[0].entry, 0x1008);
+  EXPECT_EQ(map.cuts[0].place, 0x1009);
+  input.rules.trustedEntries = false;
+  EXPECT_EQ(ClassText(AnalyzeFlow(input)), "CCWWDDDDDD");
+}
+
 TEST(TrustedEntries, AnEntryThatIsNoInstructionAsksWhetherItIsData) {
   const FlowMap map = Analyze({0x01, 0x39}, {0x1000});
   EXPECT_EQ(ClassText(map), "DD");

@@ -1,6 +1,6 @@
 // The real vorn never replaces what it reads: every way of naming an input
 // (the image, the hints file, the source; by name, through a link, as
-// standard input) as an output (-o, -l, --html, standard output), and two
+// standard input) as an output (-o, -l, --html, --suggest-hints, standard output), and two
 // outputs in one file, is refused with status 2 before anything is written.
 // The files of each case are compared byte for byte after the run. Also:
 // outputs through links, the target's permissions and owner, signals, and
@@ -72,6 +72,10 @@ TEST_F(VornFiles, NoInputIsEverAnOutputNorTwoOutputsOneFile) {
       {"dis -a 0x1000 -o new.asm --html new.asm img.bin", "new.asm: is also the output"},
       {"dis -a 0x1000 -o new.asm --html ./new.asm img.bin", "./new.asm: is also the output"},
       {"dis -a 0x1000 --html new.html img.bin >> new.html", "new.html: is also the output"},
+      {"dis -a 0x1000 --suggest-hints img.bin img.bin", "img.bin: is also the image"},
+      {"dis -a 0x1000 --hints img.hints --suggest-hints hard.html img.bin", "hard.html: is also the hints file"},
+      {"dis -a 0x1000 -o new.asm --suggest-hints ./new.asm img.bin", "./new.asm: is also the output"},
+      {"dis -a 0x1000 --html new.html --suggest-hints new.html img.bin", "new.html: is also the HTML page"},
       {"asm -o prog.asm - < prog.asm", "prog.asm: is also the source"},
       {"asm -l prog.asm -o new.bin - < prog.asm", "prog.asm: is also the source"},
       {"asm -o new.bin -l src.lst prog.asm", "src.lst: is also the source"},
@@ -192,6 +196,16 @@ TEST_F(VornFiles, OutputsOfOneRunAreCommittedTogether) {
   EXPECT_EQ(ReadFile("out.lst"), "old listing\n");
   EXPECT_EQ(Names(),
             (std::vector<std::string>{"big.asm", "big.bin", "img.bin", "img.hints", "out.bin", "out.lst", "prog.asm"}));
+  // The proposed hints of a flow run are an output like the others.
+  std::vector<std::uint8_t> loads;  // LDA #16'41 again and again: no fill, a long page
+  for (int i = 0; i < 1500; ++i) loads.insert(loads.end(), {0x86, 0x41});
+  WriteFile("loads.bin", loads);
+  EXPECT_EQ(RunShell("(ulimit -f 64 && exec {vorn} dis -o out.lst --html out.html --suggest-hints out.hints "
+                     "loads.bin) 2>&1"),
+            1);
+  EXPECT_EQ(console_, "vorn: out.html: File too large\n");
+  EXPECT_EQ(ReadFile("out.lst"), "old listing\n");
+  EXPECT_FALSE(fs::exists(directory_ / "out.hints"));
   EXPECT_EQ(RunShell("{vorn} asm -o out.bin -l out.lst big.asm 2>&1"), 0) << console_;
   EXPECT_EQ(ReadFile("out.bin").size(), 800U);
   ExpectInputsUntouched("together");

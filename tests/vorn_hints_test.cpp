@@ -93,6 +93,7 @@ TEST(VornHints, FlowDirectives) {
   struct Case {
     const char* hints;
     std::string expected;
+    std::string warning = "";
   };
   const std::string trap = "\tTRAP\t#2\n\t.8\t16'7\n\tMOVE\t16^V_1020,A\n";
   const Case cases[] = {
@@ -101,14 +102,15 @@ TEST(VornHints, FlowDirectives) {
       {"after SWI2 1\npointers 0x1020-0x1021\n", "\t.16\tA_1010\n"},
       {"after SWI2 1\nwords 0x1020-0x1021\n", "\t.16\tA_1010\n"},
       // An entry given is an entry: the first byte is no longer one.
-      {"after SWI2 1\nentry 0x100A\n", "\t.8\t16'20,16'20\nA_100A:\n"},
+      {"after SWI2 1\nentry 0x100A\n", "\t.8\t16'20,16'20\nA_100A:\n",
+       "vorn: warning: x.hints:1: after SWI2 1 changed nothing: no SWI2 lies in the code\n"},
       {"after SWI2 1\ndata 0x1010-0x1012\n", "\t.8\t16'FF,16'FF,16'FF,16'FF,16'FF,16'C6,16'1,16'39\n"},
   };
   for (const Case& c : cases) {
     const HintsRun run = Disassemble(c.hints, {});
     ASSERT_EQ(run.status, 0) << c.hints << run.err;
     EXPECT_TRUE(Has(run.out, c.expected)) << c.hints << run.out;
-    EXPECT_EQ(run.err, "") << c.hints;
+    EXPECT_EQ(run.err, c.warning) << c.hints;
   }
 }
 

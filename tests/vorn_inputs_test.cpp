@@ -124,7 +124,7 @@ TEST(VornInputs, StatusesAndMessages) {
        {"dis", "-a", "0x1000", "--hints", "h", "c.bin"},
        2,
        "h:1: unknown directive " + cut +
-           ": entry, code, data, words, pointers, offsets, after, args, label or comment\n",
+           ": entry, code, data, string, words, pointers, offsets, after, args, label or comment\n",
        ""},
   };
   for (const InputCase& c : cases) {

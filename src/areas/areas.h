@@ -50,8 +50,8 @@ void FormatByteData(RunState& state);
 void FormatInstructionAsData(RunState& state);
 // A ".16" line of a word area.
 void FormatWords(RunState& state);
-// The flow mode's byte lines: text (".ASCII"), one run of equal bytes
-// (".FILL.8") and bytes in hexadecimal (".8").
+// The flow mode's byte lines: text (".ASCII", up to 32 characters), one run
+// of equal bytes (".FILL.8") and bytes in hexadecimal (".8").
 void FormatText(RunState& state);
 void FormatFill(RunState& state);
 void FormatHexBytes(RunState& state);

@@ -95,13 +95,20 @@ std::vector<std::pair<std::size_t, std::size_t>> Analysis::UnknownRuns() const {
 void Analysis::AddEntry(std::uint16_t address, EntrySource source) {
   if (!Inside(address)) return;
   const std::size_t offset = Offset(address);
-  const bool trustedSource = source == EntrySource::kVector || source == EntrySource::kGiven;
+  const bool trustedSource = source == EntrySource::kVector || source == EntrySource::kGiven ||
+                             source == EntrySource::kCodeHint || source == EntrySource::kTableHint;
   if (trustedSource && rules.trustedEntries) trusted[offset] = true;
   if (!recorded[offset]) entryRecords.push_back({address, source});
   recorded[offset] = true;
   isTarget[offset] = true;
   worklist.push_back(address);
   entryPoints.push_back(address);
+}
+
+void Analysis::AddTarget(std::uint16_t address) {
+  if (!Inside(address)) return;
+  isTarget[Offset(address)] = true;
+  worklist.push_back(address);
 }
 
 void Analysis::AddTable(const WordTable& table) {
@@ -115,9 +122,12 @@ void Analysis::AddTable(const WordTable& table) {
 }
 
 void FollowWithTables(Analysis& analysis) {
+  // While following, entries come only from JMP [addr] pointers; then from tables.
+  bool tables = false;
   do {
     FollowAll(analysis);
-  } while (ResolveDispatchTables(analysis));
+    tables = ResolveDispatchTables(analysis);
+  } while (tables);
 }
 
 namespace {
@@ -178,6 +188,10 @@ FlowMap ToMap(const Analysis& analysis) {
   map.entryPoints = analysis.entryPoints;
   std::sort(map.entryPoints.begin(), map.entryPoints.end());
   map.entryPoints.erase(std::unique(map.entryPoints.begin(), map.entryPoints.end()), map.entryPoints.end());
+  for (const FlowHints::Range& range : analysis.hints.strings) map.texts.push_back(range);
+  std::sort(map.texts.begin(), map.texts.end(),
+            [](const FlowHints::Range& a, const FlowHints::Range& b) { return a.first < b.first; });
+  map.failedStart = analysis.failedStart;
   map.tables = analysis.tables;
   map.entries = analysis.entryRecords;
   map.cuts = analysis.cuts;

@@ -39,7 +39,9 @@ struct FlowHints {
     std::uint16_t first = 0;
     std::uint16_t last = 0;  // included
   };
-  std::vector<Range> code;      // an entry at each range's first byte; like -e, they replace the first-byte entry
+  // Every byte is code, decoded in sequence from the first; the paths from
+  // there are followed as from entries. Like -e, they replace the first-byte entry.
+  std::vector<Range> code;
   std::vector<Range> data;      // never code
   std::vector<Range> pointers;  // 16-bit code pointers
   struct OffsetTable {
@@ -48,10 +50,24 @@ struct FlowHints {
     std::uint16_t base = 0;
   };
   std::vector<OffsetTable> offsets;
+  // A table of records of `every` bytes whose word at byte `at` is a code
+  // pointer, or an offset as in an OffsetTable; the other bytes are data.
+  struct RecordTable {
+    Range range;
+    std::uint8_t every = 2;
+    std::uint8_t at = 0;
+    bool offsets = false;
+    bool selfRelative = false;
+    std::uint16_t base = 0;
+  };
+  std::vector<RecordTable> records;
+  std::vector<Range> strings;  // text, never code
   struct ArgumentsAfterOpcode {
     std::uint8_t page = 0;  // 0, 0x10 or 0x11
     std::uint8_t opcode = 0;
-    std::uint8_t count = 0;
+    std::uint8_t count = 0;  // fixed bytes, when not a string
+    bool string = false;     // a string ended by `terminator`, which belongs to it
+    std::uint8_t terminator = 0;
   };
   std::vector<ArgumentsAfterOpcode> afterOpcode;
   struct ArgumentsAfterAddress {
@@ -96,12 +112,14 @@ struct FlowRules {
   bool jumpBlocks = true;       // runs of three JMP or LBRA instructions or more whose targets decode
 };
 
-// Where an entry the code was followed from came from. The user's entries and
-// the vectors are trusted: a path from one is cut where it cannot go on,
-// never undone.
+// Where an entry the code was followed from came from (what `vorn dis --why`
+// shows). The user's entries, the hints and the vectors are trusted: a path
+// from one is cut where it cannot go on, never undone.
 enum class EntrySource : std::uint8_t {
   kVector,     // a 6809 vector in the image
-  kGiven,      // -e, or an `entry` or `code` hint
+  kGiven,      // -e, or an `entry` hint
+  kCodeHint,   // the first byte of a `code` hint
+  kTableHint,  // a word of a `pointers`, `offsets` or `records` hint
   kFirstByte,  // the first byte, when nothing else is known
   kTable,      // a word of a table found in the code
   kPointer,    // the pointer of JMP [addr] or JSR [addr]
@@ -152,6 +170,8 @@ struct FlowMap {
   std::vector<WordTable> tables;           // ascending by address, the vector table included
   std::vector<EntryRecord> entries;        // where each entry came from, in the order found (first source only)
   std::vector<CutPath> cuts;               // paths of trusted entries cut short, in the order found
+  std::vector<FlowHints::Range> texts;     // the strings of the hints, written as text
+  std::vector<bool> failedStart;           // per image byte: a path began there and was undone
 };
 
 FlowMap AnalyzeFlow(const FlowInput& input);

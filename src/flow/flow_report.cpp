@@ -46,6 +46,8 @@ const char* SourceText(EntrySource source) {
   switch (source) {
     case EntrySource::kVector: return "a vector";
     case EntrySource::kGiven: return "given";
+    case EntrySource::kCodeHint: return "a code hint";
+    case EntrySource::kTableHint: return "a table hint";
     case EntrySource::kFirstByte: return "the first byte";
     case EntrySource::kTable: return "a table";
     case EntrySource::kPointer: return "a pointer";

@@ -88,6 +88,8 @@ class Analysis {
   std::vector<std::pair<std::size_t, std::size_t>> UnknownRuns() const;
   // Adds an entry the code is followed from (a target already code is left alone).
   void AddEntry(std::uint16_t address, EntrySource source = EntrySource::kEvidence);
+  // Follows from `address` as from the target of a branch: no entry of its own.
+  void AddTarget(std::uint16_t address);
   // A path from here is cut where it fails, never undone.
   bool Trusted(std::uint16_t address) const { return Inside(address) && trusted[Offset(address)]; }
   void AddTable(const WordTable& table);
@@ -107,7 +109,7 @@ class Analysis {
   std::vector<std::uint16_t> worklist;
   std::vector<std::uint16_t> references;  // the addresses of `dataReference`, in the order found
   std::vector<std::uint16_t> entryPoints;
-  std::vector<EntryRecord> entryRecords;
+  std::vector<EntryRecord> entryRecords;  // each entry once, with where it came from first, in the order found
   std::vector<CutPath> cuts;
   std::vector<WordTable> tables;
   std::vector<DispatchSite> dispatchSites;

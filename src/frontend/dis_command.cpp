@@ -6,10 +6,12 @@
 #include "formats/record_lines.h"
 #include "frontend/engine_adapters.h"
 #include "frontend/engine_run.h"
+#include "frontend/flow_reports.h"
 #include "frontend/image_input.h"
 #include "frontend/round_trip_check.h"
 #include "frontend/run_files.h"
 #include "frontend/vorn_errors.h"
+#include "hints/hint_effects.h"
 #include "hints/hints_file.h"
 #include "html/html_page.h"
 #include "vorndis/assembler.h"
@@ -95,20 +97,18 @@ void WriteHtml(const DisOptions& options, const LoadedImage& image, const Engine
   files.Create(options.html).Write(WriteHtmlPage(input));
 }
 
-void WriteDisassembly(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings,
-                      Console& console, RunFiles& files, OutputFile& output) {
-  if (!options.xref && !options.check && options.html.empty()) {
-    RunEngine(image.bytes, settings, console, output);
-    return;
-  }
+EngineResult WriteDisassembly(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings,
+                              Console& console, RunFiles& files, OutputFile& output) {
+  if (!options.xref && !options.check && options.html.empty()) return RunEngine(image.bytes, settings, console, output);
   StringOutput text;
-  const EngineResult result = RunEngine(image.bytes, settings, console, text);
+  EngineResult result = RunEngine(image.bytes, settings, console, text);
   const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
   if (options.xref) text.Text() = AddCrossReferences(text.Text(), lineEnd, result.references, result.labelLines);
   if (options.check) CheckRoundTrip(options, image, text.Text());
   output.Write(text.Text());
   if (!output.Close()) throw IoError(settings.outputName + ": cannot be closed");
   if (!options.html.empty()) WriteHtml(options, image, settings, console, files, text.Text(), result);
+  return result;
 }
 
 HintsMode HintsModeOf(DisMode mode) {
@@ -123,9 +123,9 @@ HintsMode HintsModeOf(DisMode mode) {
 
 // What the hints file says, in the settings of the mode; a directive the
 // mode does not use is ignored with a warning naming its line.
-void ApplyHints(const DisOptions& options, const LoadedImage& image, EngineSettings& settings,
-                FrontEndPlatform& platform) {
-  if (options.hints.empty()) return;
+std::optional<HintsFile> ApplyHints(const DisOptions& options, const LoadedImage& image, EngineSettings& settings,
+                                    FrontEndPlatform& platform) {
+  if (options.hints.empty()) return std::nullopt;
   const std::vector<std::uint8_t> bytes = platform.ReadWhole(options.hints);
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::uint32_t last = image.loadAddress + static_cast<std::uint32_t>(image.bytes.size()) - 1;
@@ -133,11 +133,7 @@ void ApplyHints(const DisOptions& options, const LoadedImage& image, EngineSetti
   for (const std::string& warning : WarningsForMode(hints, HintsModeOf(options.mode))) {
     platform.WriteError("vorn: warning: " + warning + "\n");
   }
-  if (options.mode == DisMode::flow) {
-    settings.hints = hints.flow;
-    for (const HintsFile::Entry& entry : hints.entries) settings.entries.push_back(entry.address);
-    settings.wordRanges = hints.words;
-  }
+  if (options.mode == DisMode::flow) PutFlowHints(hints, settings);
   if (options.mode == DisMode::areas) {
     settings.forcedCode = hints.flow.code;
     settings.forcedData = hints.flow.data;
@@ -149,12 +145,28 @@ void ApplyHints(const DisOptions& options, const LoadedImage& image, EngineSetti
   for (const HintsFile::Comment& comment : hints.comments) settings.comments.push_back({comment.address, comment.text});
   std::stable_sort(settings.comments.begin(), settings.comments.end(),
                    [](const LineComment& a, const LineComment& b) { return a.address < b.address; });
+  return hints;
 }
 
 void CheckOptions(const DisOptions& options) {
   if (options.xref && options.mode == DisMode::onePass) {
     throw UsageFault("--xref needs names, which the one-pass mode does not write");
   }
+  if ((options.why || !options.suggestHints.empty()) && options.mode != DisMode::flow) {
+    throw UsageFault(std::string(options.why ? "--why" : "--suggest-hints") + " needs the flow mode");
+  }
+}
+
+// After a flow run: the hints that had no effect, and the proposed hints
+// file, committed with the other outputs.
+void ReportOnFlow(const DisOptions& options, const FlowReport& report, RunFiles& files, FrontEndPlatform& platform) {
+  if (report.hints) {
+    const MapWithHints mapWith = [&](const HintsFile& other) { return report.MapWith(other); };
+    for (const std::string& warning : HintEffectWarnings(*report.hints, report.Mapped(), report.PlainMap(), mapWith)) {
+      platform.WriteError("vorn: warning: " + warning + "\n");
+    }
+  }
+  if (!options.suggestHints.empty()) files.Create(options.suggestHints).Write(SuggestedHints(report));
 }
 
 // What the run reads and writes, checked before anything is written.
@@ -167,6 +179,7 @@ void NameFiles(const DisOptions& options, RunFiles& files) {
     files.AddOutput(options.output, "output");
   }
   if (!options.html.empty()) files.AddOutput(options.html, "HTML page");
+  if (!options.suggestHints.empty()) files.AddOutput(options.suggestHints, "suggested hints file");
   files.CheckNoClash();
 }
 
@@ -177,10 +190,22 @@ void Disassemble(const DisOptions& options, FrontEndPlatform& platform) {
   const LoadedImage image = LoadImage(options, platform);
   RecordConsole console(platform, options.verbose);
   EngineSettings settings = SettingsFor(options, image);
+  const EngineSettings plain = settings;
   settings.collectReferences = options.xref;
-  ApplyHints(options, image, settings, platform);
+  const std::optional<HintsFile> hints = ApplyHints(options, image, settings, platform);
+  if (options.why) {
+    const FlowMap map = AnalyzeImage(image.bytes, settings);
+    const FlowReport report(image.bytes, plain, map, hints ? &*hints : nullptr);
+    OutputFile& out = platform.StandardOutput();
+    out.Write(WhyText(report, static_cast<std::uint16_t>(*options.why)));
+    if (!out.Close()) throw IoError("standard output: cannot be closed");
+    return;
+  }
   OutputFile& output = options.output.empty() ? platform.StandardOutput() : files.Create(options.output);
-  WriteDisassembly(options, image, settings, console, files, output);
+  const EngineResult result = WriteDisassembly(options, image, settings, console, files, output);
+  if (options.mode == DisMode::flow && (hints || !options.suggestHints.empty())) {
+    ReportOnFlow(options, FlowReport(image.bytes, plain, result.flowMap, hints ? &*hints : nullptr), files, platform);
+  }
   console.WriteNewSymbolSummary();
   files.CommitAll();
 }

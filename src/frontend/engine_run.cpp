@@ -53,10 +53,9 @@ void MarkWordRanges(FlowMap& map, std::uint16_t base, const std::vector<FlowHint
             [](const WordTable& a, const WordTable& b) { return a.address < b.address; });
 }
 
-// The areas found by following the program from its entry points, before
-// pass 1; both passes then decode only the program areas.
-FlowMap FindFlowAreas(RunState& state, std::span<const std::uint8_t> image, const EngineSettings& settings) {
-  WriteConsoleLine(state, "Follow the program from its entry points.");
+}  // namespace
+
+FlowMap AnalyzeImage(std::span<const std::uint8_t> image, const EngineSettings& settings) {
   FlowInput input;
   input.image = image;
   input.base = settings.startAddress;
@@ -64,8 +63,18 @@ FlowMap FindFlowAreas(RunState& state, std::span<const std::uint8_t> image, cons
   input.mayBeCode = settings.mayBeCode;
   input.hints = settings.hints;
   FlowMap map = AnalyzeFlow(input);
-  for (const std::string& warning : CutWarnings(map)) WriteConsoleWarning(state, warning);
   MarkWordRanges(map, settings.startAddress, settings.wordRanges);
+  return map;
+}
+
+namespace {
+
+// The areas found by following the program from its entry points, before
+// pass 1; both passes then decode only the program areas.
+FlowMap FindFlowAreas(RunState& state, std::span<const std::uint8_t> image, const EngineSettings& settings) {
+  WriteConsoleLine(state, "Follow the program from its entry points.");
+  FlowMap map = AnalyzeImage(image, settings);
+  for (const std::string& warning : CutWarnings(map)) WriteConsoleWarning(state, warning);
   BuildFlowAreas(map, settings.startAddress, state.areas);
   PlanReadableData(image, settings.startAddress, map, state.areas);
   SplitDataAreasAtNames(state.areas, settings.startAddress, static_cast<std::uint32_t>(image.size()), state.userNames);

@@ -53,6 +53,10 @@ class EngineFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The flow analysis of the image as the flow mode runs it with these
+// settings (entries, hints, word ranges).
+FlowMap AnalyzeImage(std::span<const std::uint8_t> image, const EngineSettings& settings);
+
 // Writes the whole output into `output` and closes it. Throws
 // EngineFailure, or IoError when the output cannot be written or closed.
 EngineResult RunEngine(std::span<const std::uint8_t> image, const EngineSettings& settings, Console& console,

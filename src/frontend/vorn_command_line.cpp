@@ -51,6 +51,7 @@ struct DisTexts {
   std::string address;
   std::string range;
   std::string fill;
+  std::string why;
 };
 
 void AddDisOptions(CLI::App& dis, DisOptions& options, DisTexts& texts) {
@@ -94,6 +95,15 @@ void AddDisOptions(CLI::App& dis, DisOptions& options, DisTexts& texts) {
                  "what you know of the image: entries, code and data, tables, names, comments (see man vorn)")
       ->type_name("FILE")
       ->check(FileName());
+  dis.add_option("--suggest-hints", options.suggestHints,
+                 "also write FILE: hints (all commented out) for what the flow analysis was unsure of")
+      ->type_name("FILE")
+      ->check(FileName());
+  dis.add_option("--why", texts.why,
+                 "instead of the disassembly, how the byte at ADDR came to be code or data (flow "
+                 "mode)")
+      ->check(address)
+      ->type_name("ADDR");
   dis.add_flag("--xref", options.xref,
                "a comment on each label and definition: the lines that refer to it, by kind (not in one-pass mode)");
   dis.add_option("--html", options.html,
@@ -112,6 +122,7 @@ void ConvertDisTexts(DisOptions& options, const DisTexts& texts) {
   for (const std::string& entry : texts.entries) options.entries.push_back(*ParseAddress(entry).value);
   if (!texts.address.empty()) options.address = *ParseAddress(texts.address).value;
   if (!texts.range.empty()) options.range = *ParseAddressRange(texts.range).value;
+  if (!texts.why.empty()) options.why = *ParseAddress(texts.why).value;
   if (!texts.fill.empty()) options.fill = static_cast<std::uint8_t>(*ParseAddress(texts.fill, 0xFF).value);
 }
 

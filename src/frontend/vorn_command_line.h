@@ -29,7 +29,9 @@ struct DisOptions {
   bool xref = false;
   std::string hints;  // the hints file, or empty
   bool check = false;
-  std::string html;  // the HTML page to write as well, or empty
+  std::string html;                  // the HTML page to write as well, or empty
+  std::string suggestHints;          // the hints file to propose as well, or empty
+  std::optional<std::uint32_t> why;  // explain this byte instead of disassembling
 };
 
 enum class OutputFormat { raw, intelHex, sRecords };

@@ -39,6 +39,7 @@ void ResolveArguments(hints::HintsReading& reading) {
     hints::TakeOnce(reading, {HintKind::args, arguments.routine},
                     "the arguments of the routine at " + hints::Hex(arguments.routine) + " are");
     reading.file.flow.routineArguments.push_back(arguments);
+    reading.file.flowLines.arguments.push_back(pending.line);
   }
 }
 
