@@ -7,6 +7,7 @@
 #include "frontend/engine_adapters.h"
 #include "frontend/engine_run.h"
 #include "frontend/image_input.h"
+#include "frontend/motorola_output.h"
 #include "frontend/round_trip_check.h"
 #include "frontend/vorn_errors.h"
 #include "hints/hints_file.h"
@@ -101,6 +102,10 @@ void WriteHtml(const DisOptions& options, const LoadedImage& image, const Engine
 
 void WriteDisassembly(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings,
                       Console& console, FrontEndPlatform& platform, OutputFile& output) {
+  if (options.syntax == Syntax::motorola) {
+    WriteMotorolaDisassembly(options, image, settings, console, output);
+    return;
+  }
   if (!options.xref && !options.check && options.html.empty()) {
     RunEngine(image.bytes, settings, console, output);
     return;

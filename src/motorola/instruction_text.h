@@ -1,0 +1,49 @@
+// One decoded instruction, its bytes and the name the analysis gave its
+// value, as a Motorola statement that assembles to exactly those bytes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace vorndis::motorola {
+
+// The names of a text and their values, to tell whether a name stands for
+// the value an operand's bytes hold.
+class NameValues {
+ public:
+  void Define(std::string_view name, std::uint16_t value) { values_.emplace(std::string(name), value); }
+  bool Has(std::string_view name, std::uint16_t value) const {
+    const auto found = values_.find(std::string(name));
+    return found != values_.end() && found->second == value;
+  }
+
+ private:
+  std::unordered_map<std::string, std::uint16_t> values_;
+};
+
+struct Statement {
+  std::string mnemonic;
+  std::string operand;
+  // False when no Motorola text gives back these bytes (undefined opcodes,
+  // post-bytes and register codes, register bits of a program-counter
+  // post-byte, an instruction cut off by the image's end): the line is then
+  // written as FCB, with the statement in its comment.
+  bool keepsBytes = true;
+};
+
+// `name` is the name the analysis wrote for the operand's value (empty for
+// none); it is used only where `names` gives it that value.
+Statement WriteStatement(std::span<const std::uint8_t> bytes, std::uint16_t address, std::string_view name,
+                         const NameValues& names);
+
+// "$" and two or four hexadecimal digits.
+std::string HexByte(std::uint8_t value);
+std::string HexWord(std::uint16_t value);
+
+// A name that reads as a register in an operand, and so cannot stand there.
+bool IsRegisterName(std::string_view name);
+
+}  // namespace vorndis::motorola

@@ -1,0 +1,29 @@
+// The bytes of one Motorola instruction line: the mode its operand field
+// chooses (the shortest form, as the common assemblers take it, unless a
+// forcing mark < << > says otherwise), and its encoding.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "motorola/expression.h"
+#include "motorola/mnemonic_table.h"
+
+namespace vorndis::motorola {
+
+// What an instruction's values are read against: the names, the counter of
+// its first byte, the direct page, and whether a name still unknown may be
+// taken as the longest form (every pass but the last).
+struct EncodingContext {
+  const NameTable& names;
+  std::uint32_t counter = 0;
+  int directPage = 0;
+  bool final = false;
+  std::string_view firstUnknown;  // set by the encoder: a name met undefined
+};
+
+// The bytes of `row` with the operand field `operand` (trimmed, no comment).
+std::vector<std::uint8_t> EncodeInstruction(const MnemonicRow& row, std::string_view operand, EncodingContext& context);
+
+}  // namespace vorndis::motorola
