@@ -260,7 +260,10 @@ class MotorolaAssembly {
     if (row == nullptr) Fail(UnknownMnemonic(line.operation));
     CheckAddress(line);
     EncodingContext context{names_, counter_, directPage_, final_, {}};
-    const std::vector<std::uint8_t> bytes = EncodeInstruction(*row, line.operand, context);
+    // What follows an instruction without operands is a comment, as in the
+    // classic source layout.
+    const std::string_view operand = row->shape == Shape::inherent ? std::string_view() : line.operand;
+    const std::vector<std::uint8_t> bytes = EncodeInstruction(*row, operand, context);
     if (!context.firstUnknown.empty() && firstUnknown_.empty()) firstUnknown_ = context.firstUnknown;
     Place(line, bytes);
     return true;
