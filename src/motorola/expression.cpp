@@ -12,6 +12,14 @@ std::string NameKey(std::string_view name) {
   return key;
 }
 
+bool NameEqual::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
 bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.'; }
 bool IsNameCharacter(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.' || c == '$' || c == '@';
@@ -131,7 +139,7 @@ ExpressionValue ExpressionReader::Primary() {
     const std::size_t start = pos_;
     while (pos_ < text_.size() && IsNameCharacter(text_[pos_])) ++pos_;
     const std::string_view name = text_.substr(start, pos_ - start);
-    const auto found = names_.values.find(NameKey(name));
+    const auto found = names_.values.find(name);
     if (found == names_.values.end()) return {0, false, name};
     return Known(found->second);
   }

@@ -20,8 +20,23 @@ struct LineError {
 // Names are found without regard to case, as the common assemblers do.
 std::string NameKey(std::string_view name);
 
+// Hash and equality of names without regard to case, found by a view
+// without making a string.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const {
+    std::uint64_t hash = 0xCBF29CE484222325ULL;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c & ~0x20)) * 0x100000001B3ULL;
+    return static_cast<std::size_t>(hash);
+  }
+};
+struct NameEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const;
+};
+
 struct NameTable {
-  std::unordered_map<std::string, std::int32_t> values;
+  std::unordered_map<std::string, std::int32_t, NameHash, NameEqual> values;
 };
 
 struct ExpressionValue {

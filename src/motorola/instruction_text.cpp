@@ -222,10 +222,14 @@ std::string HexWord(std::uint16_t value) {
 bool IsRegisterName(std::string_view name) {
   static constexpr std::array<std::string_view, 11> kRegisters{"A", "B",  "D",   "X",  "Y", "U",
                                                                "S", "PC", "PCR", "CC", "DP"};
-  std::string upper(name);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (name.size() > 3) return false;
   for (const std::string_view reg : kRegisters) {
-    if (upper == reg) return true;
+    if (reg.size() != name.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < reg.size(); ++i) {
+      same = same && std::toupper(static_cast<unsigned char>(name[i])) == reg[i];
+    }
+    if (same) return true;
   }
   return false;
 }

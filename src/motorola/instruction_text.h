@@ -16,12 +16,16 @@ class NameValues {
  public:
   void Define(std::string_view name, std::uint16_t value) { values_.emplace(std::string(name), value); }
   bool Has(std::string_view name, std::uint16_t value) const {
-    const auto found = values_.find(std::string(name));
+    const auto found = values_.find(name);
     return found != values_.end() && found->second == value;
   }
 
  private:
-  std::unordered_map<std::string, std::uint16_t> values_;
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, std::uint16_t, Hash, std::equal_to<>> values_;
 };
 
 struct Statement {

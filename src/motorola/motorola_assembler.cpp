@@ -50,6 +50,7 @@ struct Line {
   std::string_view label;
   std::string operation;  // upper case
   std::string_view operand;
+  const MnemonicRow* row = nullptr;  // the instruction's, found once
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -182,6 +183,7 @@ class MotorolaAssembly {
       ++number;
       try {
         lines_.push_back(SplitLine(text.substr(0, end), number, listing));
+        lines_.back().row = FindRow(lines_.back().operation);
       } catch (const LineError& error) {
         throw AssemblyError(fileName_, number, error.message);
       }
@@ -221,16 +223,21 @@ class MotorolaAssembly {
   }
 
   void Define(std::string_view name, std::int32_t value, bool redefinable) {
-    const std::string key = NameKey(name);
+    const std::string_view key = name;
     // A second definition of the same value is no conflict: the definitions
     // section may name a cell twice, by bytes and by words.
     if (!redefinable) {
-      const auto [place, fresh] = definedThisPass_.emplace(key, value);
+      const auto [place, fresh] = definedThisPass_.emplace(std::string(key), value);
       if (!fresh && place->second != value) Fail("name " + std::string(name) + " defined twice, with another value");
     }
     const auto found = names_.values.find(key);
-    if (found == names_.values.end() || found->second != value) changed_ = true;
-    names_.values[key] = value;
+    if (found == names_.values.end()) {
+      changed_ = true;
+      names_.values.emplace(std::string(key), value);
+    } else if (found->second != value) {
+      changed_ = true;
+      found->second = value;
+    }
   }
 
   std::int32_t Value(std::string_view text) {
@@ -256,7 +263,7 @@ class MotorolaAssembly {
     if (!line.label.empty() && !definition) Define(line.label, static_cast<std::int32_t>(counter_ & 0xFFFF), false);
     if (line.operation.empty()) return true;
     if (directive != nullptr) return Directive(line, directive->kind);
-    const MnemonicRow* row = FindRow(line.operation);
+    const MnemonicRow* row = line.row;
     if (row == nullptr) Fail(UnknownMnemonic(line.operation));
     CheckAddress(line);
     EncodingContext context{names_, counter_, directPage_, final_, {}};
@@ -399,7 +406,7 @@ class MotorolaAssembly {
   std::string_view fileName_;
   std::vector<Line> lines_;
   NameTable names_;
-  std::unordered_map<std::string, std::int32_t> definedThisPass_;
+  std::unordered_map<std::string, std::int32_t, NameHash, NameEqual> definedThisPass_;
   std::uint32_t counter_ = 0;
   int directPage_ = 0;
   bool originSet_ = false;
