@@ -15,6 +15,9 @@ bool FitsSigned(int value, int bits) {
   return value >= -limit && value < limit;
 }
 
+// A byte as the signed displacement it stands for.
+int Signed8(std::uint8_t value) { return value >= 0x80 ? value - 0x100 : value; }
+
 // The bytes of the line, read in turn; `cut` once a read ran past them.
 class ByteReader {
  public:
@@ -96,7 +99,7 @@ class StatementWriter {
         break;
       }
       case Mode::relative8: {
-        const auto displacement = static_cast<std::int8_t>(in_.Byte());
+        const int displacement = Signed8(in_.Byte());
         out_.operand = Word(static_cast<std::uint16_t>(address_ + in_.position() + displacement));
         break;
       }
@@ -162,7 +165,7 @@ class StatementWriter {
       case 0x1B: body = "D," + reg; break;
       case 0x08:
       case 0x18: {
-        const int value = static_cast<std::int8_t>(in_.Byte());
+        const int value = Signed8(in_.Byte());
         const bool shorter = indirect ? value == 0 : FitsSigned(value, 5);
         body = (shorter ? "<" : "") + Offset(value, false) + "," + reg;
         break;
@@ -195,7 +198,7 @@ class StatementWriter {
     // The processor ignores the register bits of these forms; no text keeps them.
     if ((post & 0x60) != 0) out_.keepsBytes = false;
     if ((post & 0x01) == 0) {
-      const int displacement = static_cast<std::int8_t>(in_.Byte());
+      const int displacement = Signed8(in_.Byte());
       return Word(static_cast<std::uint16_t>(address_ + in_.position() + displacement)) + ",PCR";
     }
     const int displacement = static_cast<std::int16_t>(in_.Word());
