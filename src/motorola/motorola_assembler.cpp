@@ -51,6 +51,10 @@ struct Line {
   std::string operation;  // upper case
   std::string_view operand;
   const MnemonicRow* row = nullptr;  // the instruction's, found once
+  // An instruction whose length no value chooses keeps the length of the
+  // first pass: the passes before the last only move the counter past it.
+  bool fixedLength = false;
+  std::uint8_t length = 0;
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -137,15 +141,33 @@ bool IsListing(std::string_view text) {
   return any;
 }
 
-const MnemonicRow* FindRow(const std::string& operation) {
-  std::string_view name = operation;
-  for (const Alias& alias : kAliases) {
-    if (alias.name == name) name = alias.standsFor;
+// Every name the reader takes, the aliases among them, sorted for a binary
+// search: {name, row}.
+struct RowName {
+  std::string_view name;
+  std::size_t row;
+};
+constexpr std::array<RowName, kMnemonics.size() + kAliases.size()> SortedRowNames() {
+  std::array<RowName, kMnemonics.size() + kAliases.size()> names{};
+  for (std::size_t r = 0; r < kMnemonics.size(); ++r) names[r] = {kMnemonics[r].name, r};
+  for (std::size_t a = 0; a < kAliases.size(); ++a) {
+    for (std::size_t r = 0; r < kMnemonics.size(); ++r) {
+      if (kMnemonics[r].name == kAliases[a].standsFor) names[kMnemonics.size() + a] = {kAliases[a].name, r};
+    }
   }
-  for (const MnemonicRow& row : kMnemonics) {
-    if (row.name == name) return &row;
-  }
-  return nullptr;
+  std::sort(names.begin(), names.end(), [](const RowName& x, const RowName& y) { return x.name < y.name; });
+  return names;
+}
+inline constexpr auto kRowNames = SortedRowNames();
+static_assert(std::adjacent_find(kRowNames.begin(), kRowNames.end(),
+                                 [](const RowName& x, const RowName& y) { return x.name == y.name; }) ==
+                  kRowNames.end(),
+              "every name once");
+
+const MnemonicRow* FindRow(std::string_view name) {
+  const auto found = std::lower_bound(kRowNames.begin(), kRowNames.end(), name,
+                                      [](const RowName& entry, std::string_view key) { return entry.name < key; });
+  return found != kRowNames.end() && found->name == name ? &kMnemonics[found->row] : nullptr;
 }
 
 const DirectiveName* FindDirective(std::string_view operation) {
@@ -210,10 +232,13 @@ class MotorolaAssembly {
     directPage_ = 0;
     originSet_ = false;
     definedThisPass_.clear();
-    bytes_.assign(kCounterLimit, 0);
-    placed_.assign(kCounterLimit, false);
-    assembled_.clear();
-    for (const Line& line : lines_) {
+    // The passes before the last only size the lines.
+    if (final) {
+      bytes_.assign(kCounterLimit, 0);
+      placed_.assign(kCounterLimit, false);
+      assembled_.reserve(lines_.size());
+    }
+    for (Line& line : lines_) {
       try {
         if (!ReadLine(line)) break;
       } catch (const LineError& error) {
@@ -256,7 +281,12 @@ class MotorolaAssembly {
     return value.value;
   }
 
-  bool ReadLine(const Line& line) {
+  bool ReadLine(Line& line) {
+    if (!final_ && line.fixedLength) {
+      if (!line.label.empty()) Define(line.label, static_cast<std::int32_t>(counter_ & 0xFFFF), false);
+      counter_ += line.length;
+      return true;
+    }
     const DirectiveName* directive = FindDirective(line.operation);
     const bool definition =
         directive != nullptr && (directive->kind == DirectiveKind::equ || directive->kind == DirectiveKind::set);
@@ -270,9 +300,11 @@ class MotorolaAssembly {
     // What follows an instruction without operands is a comment, as in the
     // classic source layout.
     const std::string_view operand = row->shape == Shape::inherent ? std::string_view() : line.operand;
-    const std::vector<std::uint8_t> bytes = EncodeInstruction(*row, operand, context);
+    const InstructionBytes bytes = EncodeInstruction(*row, operand, context);
     if (!context.firstUnknown.empty() && firstUnknown_.empty()) firstUnknown_ = context.firstUnknown;
-    Place(line, bytes);
+    line.fixedLength = !context.sizeByValue;
+    line.length = static_cast<std::uint8_t>(bytes.size());
+    Place(line, bytes.view());
     return true;
   }
 
@@ -297,18 +329,20 @@ class MotorolaAssembly {
     return text;
   }
 
-  void Place(const Line& line, const std::vector<std::uint8_t>& bytes) {
+  void Place(const Line& line, std::span<const std::uint8_t> bytes) {
     if (final_ && line.hasColumns) CheckColumn(line, bytes);
     if (counter_ + bytes.size() > kCounterLimit) Fail("the location counter runs past " + HexText(kCounterLimit - 1));
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      bytes_[counter_ + i] = bytes[i];
-      placed_[counter_ + i] = true;
+    if (final_) {
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes_[counter_ + i] = bytes[i];
+        placed_[counter_ + i] = true;
+      }
+      if (!bytes.empty()) assembled_.push_back({line.number, counter_, static_cast<std::uint32_t>(bytes.size())});
     }
-    if (!bytes.empty()) assembled_.push_back({line.number, counter_, static_cast<std::uint32_t>(bytes.size())});
     counter_ += static_cast<std::uint32_t>(bytes.size());
   }
 
-  static void CheckColumn(const Line& line, const std::vector<std::uint8_t>& bytes) {
+  static void CheckColumn(const Line& line, std::span<const std::uint8_t> bytes) {
     std::string shown;
     for (const std::uint8_t b : bytes) shown += HexText(b).substr(2);
     if (shown != line.byteColumn) {

@@ -54,7 +54,7 @@ class InstructionEncoder {
  public:
   InstructionEncoder(const MnemonicRow& row, EncodingContext& context) : row_(row), context_(context) {}
 
-  std::vector<std::uint8_t> Encode(std::string_view operand) {
+  InstructionBytes Encode(std::string_view operand) {
     const RowOpcodes opcodes = OpcodesOf(row_);
     switch (row_.shape) {
       case Shape::inherent:
@@ -165,6 +165,7 @@ class InstructionEncoder {
     }
     std::string_view text = operand;
     const Force force = TakeForce(text);
+    if (force == Force::none) context_.sizeByValue = true;
     bool known = false;
     const std::int32_t value = Value(text, &known);
     const bool direct =
@@ -231,6 +232,7 @@ class InstructionEncoder {
     const std::int32_t value = static_cast<std::int16_t>(static_cast<std::uint16_t>(Value(offset, &known)));
     Force size = force;
     if (size == Force::none) {
+      context_.sizeByValue = true;
       if (!known) {
         size = Force::sixteenBit;
       } else if (value == 0) {
@@ -294,6 +296,7 @@ class InstructionEncoder {
           static_cast<std::int16_t>(static_cast<std::uint16_t>(value - context_.counter - before - offsetBytes)));
     };
     bool wide = force == Force::sixteenBit;
+    if (force == Force::none) context_.sizeByValue = true;
     if (force == Force::none) wide = !known || !FitsSigned(distance(1), 8);
     if (force == Force::fiveBit) Fail("a program-counter offset has no 5-bit form");
     if (wide) {
@@ -354,13 +357,12 @@ class InstructionEncoder {
 
   const MnemonicRow& row_;
   EncodingContext& context_;
-  std::vector<std::uint8_t> bytes_;
+  InstructionBytes bytes_;
 };
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeInstruction(const MnemonicRow& row, std::string_view operand,
-                                            EncodingContext& context) {
+InstructionBytes EncodeInstruction(const MnemonicRow& row, std::string_view operand, EncodingContext& context) {
   return InstructionEncoder(row, context).Encode(operand);
 }
 
