@@ -59,11 +59,13 @@ class StatementWriter {
     const OpcodeEntry entry = kOpcodePages[page][op];
     if (entry.mode == Mode::none) {
       out_.keepsBytes = false;
+      out_.length = in_.position();
       return out_;
     }
     const MnemonicRow& row = kMnemonics[entry.row - 1U];
     out_.mnemonic = row.name;
     WriteOperand(entry.mode, row.shape);
+    out_.length = in_.position();
     if (in_.cut()) out_.keepsBytes = false;
     return out_;
   }

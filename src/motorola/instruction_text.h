@@ -36,6 +36,9 @@ struct Statement {
   // post-byte, an instruction cut off by the image's end): the line is then
   // written as FCB, with the statement in its comment.
   bool keepsBytes = true;
+  // The bytes the instruction takes, read from the bytes given (more than
+  // they hold when the instruction is cut off).
+  std::size_t length = 0;
 };
 
 // `name` is the name the analysis wrote for the operand's value (empty for
