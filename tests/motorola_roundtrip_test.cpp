@@ -101,6 +101,26 @@ TEST(MotorolaRoundTrip, BothNotationsAssembleToTheSameBytes) {
   }
 }
 
+// Names and comments of a hints file, cross-references and the HTML page
+// work with the Motorola notation as with VORN.
+TEST(MotorolaRoundTrip, HintsCrossReferencesAndPage) {
+  MemoryFrontEnd platform;
+  std::ifstream demo(std::string(VORNDIS_SOURCE_DIR) + "/examples/DEMO.BIN", std::ios::binary);
+  platform.AddFile("demo.rom", std::vector<std::uint8_t>{std::istreambuf_iterator<char>(demo), {}});
+  std::ifstream hints(std::string(VORNDIS_SOURCE_DIR) + "/examples/DEMO.hints");
+  platform.AddFile("demo.hints", std::string{std::istreambuf_iterator<char>(hints), {}});
+  ASSERT_EQ(RunVorn({"dis", "--syntax", "motorola", "--xref", "--check", "--hints", "demo.hints", "--html", "page.html",
+                     "-a", "0x1000", "demo.rom"},
+                    platform),
+            0)
+      << platform.Err();
+  const std::string& text = platform.Out();
+  EXPECT_NE(text.find("RESET\t; jump/call: $105F\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\tLDS\t#I_1F00 ; stack below the top of RAM\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\tBSR\tHELP\n"), std::string::npos) << text;
+  EXPECT_TRUE(platform.Has("page.html"));
+}
+
 TEST(MotorolaRoundTrip, RealProgramsWhenPresent) {
   const std::filesystem::path folder = std::filesystem::path(VORNDIS_SOURCE_DIR) / ".." / "shared" / "real-programs";
   std::ifstream manifest(folder / "manifest.tsv");

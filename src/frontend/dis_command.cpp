@@ -103,7 +103,11 @@ void WriteHtml(const DisOptions& options, const LoadedImage& image, const Engine
 void WriteDisassembly(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings,
                       Console& console, FrontEndPlatform& platform, OutputFile& output) {
   if (options.syntax == Syntax::motorola) {
-    WriteMotorolaDisassembly(options, image, settings, console, output);
+    const EngineResult result = WriteMotorolaDisassembly(options, image, settings, console, output);
+    // The page keeps the VORN notation, from a listing of its own.
+    DisOptions page = options;
+    page.listing = false;
+    if (!options.html.empty()) WriteHtml(page, image, settings, console, platform, {}, result);
     return;
   }
   if (!options.xref && !options.check && options.html.empty()) {

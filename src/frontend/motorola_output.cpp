@@ -51,8 +51,8 @@ AssembledImage AssembleVorn(std::string_view text, std::string_view fileName) {
 
 }  // namespace
 
-void WriteMotorolaDisassembly(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings,
-                              Console& console, OutputFile& output) {
+EngineResult WriteMotorolaDisassembly(const DisOptions& options, const LoadedImage& image,
+                                      const EngineSettings& settings, Console& console, OutputFile& output) {
   EngineSettings listed = settings;
   listed.listing = true;
   listed.crlf = false;
@@ -64,6 +64,7 @@ void WriteMotorolaDisassembly(const DisOptions& options, const LoadedImage& imag
   if (options.check) CheckMotorolaText(options, image, text);
   output.Write(text);
   if (!output.Close()) throw IoError(settings.outputName + ": cannot be closed");
+  return result;
 }
 
 AssembledImage AssembleSource(std::string_view text, std::string_view fileName, Syntax syntax) {

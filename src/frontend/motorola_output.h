@@ -14,9 +14,10 @@ namespace vorndis {
 
 // Runs the engine for `settings` (a listing in memory, whatever they ask)
 // and writes its Motorola text into `output`, which it closes. With
-// --check the text must give back every byte of the image.
-void WriteMotorolaDisassembly(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings,
-                              Console& console, OutputFile& output);
+// --check the text must give back every byte of the image. Returns what
+// the run found, for the HTML page.
+EngineResult WriteMotorolaDisassembly(const DisOptions& options, const LoadedImage& image,
+                                      const EngineSettings& settings, Console& console, OutputFile& output);
 
 // The text assembled in the notation `syntax` chooses (told from the text
 // for Syntax::automatic). An unknown mnemonic of the one notation that the
