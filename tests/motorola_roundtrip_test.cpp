@@ -81,11 +81,14 @@ TEST(MotorolaRoundTrip, EveryByteComesBackInEveryMode) {
   }
 }
 
+// --check in both notations: the Motorola text gives back every byte, the
+// VORN text every byte outside the lines it does not keep; so the two agree
+// there.
 TEST(MotorolaRoundTrip, CheckPassesInBothNotations) {
   for (const ImageCase& image : Images()) {
     for (const std::string& mode : kModes) {
       Dis(image, mode, {"--check", "--syntax", "motorola"});
-      if (mode == "flow") Dis(image, mode, {"--check"});
+      Dis(image, mode, {"--check"});
     }
   }
 }
