@@ -1,6 +1,8 @@
 #include "motorola/motorola_writer.h"
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "assembler/form_lookup.h"
@@ -12,12 +14,27 @@ namespace {
 
 constexpr std::size_t kListingIndent = 3;  // the TABs in front of a listing line without columns
 constexpr std::size_t kStringLimit = 8;    // bytes of a line, as the VORN data lines hold
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
+// The bytes of a listing line (at most eight), kept without an allocation.
+struct LineBytes {
+  std::array<std::uint8_t, 16> data{};
+  std::size_t count = 0;
+  void push_back(std::uint8_t value) {
+    if (count < data.size()) data[count++] = value;
+  }
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  std::uint8_t operator[](std::size_t i) const { return data[i]; }
+  std::span<const std::uint8_t> view() const { return {data.data(), count}; }
+  operator std::span<const std::uint8_t>() const { return view(); }  // NOLINT(google-explicit-constructor)
+};
 
 // One line of the VORN listing taken apart.
 struct VornLine {
   bool hasColumns = false;
   std::uint16_t address = 0;
-  std::vector<std::uint8_t> bytes;
+  LineBytes bytes;
   std::string_view label;     // NAME of "NAME:"
   std::string_view defined;   // NAME of "NAME = VALUE"
   std::string_view mnemonic;  // with its condition
@@ -163,20 +180,6 @@ std::string_view NameIn(std::string_view operands) {
   return name;
 }
 
-// "16'..." numbers of a comment (the cross-references) as "$...".
-std::string MotorolaComment(std::string_view comment) {
-  std::string out;
-  for (std::size_t i = 0; i < comment.size(); ++i) {
-    if (comment.substr(i, 3) == "16'" && (i == 0 || !IsNameCharacter(comment[i - 1]))) {
-      out += '$';
-      i += 2;
-      continue;
-    }
-    out += comment[i];
-  }
-  return out;
-}
-
 // The names and their values: labels at the location counter, definitions
 // by their value.
 NameValues CollectNames(const std::vector<VornLine>& lines) {
@@ -203,24 +206,21 @@ class Writer {
 
   void Write(const VornLine& line) {
     if (afterEnd_) {
-      if (!line.text.empty())
-        Emit(nullptr, {}, "; " + std::string(line.text));
-      else
-        Emit(nullptr, {}, "");
+      EmitText(line.text.empty() ? "" : "; ", line.text);
       return;
     }
     if (!line.defined.empty()) {
       std::uint32_t value = 0;
       const std::string operand = ReadVornNumber(line.operands, value) ? HexWord(static_cast<std::uint16_t>(value))
                                                                        : std::string(line.operands);
-      Emit(nullptr, {}, Join(line.defined, "EQU", operand, line.comment));
+      Emit(nullptr, {}, line.defined, "EQU", operand, line.comment);
       return;
     }
     if (line.mnemonic.empty()) {
       if (!line.label.empty()) {
-        Emit(nullptr, {}, Join(line.label, "", "", line.comment));
+        Emit(nullptr, {}, line.label, "", "", line.comment);
       } else {
-        Emit(nullptr, {}, std::string(line.text));
+        EmitText("", line.text);
       }
       return;
     }
@@ -234,22 +234,22 @@ class Writer {
     const std::string_view m = line.mnemonic;
     std::uint32_t value = 0;
     if (m == ".PROC" || m == ".BASE") return;
-    if (m == ".TITLE") return Emit(nullptr, {}, Join(line.label, "TTL", line.operands, line.comment));
+    if (m == ".TITLE") return Emit(nullptr, {}, line.label, "TTL", line.operands, line.comment);
     if (m == ".LOC") {
       const std::string operand = ReadVornNumber(line.operands, value) ? HexWord(static_cast<std::uint16_t>(value))
                                                                        : std::string(line.operands);
-      return Emit(nullptr, {}, Join(line.label, "ORG", operand, line.comment));
+      return Emit(nullptr, {}, line.label, "ORG", operand, line.comment);
     }
     if (m == ".END") {
       afterEnd_ = true;
-      return Emit(nullptr, {}, Join(line.label, "END", "", line.comment));
+      return Emit(nullptr, {}, line.label, "END", "", line.comment);
     }
     if (m == ".BLK.8" || m == ".BLK.16") {
       std::string count(line.operands);
       if (m == ".BLK.16" && ReadDecimal(line.operands, value)) count = std::to_string(2 * value);
-      return Emit(nullptr, {}, Join(line.label, "RMB", count, line.comment));
+      return Emit(nullptr, {}, line.label, "RMB", count, line.comment);
     }
-    if (!line.hasColumns) return Emit(nullptr, {}, "; " + std::string(line.text));
+    if (!line.hasColumns) return EmitText("; ", line.text);
     if (m == ".16") return WriteWords(line);
     if (m == ".ASCII") return WriteString(line);
     if (m == ".8" || m == ".FILL.8") return WriteBytes(line);
@@ -260,13 +260,13 @@ class Writer {
                         std::string_view comment) {
     const Statement statement = WriteStatement(line.bytes, line.address, NameIn(operands), names_);
     if (statement.keepsBytes) {
-      Emit(&line, line.bytes, Join(line.label, statement.mnemonic, statement.operand, comment));
+      Emit(&line, line.bytes, line.label, statement.mnemonic, statement.operand, comment);
       return;
     }
     std::string shown = statement.mnemonic.empty() ? std::string(vornMnemonic) + " " + std::string(operands)
                                                    : statement.mnemonic + " " + statement.operand;
     if (!comment.empty()) shown += " ; " + std::string(comment);
-    Emit(&line, line.bytes, Join(line.label, "FCB", ByteList(line.bytes), Trim(shown)));
+    Emit(&line, line.bytes, line.label, "FCB", ByteList(line.bytes), Trim(shown));
   }
 
   // A ".8" line, or one that the flow mode wrote for an instruction whose
@@ -279,11 +279,11 @@ class Writer {
         space != std::string_view::npos) {
       const Statement statement = WriteStatement(line.bytes, line.address, NameIn(line.comment.substr(space)), names_);
       if (statement.keepsBytes && !statement.mnemonic.empty()) {
-        Emit(&line, line.bytes, Join(line.label, statement.mnemonic, statement.operand, {}));
+        Emit(&line, line.bytes, line.label, statement.mnemonic, statement.operand, {});
         return;
       }
     }
-    Emit(&line, line.bytes, Join(line.label, "FCB", ByteList(line.bytes), line.comment));
+    Emit(&line, line.bytes, line.label, "FCB", ByteList(line.bytes), line.comment);
   }
 
   void WriteWords(const VornLine& line) {
@@ -299,7 +299,7 @@ class Writer {
                          names_.Has(item, word);
       items += named ? std::string(item) : HexWord(word);
     }
-    Emit(&line, line.bytes, Join(line.label, "FDB", items, line.comment));
+    Emit(&line, line.bytes, line.label, "FDB", items, line.comment);
   }
 
   // Runs of printable bytes as FCC, the others as FCB, each a line.
@@ -310,8 +310,7 @@ class Writer {
       std::size_t end = i;
       const bool printable = IsPrintable(line.bytes[i]);
       while (end < line.bytes.size() && IsPrintable(line.bytes[end]) == printable && end - i < kStringLimit) ++end;
-      const std::vector<std::uint8_t> part(line.bytes.begin() + static_cast<std::ptrdiff_t>(i),
-                                           line.bytes.begin() + static_cast<std::ptrdiff_t>(end));
+      const std::span<const std::uint8_t> part = line.bytes.view().subspan(i, end - i);
       VornLine piece;
       piece.hasColumns = true;
       piece.address = static_cast<std::uint16_t>(line.address + i);
@@ -319,9 +318,9 @@ class Writer {
       const std::string_view comment = end == line.bytes.size() ? line.comment : std::string_view();
       const std::string text = printable ? QuotedText(part) : std::string();
       if (printable && !text.empty()) {
-        Emit(&piece, part, Join(label, "FCC", text, comment));
+        Emit(&piece, part, label, "FCC", text, comment);
       } else {
-        Emit(&piece, part, Join(label, "FCB", ByteList(part), comment));
+        Emit(&piece, part, label, "FCB", ByteList(part), comment);
       }
       first = false;
       i = end;
@@ -332,7 +331,7 @@ class Writer {
 
   // The text between a delimiter that does not occur in it; empty when
   // every one does.
-  static std::string QuotedText(const std::vector<std::uint8_t>& bytes) {
+  static std::string QuotedText(std::span<const std::uint8_t> bytes) {
     const std::string text(bytes.begin(), bytes.end());
     for (const char delimiter : std::string_view("/\"'|!#%&:=+")) {
       if (text.find(delimiter) == std::string::npos) return delimiter + text + delimiter;
@@ -340,59 +339,77 @@ class Writer {
     return {};
   }
 
-  static std::string ByteList(std::span<const std::uint8_t> bytes) {
-    std::string items;
+  // The bytes as "$xx" items, in a buffer kept from line to line.
+  std::string_view ByteList(std::span<const std::uint8_t> bytes) {
+    items_.clear();
     for (const std::uint8_t b : bytes) {
-      if (!items.empty()) items += ',';
-      items += HexByte(b);
+      if (!items_.empty()) items_ += ',';
+      items_ += '$';
+      items_ += kHexDigits[b >> 4];
+      items_ += kHexDigits[b & 0xF];
     }
-    return items;
+    return items_;
   }
 
-  static std::string Join(std::string_view label, std::string_view mnemonic, std::string_view operand,
-                          std::string_view comment) {
-    std::string text(label);
+  // One output line of its pieces; `columns` gives the address of the
+  // bytes in a listing.
+  void Emit(const VornLine* columns, std::span<const std::uint8_t> bytes, std::string_view label,
+            std::string_view mnemonic, std::string_view operand, std::string_view comment) {
+    if (layout_.listing) Columns(columns, bytes, !label.empty() || !mnemonic.empty() || !comment.empty());
+    out_ += label;
     if (!mnemonic.empty()) {
-      text += '\t';
-      text += mnemonic;
+      out_ += '\t';
+      out_ += mnemonic;
       if (!operand.empty()) {
-        text += '\t';
-        text += operand;
+        out_ += '\t';
+        out_ += operand;
       }
     }
     if (!comment.empty()) {
-      text += mnemonic.empty() ? "\t; " : " ; ";
-      text += MotorolaComment(comment);
+      out_ += mnemonic.empty() ? "\t; " : " ; ";
+      AppendComment(comment);
     }
-    return text;
+    out_ += layout_.lineEnd;
   }
 
-  // One output line; `columns` gives the address of the bytes in a listing.
-  void Emit(const VornLine* columns, std::span<const std::uint8_t> bytes, const std::string& text) {
-    if (layout_.listing) {
-      if (columns != nullptr) {
-        out_ += HexWord(columns->address).substr(1);
-        out_ += '\t';
-        out_ += ByteList(bytes).empty() ? "" : HexDigits(bytes);
-        if (bytes.size() < 4) out_ += '\t';
-        if (bytes.size() < kStringLimit) out_ += '\t';
-      } else if (!text.empty()) {
-        out_ += "\t\t\t";
-      }
-    }
+  void EmitText(std::string_view prefix, std::string_view text) {
+    if (layout_.listing && !text.empty()) out_ += "\t\t\t";
+    out_ += prefix;
     out_ += text;
     out_ += layout_.lineEnd;
   }
 
-  static std::string HexDigits(std::span<const std::uint8_t> bytes) {
-    std::string digits;
-    for (const std::uint8_t b : bytes) digits += HexByte(b).substr(1);
-    return digits;
+  void Columns(const VornLine* columns, std::span<const std::uint8_t> bytes, bool hasText) {
+    if (columns == nullptr) {
+      if (hasText) out_ += "\t\t\t";
+      return;
+    }
+    for (int shift = 12; shift >= 0; shift -= 4) out_ += kHexDigits[(columns->address >> shift) & 0xF];
+    out_ += '\t';
+    for (const std::uint8_t b : bytes) {
+      out_ += kHexDigits[b >> 4];
+      out_ += kHexDigits[b & 0xF];
+    }
+    if (bytes.size() < 4) out_ += '\t';
+    if (bytes.size() < kStringLimit) out_ += '\t';
+  }
+
+  // "16'..." numbers of a comment (the cross-references) as "$...".
+  void AppendComment(std::string_view comment) {
+    for (std::size_t i = 0; i < comment.size(); ++i) {
+      if (comment[i] == '1' && comment.substr(i, 3) == "16'" && (i == 0 || !IsNameCharacter(comment[i - 1]))) {
+        out_ += '$';
+        i += 2;
+        continue;
+      }
+      out_ += comment[i];
+    }
   }
 
   const MotorolaLayout& layout_;
   const NameValues& names_;
   std::string out_;
+  std::string items_;
   bool afterEnd_ = false;
 };
 
