@@ -50,7 +50,8 @@ struct Line {
   std::string_view label;
   std::string operation;  // upper case
   std::string_view operand;
-  const MnemonicRow* row = nullptr;  // the instruction's, found once
+  const MnemonicRow* row = nullptr;          // the instruction's, found once
+  const DirectiveName* directive = nullptr;  // or the directive's
   // An instruction whose length no value chooses keeps the length of the
   // first pass: the passes before the last only move the counter past it.
   bool fixedLength = false;
@@ -206,6 +207,7 @@ class MotorolaAssembly {
       try {
         lines_.push_back(SplitLine(text.substr(0, end), number, listing));
         lines_.back().row = FindRow(lines_.back().operation);
+        lines_.back().directive = FindDirective(lines_.back().operation);
       } catch (const LineError& error) {
         throw AssemblyError(fileName_, number, error.message);
       }
@@ -231,7 +233,7 @@ class MotorolaAssembly {
     counter_ = 0;
     directPage_ = 0;
     originSet_ = false;
-    definedThisPass_.clear();
+    ++pass_;
     // The passes before the last only size the lines.
     if (final) {
       bytes_.assign(kCounterLimit, 0);
@@ -249,17 +251,21 @@ class MotorolaAssembly {
 
   void Define(std::string_view name, std::int32_t value, bool redefinable) {
     const std::string_view key = name;
-    // A second definition of the same value is no conflict: the definitions
-    // section may name a cell twice, by bytes and by words.
-    if (!redefinable) {
-      const auto [place, fresh] = definedThisPass_.emplace(std::string(key), value);
-      if (!fresh && place->second != value) Fail("name " + std::string(name) + " defined twice, with another value");
-    }
     const auto found = names_.values.find(key);
     if (found == names_.values.end()) {
       changed_ = true;
       names_.values.emplace(std::string(key), value);
-    } else if (found->second != value) {
+      definedIn_.emplace(std::string(key), pass_);
+      return;
+    }
+    int& definedIn = definedIn_.find(key)->second;
+    // A second definition of the same value is no conflict: the definitions
+    // section may name a cell twice, by bytes and by words.
+    if (!redefinable && definedIn == pass_ && found->second != value) {
+      Fail("name " + std::string(name) + " defined twice, with another value");
+    }
+    definedIn = pass_;
+    if (found->second != value) {
       changed_ = true;
       found->second = value;
     }
@@ -287,7 +293,7 @@ class MotorolaAssembly {
       counter_ += line.length;
       return true;
     }
-    const DirectiveName* directive = FindDirective(line.operation);
+    const DirectiveName* directive = line.directive;
     const bool definition =
         directive != nullptr && (directive->kind == DirectiveKind::equ || directive->kind == DirectiveKind::set);
     if (!line.label.empty() && !definition) Define(line.label, static_cast<std::int32_t>(counter_ & 0xFFFF), false);
@@ -440,7 +446,9 @@ class MotorolaAssembly {
   std::string_view fileName_;
   std::vector<Line> lines_;
   NameTable names_;
-  std::unordered_map<std::string, std::int32_t, NameHash, NameEqual> definedThisPass_;
+  // The pass that last defined each name, to find a second definition.
+  std::unordered_map<std::string, int, NameHash, NameEqual> definedIn_;
+  int pass_ = 0;
   std::uint32_t counter_ = 0;
   int directPage_ = 0;
   bool originSet_ = false;
