@@ -57,7 +57,7 @@ EngineResult WriteMotorolaDisassembly(const DisOptions& options, const LoadedIma
   listed.listing = true;
   listed.crlf = false;
   StringOutput vorn;
-  const EngineResult result = RunEngine(image.bytes, listed, console, vorn);
+  EngineResult result = RunEngine(image.bytes, listed, console, vorn);
   if (options.xref) vorn.Text() = AddCrossReferences(vorn.Text(), "\n", result.references, result.labelLines);
   const motorola::MotorolaLayout layout{options.listing, options.crlf ? "\r\n" : "\n"};
   const std::string text = motorola::MotorolaText(vorn.Text(), layout);
