@@ -15,6 +15,7 @@
 #include "motorola/motorola_assembler.h"
 #include "vorndis/assembler.h"
 #include "vorndis/memory_front_end.h"
+#include "vorndis/memory_platform.h"
 
 namespace vorndis {
 namespace {
@@ -84,6 +85,29 @@ TEST(MotorolaRoundTrip, EveryByteComesBackInEveryMode) {
 // --check in both notations: the Motorola text gives back every byte, the
 // VORN text every byte outside the lines it does not keep; so the two agree
 // there.
+// The text written line by line during the run is the text written from
+// the run's VORN listing, in every mode, plain and listing, with hints.
+TEST(MotorolaRoundTrip, DuringTheRunAsFromTheListing) {
+  for (const ImageCase& image : Images()) {
+    for (const DisMode mode : {DisMode::flow, DisMode::all, DisMode::areas, DisMode::onePass}) {
+      for (const bool listing : {false, true}) {
+        EngineSettings settings;
+        settings.startAddress = image.base;
+        settings.mode = mode;
+        settings.listing = listing;
+        settings.title = "T.ASM";
+        settings.comments = {{static_cast<std::uint16_t>(image.base + 2), "a comment"}};
+        if (mode != DisMode::onePass) settings.userNames = {{image.base, NameText("START")}};
+        MemoryConsole console;
+        EngineResult result;
+        EXPECT_EQ(MotorolaDuringRun(image.bytes, settings, console, result),
+                  MotorolaFromListing(image.bytes, settings, console, false, result))
+            << image.name << " " << static_cast<int>(mode) << (listing ? " listing" : "");
+      }
+    }
+  }
+}
+
 TEST(MotorolaRoundTrip, CheckPassesInBothNotations) {
   for (const ImageCase& image : Images()) {
     for (const std::string& mode : kModes) {

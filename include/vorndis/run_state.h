@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vorndis/line_writer.h"
 #include "vorndis/output_buffer.h"
 #include "vorndis/platform.h"
 #include "vorndis/symbol_index.h"
@@ -159,6 +160,8 @@ struct RunState {
   // Output writer: text waiting to be written to outputFile.
   OutputBuffer outputPending;
   OutputLineEnd outputLineEnd;
+  // Another notation for every line; none in the classic program.
+  LineWriter* lineWriter = nullptr;
 
   // Pass state and counts.
   std::int32_t lineCount = 0;

@@ -88,6 +88,7 @@ void Prepare(RunState& state, std::span<const std::uint8_t> image, const EngineS
              EngineResult& result) {
   state.fileName = settings.title.substr(0, kTextCapacity);
   state.listing = settings.listing;
+  state.lineWriter = settings.lineWriter;
   if (!settings.crlf) state.outputLineEnd = OutputLineEnd::LineFeed();
   state.listingIndent = settings.listing ? "\t\t\t" : "";
   WriteTitle(state);

@@ -51,20 +51,47 @@ AssembledImage AssembleVorn(std::string_view text, std::string_view fileName) {
 
 }  // namespace
 
-EngineResult WriteMotorolaDisassembly(const DisOptions& options, const LoadedImage& image,
-                                      const EngineSettings& settings, Console& console, OutputFile& output) {
+std::string MotorolaFromListing(std::span<const std::uint8_t> image, const EngineSettings& settings, Console& console,
+                                bool crossReferences, EngineResult& result) {
   EngineSettings listed = settings;
   listed.listing = true;
   listed.crlf = false;
   StringOutput vorn;
-  EngineResult result = RunEngine(image.bytes, listed, console, vorn);
-  if (options.xref) vorn.Text() = AddCrossReferences(vorn.Text(), "\n", result.references, result.labelLines);
-  const motorola::MotorolaLayout layout{options.listing, options.crlf ? "\r\n" : "\n"};
-  const std::string text = motorola::MotorolaText(vorn.Text(), layout);
-  if (options.check) CheckMotorolaText(options, image, text);
-  output.Write(text);
-  if (!output.Close()) throw IoError(settings.outputName + ": cannot be closed");
-  return result;
+  result = RunEngine(image, listed, console, vorn);
+  if (crossReferences) vorn.Text() = AddCrossReferences(vorn.Text(), "\n", result.references, result.labelLines);
+  const motorola::MotorolaLayout layout{settings.listing, settings.crlf ? "\r\n" : "\n"};
+  return motorola::MotorolaText(vorn.Text(), layout);
+}
+
+EngineResult WriteMotorolaDisassembly(const DisOptions& options, const LoadedImage& image,
+                                      const EngineSettings& settings, Console& console, OutputFile& output) {
+  EngineResult result;
+  // The cross-references are added to the VORN text: that run writes it
+  // first. Any other writes the Motorola lines as it goes.
+  if (options.xref || options.check) {
+    const std::string text = options.xref ? MotorolaFromListing(image.bytes, settings, console, true, result)
+                                          : MotorolaDuringRun(image.bytes, settings, console, result);
+    if (options.check) CheckMotorolaText(options, image, text);
+    output.Write(text);
+    if (!output.Close()) throw IoError(settings.outputName + ": cannot be closed");
+    return result;
+  }
+  const motorola::MotorolaLayout layout{settings.listing, settings.crlf ? "\r\n" : "\n"};
+  const std::unique_ptr<LineWriter> writer = motorola::MakeMotorolaLineWriter(layout, settings.userNames);
+  EngineSettings motorolaSettings = settings;
+  motorolaSettings.lineWriter = writer.get();
+  return RunEngine(image.bytes, motorolaSettings, console, output);
+}
+
+std::string MotorolaDuringRun(std::span<const std::uint8_t> image, const EngineSettings& settings, Console& console,
+                              EngineResult& result) {
+  const motorola::MotorolaLayout layout{settings.listing, settings.crlf ? "\r\n" : "\n"};
+  const std::unique_ptr<LineWriter> writer = motorola::MakeMotorolaLineWriter(layout, settings.userNames);
+  EngineSettings motorolaSettings = settings;
+  motorolaSettings.lineWriter = writer.get();
+  StringOutput text;
+  result = RunEngine(image, motorolaSettings, console, text);
+  return std::move(text.Text());
 }
 
 AssembledImage AssembleSource(std::string_view text, std::string_view fileName, Syntax syntax) {

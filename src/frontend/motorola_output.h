@@ -3,6 +3,8 @@
 // option says.
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "formats/formats.h"
@@ -18,6 +20,14 @@ namespace vorndis {
 // the run found, for the HTML page.
 EngineResult WriteMotorolaDisassembly(const DisOptions& options, const LoadedImage& image,
                                       const EngineSettings& settings, Console& console, OutputFile& output);
+
+// The two ways to the same Motorola text: from the VORN listing of the run
+// (with the cross-references added to it first when asked), and line by
+// line during the run. Both fill `result`.
+std::string MotorolaFromListing(std::span<const std::uint8_t> image, const EngineSettings& settings, Console& console,
+                                bool crossReferences, EngineResult& result);
+std::string MotorolaDuringRun(std::span<const std::uint8_t> image, const EngineSettings& settings, Console& console,
+                              EngineResult& result);
 
 // The text assembled in the notation `syntax` chooses (told from the text
 // for Syntax::automatic). An unknown mnemonic of the one notation that the

@@ -224,6 +224,19 @@ std::string HexWord(std::uint16_t value) {
   return {'$', kDigits[value >> 12], kDigits[(value >> 8) & 0x0F], kDigits[(value >> 4) & 0x0F], kDigits[value & 0x0F]};
 }
 
+bool NameValues::GeneratedNameHas(std::string_view name, std::uint16_t value) {
+  constexpr std::size_t kMaxDigits = 4;
+  if (name.size() < 3 || name.size() > 2 + kMaxDigits || name[1] != '_') return false;
+  if (name[0] != 'A' && name[0] != 'V' && name[0] != 'O' && name[0] != 'I') return false;
+  unsigned number = 0;
+  for (const char c : name.substr(2)) {
+    const std::size_t digit = kDigits.find(c);
+    if (digit == std::string_view::npos) return false;
+    number = number * 16 + static_cast<unsigned>(digit);
+  }
+  return number == value;
+}
+
 bool IsRegisterName(std::string_view name) {
   static constexpr std::array<std::string_view, 11> kRegisters{"A", "B",  "D",   "X",  "Y", "U",
                                                                "S", "PC", "PCR", "CC", "DP"};

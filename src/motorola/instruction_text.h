@@ -17,15 +17,21 @@ class NameValues {
   void Define(std::string_view name, std::uint16_t value) { values_.emplace(std::string(name), value); }
   bool Has(std::string_view name, std::uint16_t value) const {
     const auto found = values_.find(name);
-    return found != values_.end() && found->second == value;
+    if (found != values_.end()) return found->second == value;
+    return generatedNames_ && GeneratedNameHas(name, value);
   }
+  // Names not defined here are taken as the generated ones, which say their
+  // value: A_, V_, O_ or I_ and hexadecimal digits.
+  void AcceptGeneratedNames() { generatedNames_ = true; }
 
  private:
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
   };
+  static bool GeneratedNameHas(std::string_view name, std::uint16_t value);
   std::unordered_map<std::string, std::uint16_t, Hash, std::equal_to<>> values_;
+  bool generatedNames_ = false;
 };
 
 struct Statement {

@@ -8,6 +8,7 @@
 #include "assembler/form_lookup.h"
 #include "assembler/source_line.h"
 #include "motorola/instruction_text.h"
+#include "passes/output_writer.h"
 
 namespace vorndis::motorola {
 namespace {
@@ -228,6 +229,7 @@ class Writer {
   }
 
   std::string Take() { return std::move(out_); }
+  std::string& Text() { return out_; }
 
  private:
   void WriteStatementLine(const VornLine& line) {
@@ -413,7 +415,74 @@ class Writer {
   bool afterEnd_ = false;
 };
 
+// The engine's other notation: each line written as MotorolaText writes it
+// from the listing, and put into the run's output block.
+class EngineLineWriter : public LineWriter {
+ public:
+  EngineLineWriter(const MotorolaLayout& layout, const std::vector<UserName>& userNames)
+      : layout_(layout), writer_(layout_, names_) {
+    for (const UserName& name : userNames) names_.Define(std::string_view(name.name), name.address);
+    names_.AcceptGeneratedNames();
+  }
+
+  void FieldsLine(RunState& state) override {
+    const LineFields& fields = state.fields;
+    statement_.assign(1, '\t');
+    statement_.append(std::string_view(fields.mnemonic));
+    if (!fields.condition.empty()) statement_.append(",").append(std::string_view(fields.condition));
+    if (!fields.operand1.empty()) statement_.append("\t").append(std::string_view(fields.operand1));
+    if (!fields.operand2.empty()) statement_.append(",").append(std::string_view(fields.operand2));
+    if (state.userAnnotations) AppendComments(state);
+    VornLine line;
+    line.hasColumns = true;
+    line.address = state.instructionAddress;
+    const int shown = state.byteCount < kMaxLineBytes ? state.byteCount : kMaxLineBytes;
+    for (int i = 1; i <= shown; ++i) line.bytes.push_back(state.instructionBytes[static_cast<std::size_t>(i)]);
+    line.text = statement_;
+    SplitStatement(statement_, line);
+    Put(state, line);
+  }
+
+  // A line of plain text gets the indent of a listing line, as the reader
+  // of listing lines expects.
+  void TextLine(RunState& state, std::string_view text) override {
+    if (layout_.listing) {
+      Put(state, ReadVornLine(text));
+      return;
+    }
+    statement_.assign(kListingIndent, '\t');
+    statement_.append(text);
+    Put(state, ReadVornLine(statement_));
+  }
+
+ private:
+  // The user's comments on the addresses the line holds, each after " ; ".
+  void AppendComments(const RunState& state) {
+    const auto& all = state.lineComments;
+    const std::uint32_t end = std::uint32_t{state.instructionAddress} + static_cast<std::uint32_t>(state.byteCount);
+    for (const LineComment& comment : all) {
+      if (comment.address >= state.instructionAddress && comment.address < end) statement_ += " ; " + comment.text;
+    }
+  }
+
+  void Put(RunState& state, const VornLine& line) {
+    writer_.Write(line);
+    WriteOutput(state, writer_.Text());
+    writer_.Text().clear();
+  }
+
+  MotorolaLayout layout_;
+  NameValues names_;
+  Writer writer_;
+  std::string statement_;
+};
+
 }  // namespace
+
+std::unique_ptr<LineWriter> MakeMotorolaLineWriter(const MotorolaLayout& layout,
+                                                   const std::vector<UserName>& userNames) {
+  return std::make_unique<EngineLineWriter>(layout, userNames);
+}
 
 std::string MotorolaText(std::string_view vornListing, const MotorolaLayout& layout) {
   std::vector<VornLine> lines;

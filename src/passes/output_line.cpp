@@ -88,6 +88,10 @@ std::string CommentsOfLine(const RunState& state) {
 }  // namespace
 
 void WriteFieldsLine(RunState& state) {
+  if (state.lineWriter != nullptr) [[unlikely]] {
+    state.lineWriter->FieldsLine(state);
+    return;
+  }
   if (state.userAnnotations && !state.lineComments.empty()) {
     WriteCommentedFieldsLine(state);
     return;
