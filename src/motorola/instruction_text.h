@@ -16,8 +16,10 @@ class NameValues {
  public:
   void Define(std::string_view name, std::uint16_t value) { values_.emplace(std::string(name), value); }
   bool Has(std::string_view name, std::uint16_t value) const {
-    const auto found = values_.find(name);
-    if (found != values_.end()) return found->second == value;
+    if (!values_.empty()) {
+      const auto found = values_.find(name);
+      if (found != values_.end()) return found->second == value;
+    }
     return generatedNames_ && GeneratedNameHas(name, value);
   }
   // Names not defined here are taken as the generated ones, which say their

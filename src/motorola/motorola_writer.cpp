@@ -94,20 +94,28 @@ bool ReadDecimal(std::string_view text, std::uint32_t& value) {
   return true;
 }
 
-void SplitStatement(std::string_view statement, VornLine& line) {
-  // TAB, mnemonic, TAB, operands; a one-pass branch has " ; target" in its operand.
-  statement = Trim(statement);
-  const std::size_t tab = statement.find_first_of("\t ");
-  line.mnemonic = statement.substr(0, tab);
-  if (tab == std::string_view::npos) return;
-  std::string_view rest = statement.substr(tab + 1);
-  const int skip = rest.find("APC") != std::string_view::npos && line.mnemonic.substr(0, 4) != ".8" ? 1 : 0;
+// The operands after the mnemonic, and the comment; a one-pass branch has
+// " ; target" in its operand.
+void SplitOperands(std::string_view rest, VornLine& line) {
+  if (rest.find(';') == std::string_view::npos) {
+    line.operands = Trim(rest);
+    return;
+  }
+  const int skip = !line.mnemonic.empty() && line.mnemonic.front() != '.' && rest.find("APC") != std::string_view::npos;
   const std::size_t semicolon = CommentStart(rest, skip);
   if (semicolon != std::string_view::npos) {
     line.comment = Trim(rest.substr(semicolon + 1));
     rest = rest.substr(0, semicolon);
   }
   line.operands = Trim(rest);
+}
+
+// TAB, mnemonic, TAB, operands.
+void SplitStatement(std::string_view statement, VornLine& line) {
+  statement = Trim(statement);
+  const std::size_t tab = statement.find_first_of("\t ");
+  line.mnemonic = statement.substr(0, tab);
+  if (tab != std::string_view::npos) SplitOperands(statement.substr(tab + 1), line);
 }
 
 VornLine ReadVornLine(std::string_view text) {
@@ -234,6 +242,8 @@ class Writer {
  private:
   void WriteStatementLine(const VornLine& line) {
     const std::string_view m = line.mnemonic;
+    // Most lines are instructions: no directive starts otherwise than with ".".
+    if (m.front() != '.' && line.hasColumns) return WriteInstruction(line, line.mnemonic, line.operands, line.comment);
     std::uint32_t value = 0;
     if (m == ".PROC" || m == ".BASE") return;
     if (m == ".TITLE") return Emit(nullptr, {}, line.label, "TTL", line.operands, line.comment);
@@ -427,19 +437,20 @@ class EngineLineWriter : public LineWriter {
 
   void FieldsLine(RunState& state) override {
     const LineFields& fields = state.fields;
-    statement_.assign(1, '\t');
-    statement_.append(std::string_view(fields.mnemonic));
-    if (!fields.condition.empty()) statement_.append(",").append(std::string_view(fields.condition));
-    if (!fields.operand1.empty()) statement_.append("\t").append(std::string_view(fields.operand1));
-    if (!fields.operand2.empty()) statement_.append(",").append(std::string_view(fields.operand2));
-    if (state.userAnnotations) AppendComments(state);
     VornLine line;
+    line.mnemonic = std::string_view(fields.mnemonic);
+    std::string_view operands = std::string_view(fields.operand1);
+    if (!fields.operand2.empty() || state.userAnnotations) {
+      statement_.assign(operands);
+      if (!fields.operand2.empty()) statement_.append(",").append(std::string_view(fields.operand2));
+      if (state.userAnnotations) AppendComments(state);
+      operands = statement_;
+    }
     line.hasColumns = true;
     line.address = state.instructionAddress;
     const int shown = state.byteCount < kMaxLineBytes ? state.byteCount : kMaxLineBytes;
     for (int i = 1; i <= shown; ++i) line.bytes.push_back(state.instructionBytes[static_cast<std::size_t>(i)]);
-    line.text = statement_;
-    SplitStatement(statement_, line);
+    SplitOperands(operands, line);
     Put(state, line);
   }
 
