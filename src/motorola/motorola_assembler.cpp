@@ -142,34 +142,45 @@ bool IsListing(std::string_view text) {
   return any;
 }
 
-// Every name the reader takes, the aliases among them, sorted for a binary
-// search: {name, row}.
-struct RowName {
-  std::string_view name;
-  std::size_t row;
+// Every name the reader takes, the aliases among them, packed in one number
+// each (as assembler::PackedWord packs them: all are shorter than eight
+// characters) in an open-addressing table made at compile time: {packed
+// name, 1 + row}.
+struct RowSlot {
+  std::uint64_t packed = 0;
+  std::size_t row = 0;
 };
-constexpr std::array<RowName, kMnemonics.size() + kAliases.size()> SortedRowNames() {
-  std::array<RowName, kMnemonics.size() + kAliases.size()> names{};
-  for (std::size_t r = 0; r < kMnemonics.size(); ++r) names[r] = {kMnemonics[r].name, r};
-  for (std::size_t a = 0; a < kAliases.size(); ++a) {
+constexpr std::size_t kRowSlots = 512;
+constexpr std::size_t SlotOf(std::uint64_t packed) {
+  return static_cast<std::size_t>((packed * 0x9E3779B97F4A7C15ULL) >> 55) % kRowSlots;
+}
+constexpr void PutRow(std::array<RowSlot, kRowSlots>& slots, std::string_view name, std::size_t row) {
+  const std::uint64_t packed = assembler::PackedWord(name);
+  std::size_t slot = SlotOf(packed);
+  while (slots[slot].row != 0) slot = (slot + 1) % kRowSlots;
+  slots[slot] = RowSlot{packed, row + 1};
+}
+constexpr std::array<RowSlot, kRowSlots> RowTable() {
+  std::array<RowSlot, kRowSlots> slots{};
+  for (std::size_t r = 0; r < kMnemonics.size(); ++r) PutRow(slots, kMnemonics[r].name, r);
+  for (const Alias& alias : kAliases) {
     for (std::size_t r = 0; r < kMnemonics.size(); ++r) {
-      if (kMnemonics[r].name == kAliases[a].standsFor) names[kMnemonics.size() + a] = {kAliases[a].name, r};
+      if (kMnemonics[r].name == alias.standsFor) PutRow(slots, alias.name, r);
     }
   }
-  std::sort(names.begin(), names.end(), [](const RowName& x, const RowName& y) { return x.name < y.name; });
-  return names;
+  return slots;
 }
-inline constexpr auto kRowNames = SortedRowNames();
-static_assert(std::adjacent_find(kRowNames.begin(), kRowNames.end(),
-                                 [](const RowName& x, const RowName& y) { return x.name == y.name; }) ==
-                  kRowNames.end(),
-              "every name once");
+inline constexpr std::array<RowSlot, kRowSlots> kRowTable = RowTable();
 
 const MnemonicRow* FindRow(std::string_view name) {
-  const auto found = std::lower_bound(kRowNames.begin(), kRowNames.end(), name,
-                                      [](const RowName& entry, std::string_view key) { return entry.name < key; });
-  return found != kRowNames.end() && found->name == name ? &kMnemonics[found->row] : nullptr;
+  const std::uint64_t packed = assembler::PackedWord(name);
+  if (packed == 0) return nullptr;
+  for (std::size_t slot = SlotOf(packed); kRowTable[slot].row != 0; slot = (slot + 1) % kRowSlots) {
+    if (kRowTable[slot].packed == packed) return &kMnemonics[kRowTable[slot].row - 1];
+  }
+  return nullptr;
 }
+static_assert(kMnemonics.size() + kAliases.size() < kRowSlots / 2, "the table stays sparse");
 
 const DirectiveName* FindDirective(std::string_view operation) {
   for (const DirectiveName& directive : kDirectiveNames) {
@@ -356,7 +367,7 @@ class MotorolaAssembly {
     }
   }
 
-  bool Directive(const Line& line, DirectiveKind kind) {
+  bool Directive(Line& line, DirectiveKind kind) {
     switch (kind) {
       case DirectiveKind::equ:
       case DirectiveKind::set:
@@ -400,7 +411,7 @@ class MotorolaAssembly {
     Place(line, std::vector<std::uint8_t>(Count(KnownValue(items[1])), static_cast<std::uint8_t>(value)));
   }
 
-  void DataLine(const Line& line, bool words) {
+  void DataLine(Line& line, bool words) {
     std::vector<std::uint8_t> bytes;
     if (line.operand.empty()) Fail(line.operation + " needs at least one value");
     for (const std::string_view item : Items(line.operand)) {
@@ -412,9 +423,18 @@ class MotorolaAssembly {
       bytes.push_back(static_cast<std::uint8_t>(value));
     }
     Place(line, bytes);
+    KeepLength(line, bytes.size());
   }
 
-  void TextLine(const Line& line) {
+  // A data line's length depends on no value: the passes before the last
+  // move the counter past it.
+  static void KeepLength(Line& line, std::size_t length) {
+    if (length > 0xFF) return;
+    line.fixedLength = true;
+    line.length = static_cast<std::uint8_t>(length);
+  }
+
+  void TextLine(Line& line) {
     const std::string_view operand = line.operand;
     if (operand.size() < 2 || operand.find(operand.front(), 1) == std::string_view::npos) {
       Fail("FCC needs its text between two equal delimiters: FCC /text/");
@@ -424,6 +444,7 @@ class MotorolaAssembly {
       Fail("unexpected \"" + std::string(operand.substr(close + 1)) + "\" after the text");
     const std::string_view text = operand.substr(1, close - 1);
     Place(line, std::vector<std::uint8_t>(text.begin(), text.end()));
+    KeepLength(line, text.size());
   }
 
   AssembledImage Finish() const {

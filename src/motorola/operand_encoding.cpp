@@ -181,12 +181,18 @@ class InstructionEncoder {
   }
 
   static int IndexRegisterBits(std::string_view name) {
-    const std::string key = NameKey(name);
-    static constexpr std::array<std::string_view, 4> kRegisters{"X", "Y", "U", "S"};
-    for (std::size_t i = 0; i < kRegisters.size(); ++i) {
-      if (key == kRegisters[i]) return static_cast<int>(i) << 5;
+    if (name.size() != 1) return -1;
+    switch (name[0]) {
+      case 'X':
+      case 'x': return 0x00;
+      case 'Y':
+      case 'y': return 0x20;
+      case 'U':
+      case 'u': return 0x40;
+      case 'S':
+      case 's': return 0x60;
+      default: return -1;
     }
-    return -1;
   }
 
   void Indexed(std::string_view operand) {
