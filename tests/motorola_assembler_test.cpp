@@ -107,7 +107,7 @@ TEST(MotorolaAssembler, FaultsNameTheLine) {
       {"\tFCC\t/abc\n", "t.s:1: FCC needs its text between two equal delimiters"},
       {"\tPSHS\tQ\n", "t.s:1: no register Q in the list of PSHS"},
       {"\tLDA\t#1/0\n", "t.s:1: division by zero"},
-      {"\tORG\tLATER\nLATER\tEQU\t1\n", "t.s:1: undefined name LATER"},
+      {"\tORG\tLATER\nLATER\tNOP\n", "t.s:1: undefined name LATER"},
       {"\t\t\t\tORG\t$1000\n1000\t8601\t\t\tLDA\t#2\n", "t.s:2: the byte column says 8601, the line assembles to 8602"},
   };
   for (const ErrorCase& c : cases) {

@@ -228,6 +228,7 @@ class MotorolaAssembly {
   }
 
   AssembledImage Run() {
+    DefineConstants();
     for (int pass = 0; pass < kMaxPasses; ++pass) {
       changed_ = false;
       firstUnknown_ = {};
@@ -239,6 +240,25 @@ class MotorolaAssembly {
   }
 
  private:
+  // The names that EQU gives a plain number (the definitions section of
+  // vorn's text is all of them) are known before the first pass, so that it
+  // already takes the shortest forms by them; a fault is left to the passes.
+  void DefineConstants() {
+    const NameTable none;
+    for (const Line& line : lines_) {
+      if (line.directive == nullptr || line.directive->kind != DirectiveKind::equ || line.label.empty()) continue;
+      try {
+        const ExpressionValue value = Evaluate(line.operand, none, 0);
+        if (value.known && names_.values.find(line.label) == names_.values.end()) {
+          names_.values.emplace(std::string(line.label), value.value);
+          definedIn_.emplace(std::string(line.label), 0);
+        }
+      } catch (const LineError&) {
+        continue;
+      }
+    }
+  }
+
   void Pass(bool final) {
     final_ = final;
     counter_ = 0;
