@@ -145,7 +145,7 @@ ExpressionValue ExpressionReader::Primary() {
     const std::string_view name = text_.substr(start, pos_ - start);
     const auto found = names_.values.find(name);
     if (found == names_.values.end()) return {0, false, name};
-    return Known(found->second);
+    return Known(found->second.value);
   }
   if (c == '\0') Fail("a value expected");
   Fail("unexpected \"" + std::string(Rest()) + "\" in an expression");

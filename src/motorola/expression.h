@@ -35,8 +35,15 @@ struct NameEqual {
   bool operator()(std::string_view a, std::string_view b) const;
 };
 
+// A name's value, and the pass of the reader that last defined it (to tell a
+// second definition from the same one read again).
+struct NameValue {
+  std::int32_t value = 0;
+  int pass = 0;
+};
+
 struct NameTable {
-  std::unordered_map<std::string, std::int32_t, NameHash, NameEqual> values;
+  std::unordered_map<std::string, NameValue, NameHash, NameEqual> values;
 };
 
 struct ExpressionValue {

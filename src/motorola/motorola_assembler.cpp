@@ -48,7 +48,7 @@ struct Line {
   std::uint16_t address = 0;
   std::string_view byteColumn;
   std::string_view label;
-  std::string operation;  // upper case
+  std::string_view operation;  // as written; its row or directive is found in upper case
   std::string_view operand;
   const MnemonicRow* row = nullptr;          // the instruction's, found once
   const DirectiveName* directive = nullptr;  // or the directive's
@@ -89,6 +89,9 @@ std::string_view SkipBlanks(std::string_view text) {
   return text;
 }
 
+const MnemonicRow* FindRow(std::string_view name);
+const DirectiveName* FindDirective(std::string_view operation);
+
 Line SplitLine(std::string_view text, std::uint32_t number, bool listing) {
   Line line;
   line.number = number;
@@ -117,9 +120,18 @@ Line SplitLine(std::string_view text, std::uint32_t number, bool listing) {
   if (text.empty() || text.front() == ';' || text.front() == '*') return line;
   std::size_t end = 0;
   while (end < text.size() && !IsBlank(text[end]) && text[end] != ';') ++end;
-  line.operation = NameKey(text.substr(0, end));
+  line.operation = text.substr(0, end);
+  std::array<char, 8> upper{};
+  const bool fits = end <= upper.size();
+  for (std::size_t i = 0; fits && i < end; ++i) {
+    const char c = text[i];
+    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  const std::string_view key = fits ? std::string_view(upper.data(), end) : std::string_view();
+  line.row = FindRow(key);
+  line.directive = FindDirective(key);
   text = SkipBlanks(text.substr(end));
-  if (!text.empty() && text.front() != ';') line.operand = OperandField(text, line.operation == "FCC");
+  if (!text.empty() && text.front() != ';') line.operand = OperandField(text, key == "FCC");
   return line;
 }
 
@@ -217,8 +229,6 @@ class MotorolaAssembly {
       ++number;
       try {
         lines_.push_back(SplitLine(text.substr(0, end), number, listing));
-        lines_.back().row = FindRow(lines_.back().operation);
-        lines_.back().directive = FindDirective(lines_.back().operation);
       } catch (const LineError& error) {
         throw AssemblyError(fileName_, number, error.message);
       }
@@ -250,8 +260,7 @@ class MotorolaAssembly {
       try {
         const ExpressionValue value = Evaluate(line.operand, none, 0);
         if (value.known && names_.values.find(line.label) == names_.values.end()) {
-          names_.values.emplace(std::string(line.label), value.value);
-          definedIn_.emplace(std::string(line.label), 0);
+          names_.values.emplace(std::string(line.label), NameValue{value.value, 0});
         }
       } catch (const LineError&) {
         continue;
@@ -285,20 +294,19 @@ class MotorolaAssembly {
     const auto found = names_.values.find(key);
     if (found == names_.values.end()) {
       changed_ = true;
-      names_.values.emplace(std::string(key), value);
-      definedIn_.emplace(std::string(key), pass_);
+      names_.values.emplace(std::string(key), NameValue{value, pass_});
       return;
     }
-    int& definedIn = definedIn_.find(key)->second;
+    NameValue& entry = found->second;
     // A second definition of the same value is no conflict: the definitions
     // section may name a cell twice, by bytes and by words.
-    if (!redefinable && definedIn == pass_ && found->second != value) {
+    if (!redefinable && entry.pass == pass_ && entry.value != value) {
       Fail("name " + std::string(name) + " defined twice, with another value");
     }
-    definedIn = pass_;
-    if (found->second != value) {
+    entry.pass = pass_;
+    if (entry.value != value) {
       changed_ = true;
-      found->second = value;
+      entry.value = value;
     }
   }
 
@@ -331,7 +339,7 @@ class MotorolaAssembly {
     if (line.operation.empty()) return true;
     if (directive != nullptr) return Directive(line, directive->kind);
     const MnemonicRow* row = line.row;
-    if (row == nullptr) Fail(UnknownMnemonic(line.operation));
+    if (row == nullptr) Fail(UnknownMnemonic(NameKey(line.operation)));
     CheckAddress(line);
     EncodingContext context{names_, counter_, directPage_, final_, {}};
     // What follows an instruction without operands is a comment, as in the
@@ -391,7 +399,7 @@ class MotorolaAssembly {
     switch (kind) {
       case DirectiveKind::equ:
       case DirectiveKind::set:
-        if (line.label.empty()) Fail(line.operation + " needs a name in the label field");
+        if (line.label.empty()) Fail(NameKey(line.operation) + " needs a name in the label field");
         Define(line.label, Value(line.operand), kind == DirectiveKind::set);
         break;
       case DirectiveKind::org: {
@@ -433,7 +441,7 @@ class MotorolaAssembly {
 
   void DataLine(Line& line, bool words) {
     std::vector<std::uint8_t> bytes;
-    if (line.operand.empty()) Fail(line.operation + " needs at least one value");
+    if (line.operand.empty()) Fail(NameKey(line.operation) + " needs at least one value");
     for (const std::string_view item : Items(line.operand)) {
       const std::int32_t value = Value(item);
       if (final_ && (value < (words ? -0x8000 : -128) || value > (words ? 0xFFFF : 0xFF))) {
@@ -487,8 +495,6 @@ class MotorolaAssembly {
   std::string_view fileName_;
   std::vector<Line> lines_;
   NameTable names_;
-  // The pass that last defined each name, to find a second definition.
-  std::unordered_map<std::string, int, NameHash, NameEqual> definedIn_;
   int pass_ = 0;
   std::uint32_t counter_ = 0;
   int directPage_ = 0;
