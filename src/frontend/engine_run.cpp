@@ -98,7 +98,7 @@ void Prepare(RunState& state, std::span<const std::uint8_t> image, const EngineS
   ChooseMode(state, settings.mode);
   state.userNames = settings.userNames;
   state.lineComments = settings.comments;
-  state.userAnnotations = !state.userNames.empty() || !state.lineComments.empty();
+  state.userAnnotations = !state.userNames.empty() || !state.lineComments.empty() || state.lineWriter != nullptr;
   state.collectReferences = settings.collectReferences;
   for (const FlowHints::Range& range : settings.forcedCode)
     state.forcedAreas.push_back(ForcedPositions(range, true, settings));
