@@ -120,7 +120,7 @@ const std::map<std::string, OutputFormat> kOutputFormats{
 void AddAsmOptions(CLI::App& assemble, AsmOptions& options, std::string& format, std::string& syntax) {
   assemble
       .add_option("FILE", options.source,
-                  "VORN source or listing, as vorndis and vorn write them; - reads standard input")
+                  "VORN or Motorola source or listing, as vorndis and vorn write them; - reads standard input")
       ->required()
       ->type_name("");
   assemble
@@ -151,9 +151,9 @@ ParsedCommandLine ParseVornCommandLine(const std::vector<std::string>& arguments
   app.require_subcommand(1);
   VornCommand command;
   DisTexts texts;
-  CLI::App* dis = app.add_subcommand("dis", "disassemble a 6809 memory image into VORN source");
+  CLI::App* dis = app.add_subcommand("dis", "disassemble a 6809 memory image into VORN or Motorola source");
   AddDisOptions(*dis, command.dis, texts);
-  CLI::App* assemble = app.add_subcommand("asm", "assemble VORN source back into a 6809 memory image");
+  CLI::App* assemble = app.add_subcommand("asm", "assemble VORN or Motorola source back into a 6809 memory image");
   std::string outputFormat = "raw";
   std::string asmSyntax = "auto";
   AddAsmOptions(*assemble, command.assemble, outputFormat, asmSyntax);
