@@ -33,7 +33,7 @@ namespace {
 
 int DigitOf(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  const int upper = std::toupper(static_cast<unsigned char>(c));
+  const int upper = Upper(c);
   if (upper >= 'A' && upper <= 'F') return upper - 'A' + 10;
   return 99;
 }

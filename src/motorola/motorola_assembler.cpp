@@ -201,6 +201,19 @@ const DirectiveName* FindDirective(std::string_view operation) {
   return nullptr;
 }
 
+// The comma that ends the first item of FCB and FDB (a comma inside a
+// character constant is none), or npos.
+std::size_t NextComma(std::string_view operand) {
+  for (std::size_t i = 0; i < operand.size(); ++i) {
+    if (operand[i] == '\'') {
+      ++i;
+      continue;
+    }
+    if (operand[i] == ',') return i;
+  }
+  return std::string_view::npos;
+}
+
 // The comma-separated items of FCB and FDB, a comma inside a character
 // constant kept.
 std::vector<std::string_view> Items(std::string_view operand) {
@@ -439,16 +452,38 @@ class MotorolaAssembly {
     Place(line, std::vector<std::uint8_t>(Count(KnownValue(items[1])), static_cast<std::uint8_t>(value)));
   }
 
+  // "$" and two hexadecimal digits, the items vorn writes, read at once; -1
+  // for any other item.
+  static std::int32_t PlainHexByte(std::string_view item) {
+    if (item.size() != 3 || item[0] != '$') return -1;
+    const int high = HexDigitValue(item[1]);
+    const int low = HexDigitValue(item[2]);
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+  }
+  static int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  }
+
   void DataLine(Line& line, bool words) {
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t>& bytes = data_;
+    bytes.clear();
     if (line.operand.empty()) Fail(NameKey(line.operation) + " needs at least one value");
-    for (const std::string_view item : Items(line.operand)) {
-      const std::int32_t value = Value(item);
+    std::string_view rest = line.operand;
+    while (true) {
+      const std::size_t comma = NextComma(rest);
+      const std::string_view item = rest.substr(0, comma);
+      const std::int32_t plain = words ? -1 : PlainHexByte(item);
+      const std::int32_t value = plain >= 0 ? plain : Value(item);
       if (final_ && (value < (words ? -0x8000 : -128) || value > (words ? 0xFFFF : 0xFF))) {
         Fail("value " + std::to_string(value) + (words ? " does not fit in 16 bits" : " does not fit in a byte"));
       }
       if (words) bytes.push_back(static_cast<std::uint8_t>(value >> 8));
       bytes.push_back(static_cast<std::uint8_t>(value));
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
     }
     Place(line, bytes);
     KeepLength(line, bytes.size());
@@ -505,6 +540,7 @@ class MotorolaAssembly {
   std::vector<std::uint8_t> bytes_;
   std::vector<bool> placed_;
   std::vector<AssembledLine> assembled_;
+  std::vector<std::uint8_t> data_;  // the bytes of a data line, kept from line to line
 };
 
 }  // namespace
