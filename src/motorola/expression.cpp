@@ -1,6 +1,5 @@
 #include "motorola/expression.h"
 
-#include <cctype>
 
 namespace vorndis::motorola {
 
@@ -24,10 +23,8 @@ bool NameEqual::operator()(std::string_view a, std::string_view b) const {
   return true;
 }
 
-bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.'; }
-bool IsNameCharacter(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.' || c == '$' || c == '@';
-}
+bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.'; }
+bool IsNameCharacter(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '$' || c == '@'; }
 
 namespace {
 

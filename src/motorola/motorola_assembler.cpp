@@ -236,6 +236,7 @@ class MotorolaAssembly {
  public:
   MotorolaAssembly(std::string_view text, std::string_view fileName) : fileName_(fileName) {
     const bool listing = IsListing(text);
+    lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::uint32_t number = 0;
     while (!text.empty()) {
       const std::size_t end = text.find('\n');
