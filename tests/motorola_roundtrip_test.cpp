@@ -148,6 +148,43 @@ TEST(MotorolaRoundTrip, HintsCrossReferencesAndPage) {
   EXPECT_TRUE(platform.Has("page.html"));
 }
 
+struct AsmCase {
+  std::vector<std::string> arguments;
+  std::string source;
+  int status;
+  std::string errHas;  // empty: nothing on standard error
+};
+
+// vorn asm with the notation told from the text or named, and its faults.
+TEST(MotorolaRoundTrip, AsmCommand) {
+  const AsmCase cases[] = {
+      {{"asm", "-o", "out.bin", "in.s"}, "\tORG\t$1000\n\tLDA\t#$41\n", 0, ""},
+      {{"asm", "--syntax", "motorola", "-o", "out.bin", "in.s"}, "\tLDA\t#$41\n", 0, ""},
+      {{"asm", "--syntax", "vorn", "-o", "out.bin", "in.s"},
+       "\tLDA\t#$41\n",
+       1,
+       "in.s:1: unknown mnemonic \"LDA\": this reads as the motorola notation; use --syntax motorola\n"},
+      {{"asm", "--syntax", "motorola", "-o", "out.bin", "in.s"},
+       "\tMOVE\t#16'41,A\n",
+       1,
+       "in.s:1: unknown mnemonic \"MOVE\": this reads as the vorn notation; use --syntax vorn\n"},
+      {{"asm", "-o", "out.bin", "in.s"}, "\tLDA\t#$41\n\tLDA\tNOWHERE\n", 1, "in.s:2: undefined name NOWHERE\n"},
+      {{"asm", "--syntax", "intel", "-o", "out.bin", "in.s"}, "", 2, "intel not in"},
+  };
+  for (const AsmCase& c : cases) {
+    MemoryFrontEnd platform;
+    platform.AddFile("in.s", std::string_view(c.source));
+    EXPECT_EQ(RunVorn(c.arguments, platform), c.status) << c.source << platform.Err();
+    if (c.errHas.empty()) {
+      EXPECT_EQ(platform.Err(), "");
+      EXPECT_EQ(platform.Text("out.bin"), "\x86\x41");
+    } else {
+      EXPECT_NE(platform.Err().find(c.errHas), std::string::npos) << platform.Err();
+      EXPECT_FALSE(platform.Has("out.bin"));
+    }
+  }
+}
+
 TEST(MotorolaRoundTrip, RealProgramsWhenPresent) {
   const std::filesystem::path folder = std::filesystem::path(VORNDIS_SOURCE_DIR) / ".." / "shared" / "real-programs";
   std::ifstream manifest(folder / "manifest.tsv");
