@@ -199,6 +199,18 @@ TEST(MotorolaRoundTrip, RealProgramsWhenPresent) {
     const ImageCase image{
         name, {std::istreambuf_iterator<char>(file), {}}, static_cast<std::uint16_t>(std::stoul(start, nullptr, 16))};
     for (const std::string& mode : kModes) Dis(image, mode, {"--check", "--syntax", "motorola"});
+    // Large texts: the output goes out in many blocks during the run.
+    for (const DisMode mode : {DisMode::flow, DisMode::all}) {
+      EngineSettings settings;
+      settings.startAddress = image.base;
+      settings.mode = mode;
+      settings.title = "T.ASM";
+      MemoryConsole console;
+      EngineResult result;
+      EXPECT_EQ(MotorolaDuringRun(image.bytes, settings, console, result),
+                MotorolaFromListing(image.bytes, settings, console, false, result))
+          << name;
+    }
   }
 }
 

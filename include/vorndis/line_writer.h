@@ -1,9 +1,7 @@
 // Another notation for the output lines: when a run has a LineWriter, every
-// line goes to it instead of being written in VORN. vorn's Motorola
-// notation is one; the classic program has none.
+// instruction and data line goes to it instead of being written in VORN.
+// vorn's Motorola notation is one; the classic program has none.
 #pragma once
-
-#include <string_view>
 
 namespace vorndis {
 
@@ -16,10 +14,10 @@ class LineWriter {
   LineWriter& operator=(const LineWriter&) = delete;
   virtual ~LineWriter() = default;
   // An instruction or data line: the line fields of the state, its address,
-  // bytes and the user's comments on them.
+  // bytes and the user's comments on them. The other lines (labels,
+  // definitions, directives) are written in VORN into the output block,
+  // for the writer to rewrite.
   virtual void FieldsLine(RunState& state) = 0;
-  // Any other line, as its VORN text without the line end.
-  virtual void TextLine(RunState& state, std::string_view text) = 0;
 };
 
 }  // namespace vorndis

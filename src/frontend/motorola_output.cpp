@@ -77,20 +77,20 @@ EngineResult WriteMotorolaDisassembly(const DisOptions& options, const LoadedIma
     return result;
   }
   const motorola::MotorolaLayout layout{settings.listing, settings.crlf ? "\r\n" : "\n"};
-  const std::unique_ptr<LineWriter> writer = motorola::MakeMotorolaLineWriter(layout, settings.userNames);
+  const motorola::MotorolaRun run = motorola::MakeMotorolaRun(layout, settings.userNames, output);
   EngineSettings motorolaSettings = settings;
-  motorolaSettings.lineWriter = writer.get();
-  return RunEngine(image.bytes, motorolaSettings, console, output);
+  motorolaSettings.lineWriter = run.lines.get();
+  return RunEngine(image.bytes, motorolaSettings, console, *run.output);
 }
 
 std::string MotorolaDuringRun(std::span<const std::uint8_t> image, const EngineSettings& settings, Console& console,
                               EngineResult& result) {
   const motorola::MotorolaLayout layout{settings.listing, settings.crlf ? "\r\n" : "\n"};
-  const std::unique_ptr<LineWriter> writer = motorola::MakeMotorolaLineWriter(layout, settings.userNames);
-  EngineSettings motorolaSettings = settings;
-  motorolaSettings.lineWriter = writer.get();
   StringOutput text;
-  result = RunEngine(image, motorolaSettings, console, text);
+  const motorola::MotorolaRun run = motorola::MakeMotorolaRun(layout, settings.userNames, text);
+  EngineSettings motorolaSettings = settings;
+  motorolaSettings.lineWriter = run.lines.get();
+  result = RunEngine(image, motorolaSettings, console, *run.output);
   return std::move(text.Text());
 }
 

@@ -1,6 +1,5 @@
 #include "motorola/expression.h"
 
-
 namespace vorndis::motorola {
 
 void Fail(std::string message) { throw LineError{std::move(message)}; }

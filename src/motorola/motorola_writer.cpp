@@ -426,7 +426,9 @@ class Writer {
 };
 
 // The engine's other notation: each line written as MotorolaText writes it
-// from the listing, and put into the run's output block.
+// from the listing. The VORN lines the run writes itself stand in the
+// output block behind `rewrittenUpTo_`, until the next instruction or data
+// line or until the block goes to the output.
 class EngineLineWriter : public LineWriter {
  public:
   EngineLineWriter(const MotorolaLayout& layout, const std::vector<UserName>& userNames)
@@ -436,14 +438,15 @@ class EngineLineWriter : public LineWriter {
   }
 
   void FieldsLine(RunState& state) override {
+    RewritePending(state);
     const LineFields& fields = state.fields;
     VornLine line;
     line.mnemonic = std::string_view(fields.mnemonic);
     std::string_view operands = std::string_view(fields.operand1);
-    if (!fields.operand2.empty() || state.userAnnotations) {
+    if (!fields.operand2.empty() || !state.lineComments.empty()) {
       statement_.assign(operands);
       if (!fields.operand2.empty()) statement_.append(",").append(std::string_view(fields.operand2));
-      if (state.userAnnotations) AppendComments(state);
+      AppendComments(state);
       operands = statement_;
     }
     line.hasColumns = true;
@@ -451,48 +454,89 @@ class EngineLineWriter : public LineWriter {
     const int shown = state.byteCount < kMaxLineBytes ? state.byteCount : kMaxLineBytes;
     for (int i = 1; i <= shown; ++i) line.bytes.push_back(state.instructionBytes[static_cast<std::size_t>(i)]);
     SplitOperands(operands, line);
-    Put(state, line);
+    writer_.Write(line);
+    state.outputPending.append(writer_.Text());
+    writer_.Text().clear();
+    rewrittenUpTo_ = state.outputPending.size();
+    FlushOutputWhenFull(state);
   }
 
-  // A line of plain text gets the indent of a listing line, as the reader
-  // of listing lines expects.
-  void TextLine(RunState& state, std::string_view text) override {
-    if (layout_.listing) {
-      Put(state, ReadVornLine(text));
-      return;
-    }
-    statement_.assign(kListingIndent, '\t');
-    statement_.append(text);
-    Put(state, ReadVornLine(statement_));
+  // A block on its way to the output: what lies behind the last line this
+  // writer wrote is rewritten; the block is emptied after it.
+  std::string_view Rewritten(std::string_view block) {
+    out_.assign(block.substr(0, rewrittenUpTo_));
+    RewriteLines(block.substr(rewrittenUpTo_ < block.size() ? rewrittenUpTo_ : block.size()));
+    out_ += writer_.Text();
+    writer_.Text().clear();
+    rewrittenUpTo_ = 0;
+    return out_;
   }
 
  private:
-  // The user's comments on the addresses the line holds, each after " ; ".
-  void AppendComments(const RunState& state) {
-    const auto& all = state.lineComments;
-    const std::uint32_t end = std::uint32_t{state.instructionAddress} + static_cast<std::uint32_t>(state.byteCount);
-    for (const LineComment& comment : all) {
-      if (comment.address >= state.instructionAddress && comment.address < end) statement_ += " ; " + comment.text;
+  void RewritePending(RunState& state) {
+    if (state.outputPending.size() <= rewrittenUpTo_) return;
+    pending_.assign(state.outputPending.view().substr(rewrittenUpTo_));
+    state.outputPending.resize(rewrittenUpTo_);
+    RewriteLines(pending_);
+    state.outputPending.append(writer_.Text());
+    writer_.Text().clear();
+  }
+
+  // VORN lines, each with its line end, into the writer's text.
+  void RewriteLines(std::string_view text) {
+    while (!text.empty()) {
+      const std::size_t end = text.find('\n');
+      std::string_view line = text.substr(0, end);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (layout_.listing) {
+        writer_.Write(ReadVornLine(line));
+      } else {
+        // A line of plain text gets the indent of a listing line, as the
+        // reader of listing lines expects.
+        statement_.assign(kListingIndent, '\t');
+        statement_.append(line);
+        writer_.Write(ReadVornLine(statement_));
+      }
+      if (end == std::string_view::npos) break;
+      text.remove_prefix(end + 1);
     }
   }
 
-  void Put(RunState& state, const VornLine& line) {
-    writer_.Write(line);
-    WriteOutput(state, writer_.Text());
-    writer_.Text().clear();
+  // The user's comments on the addresses the line holds, each after " ; ".
+  void AppendComments(const RunState& state) {
+    const std::uint32_t end = std::uint32_t{state.instructionAddress} + static_cast<std::uint32_t>(state.byteCount);
+    for (const LineComment& comment : state.lineComments) {
+      if (comment.address >= state.instructionAddress && comment.address < end) statement_ += " ; " + comment.text;
+    }
   }
 
   MotorolaLayout layout_;
   NameValues names_;
   Writer writer_;
   std::string statement_;
+  std::string pending_;
+  std::string out_;
+  std::size_t rewrittenUpTo_ = 0;
+};
+
+// The run's output, with the VORN lines of each block rewritten first.
+class RewritingOutput : public OutputFile {
+ public:
+  RewritingOutput(EngineLineWriter& lines, OutputFile& target) : lines_(lines), target_(target) {}
+  void Write(std::string_view text) override { target_.Write(lines_.Rewritten(text)); }
+  bool Close() override { return target_.Close(); }
+
+ private:
+  EngineLineWriter& lines_;
+  OutputFile& target_;
 };
 
 }  // namespace
 
-std::unique_ptr<LineWriter> MakeMotorolaLineWriter(const MotorolaLayout& layout,
-                                                   const std::vector<UserName>& userNames) {
-  return std::make_unique<EngineLineWriter>(layout, userNames);
+MotorolaRun MakeMotorolaRun(const MotorolaLayout& layout, const std::vector<UserName>& userNames, OutputFile& target) {
+  auto lines = std::make_unique<EngineLineWriter>(layout, userNames);
+  auto output = std::make_unique<RewritingOutput>(*lines, target);
+  return {std::move(lines), std::move(output)};
 }
 
 std::string MotorolaText(std::string_view vornListing, const MotorolaLayout& layout) {

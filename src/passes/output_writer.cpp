@@ -15,13 +15,7 @@ void WriteOutput(RunState& state, std::string_view text) {
   FlushOutputWhenFull(state);
 }
 
-void WriteLineInOtherNotation(RunState& state, std::string_view text) { state.lineWriter->TextLine(state, text); }
-
 void WriteOutputLine(RunState& state, std::string_view text) {
-  if (state.lineWriter != nullptr) [[unlikely]] {
-    state.lineWriter->TextLine(state, text);
-    return;
-  }
   state.outputPending.append(text);
   WriteOutput(state, state.outputLineEnd.view());
 }

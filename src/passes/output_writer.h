@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 #include "control/console.h"
@@ -73,23 +72,10 @@ inline char* PutField(char* out, const FieldText& field) {
 }
 }  // namespace line_pieces
 
-// A line for the run's other notation, joined first.
-void WriteLineInOtherNotation(RunState& state, std::string_view text);
-template <typename... Pieces>
-[[gnu::noinline]] void JoinForOtherNotation(RunState& state, const Pieces&... pieces) {
-  std::string text;
-  ((text += std::string_view(pieces)), ...);
-  WriteLineInOtherNotation(state, text);
-}
-
 // One line joined from two or more pieces, with its line end.
 // clang-format off: clang-format 14 would join the requires clause to the declaration.
 template <typename First, typename... Rest>
 requires(sizeof...(Rest) >= 1) void WriteOutputLine(RunState& state, const First& first, const Rest&... rest) {
-  if (state.lineWriter != nullptr) [[unlikely]] {
-    JoinForOtherNotation(state, first, rest...);
-    return;
-  }
   const std::size_t length = line_pieces::Size(first) + (line_pieces::Size(rest) + ... + state.outputLineEnd.size);
   char* out = state.outputPending.Reserve(length + kTextSlack);
   out = line_pieces::Put(out, first);
