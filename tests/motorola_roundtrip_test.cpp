@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frontend/motorola_output.h"
@@ -48,6 +50,8 @@ std::string Differs(const AssembledImage& assembled, const ImageCase& image) {
   return {};
 }
 
+ImageCase TextsAndFill();
+
 std::vector<ImageCase> Images() {
   std::vector<ImageCase> images;
   for (std::uint32_t seed = 1; seed <= 6; ++seed) {
@@ -59,7 +63,37 @@ std::vector<ImageCase> Images() {
   images.push_back({"direct-page data", testing::PlausibleImage(9, 600, 0x0000), 0x0000});
   std::ifstream demo(std::string(VORNDIS_SOURCE_DIR) + "/examples/DEMO.BIN", std::ios::binary);
   images.push_back({"example", {std::istreambuf_iterator<char>(demo), {}}, 0x1000});
+  images.push_back(TextsAndFill());
   return images;
+}
+
+// Code that points at a text longer than a line, a fill and a text of
+// quotes and a "<" closed by EOT: lines that place more bytes than their
+// byte column shows.
+ImageCase TextsAndFill() {
+  std::vector<std::uint8_t> bytes{0x8E, 0x10, 0x08, 0x10, 0x8E, 0x10, 0x40, 0x39};
+  for (const char c : std::string_view("THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG")) bytes.push_back(c);
+  bytes.push_back(0x00);
+  bytes.insert(bytes.end(), 12, 0xFF);
+  for (const char c : std::string_view("/\"<SLASH")) bytes.push_back(c);
+  bytes.push_back(0x04);
+  return {"texts and a fill", bytes, 0x1000};
+}
+
+// The flow mode's texts, fills and character column, as the VORN text of
+// the same run has them.
+TEST(MotorolaRoundTrip, TextsFillsAndCharacterColumn) {
+  const ImageCase image = TextsAndFill();
+  const std::string plain = Dis(image, "flow", {"--syntax", "motorola"});
+  const std::string listing = Dis(image, "flow", {"--syntax", "motorola", "-l"});
+  const std::pair<const std::string*, std::string_view> expected[] = {
+      {&plain, "\tFCC\t/THE QUICK BROWN FOX JUMPS OVER T/\n\tFCC\t/HE LAZY DOG/\n\tFCB\t$00\n"},
+      {&plain, "\tFILL\t$FF,12\nA_1040\n\tFCC\t'/\"<SLASH'\n\tFCB\t$04\n"},
+      {&listing, "1008\t5448452051554943\tFCC\t/THE QUICK BROWN FOX JUMPS OVER T/\n"},
+      {&listing, "1033\t00\t\t\tFCB\t$00\n"},
+      {&listing, "1034\tFFFFFFFFFFFFFFFF\tFILL\t$FF,12 ; ........\n"},
+  };
+  for (const auto& [text, line] : expected) EXPECT_NE(text->find(line), std::string::npos) << line << "\n" << *text;
 }
 
 const std::vector<std::string> kModes{"flow", "all", "areas", "one-pass"};
@@ -142,8 +176,8 @@ TEST(MotorolaRoundTrip, HintsCrossReferencesAndPage) {
             0)
       << platform.Err();
   const std::string& text = platform.Out();
-  EXPECT_NE(text.find("RESET\t; jump/call: $105F\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\tLDS\t#I_1F00 ; stack below the top of RAM\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("RESET\t; jump/call: JTAB\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\tLDS\t#$1F00 ; stack below the top of RAM\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\tBSR\tHELP\n"), std::string::npos) << text;
   EXPECT_TRUE(platform.Has("page.html"));
 }

@@ -401,9 +401,11 @@ class MotorolaAssembly {
     counter_ += static_cast<std::uint32_t>(bytes.size());
   }
 
+  // The byte column of a longer line (a text, a fill) shows its first eight bytes.
   static void CheckColumn(const Line& line, std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kColumnBytes = 8;
     std::string shown;
-    for (const std::uint8_t b : bytes) shown += HexText(b).substr(2);
+    for (const std::uint8_t b : bytes.first(std::min(bytes.size(), kColumnBytes))) shown += HexText(b).substr(2);
     if (shown != line.byteColumn) {
       Fail("the byte column says " + std::string(line.byteColumn) + ", the line assembles to " + shown);
     }

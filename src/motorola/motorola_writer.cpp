@@ -14,12 +14,14 @@ namespace vorndis::motorola {
 namespace {
 
 constexpr std::size_t kListingIndent = 3;  // the TABs in front of a listing line without columns
-constexpr std::size_t kStringLimit = 8;    // bytes of a line, as the VORN data lines hold
+constexpr std::size_t kColumnBytes = 8;    // bytes a byte column shows, the first of a longer line
+constexpr std::size_t kStringLimit = 32;   // characters of an FCC line, as a VORN text line holds
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
-// The bytes of a listing line (at most eight), kept without an allocation.
+// The bytes of a line (at most those of a text line), kept without an
+// allocation.
 struct LineBytes {
-  std::array<std::uint8_t, 16> data{};
+  std::array<std::uint8_t, 64> data{};
   std::size_t count = 0;
   void push_back(std::uint8_t value) {
     if (count < data.size()) data[count++] = value;
@@ -36,12 +38,17 @@ struct VornLine {
   bool hasColumns = false;
   std::uint16_t address = 0;
   LineBytes bytes;
-  std::string_view label;     // NAME of "NAME:"
-  std::string_view defined;   // NAME of "NAME = VALUE"
-  std::string_view mnemonic;  // with its condition
+  std::uint32_t fillCount = 0;  // the bytes of a ".FILL.8" line, all equal to bytes[0]
+  std::string_view label;       // NAME of "NAME:"
+  std::string_view defined;     // NAME of "NAME = VALUE"
+  std::string_view mnemonic;    // with its condition
   std::string_view operands;
-  std::string_view comment;  // after ";", without it
-  std::string_view text;     // the source part, whole
+  std::string_view comment;     // after ";", without it
+  bool spacedComment = false;   // " ; " after the operands, as a listing's character column has it
+  std::string_view rawComment;  // after ";", untrimmed
+  std::string_view text;        // the source part, whole
+
+  std::uint32_t Length() const { return fillCount != 0 ? fillCount : static_cast<std::uint32_t>(bytes.size()); }
 };
 
 int HexValue(char c) {
@@ -105,9 +112,33 @@ void SplitOperands(std::string_view rest, VornLine& line) {
   const std::size_t semicolon = CommentStart(rest, skip);
   if (semicolon != std::string_view::npos) {
     line.comment = Trim(rest.substr(semicolon + 1));
+    line.spacedComment = semicolon > 0 && rest[semicolon - 1] == ' ';
+    line.rawComment = rest.substr(semicolon + 1);
     rest = rest.substr(0, semicolon);
   }
   line.operands = Trim(rest);
+}
+
+// The comment of a listing's data line without its character column (the
+// line's first eight bytes as characters, "." for those not printable): a
+// text without a listing has none.
+std::string_view WithoutCharacterColumn(const VornLine& line) {
+  const std::string_view m = line.mnemonic;
+  if (!line.spacedComment || (m != ".8" && m != ".16" && m != ".FILL.8")) return line.comment;
+  const std::size_t count = line.bytes.size();
+  std::string_view column = line.rawComment;
+  if (column.empty() || column.front() != ' ') return line.comment;
+  column.remove_prefix(1);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t b = line.bytes[i];
+    const char shown = b >= 0x20 && b <= 0x7E ? static_cast<char>(b) : '.';
+    // The trailing blanks of a column at the line's end may be gone.
+    if (i < column.size() ? column[i] != shown : shown != ' ') return line.comment;
+  }
+  const std::string_view rest = column.size() > count ? column.substr(count) : std::string_view();
+  if (Trim(rest).empty()) return {};
+  if (!rest.starts_with(" ; ")) return line.comment;
+  return Trim(rest.substr(3));
 }
 
 // TAB, mnemonic, TAB, operands.
@@ -116,6 +147,47 @@ void SplitStatement(std::string_view statement, VornLine& line) {
   const std::size_t tab = statement.find_first_of("\t ");
   line.mnemonic = statement.substr(0, tab);
   if (tab != std::string_view::npos) SplitOperands(statement.substr(tab + 1), line);
+}
+
+// The characters of a VORN text, "<16'XX>" escapes among them, as bytes;
+// false when it is no such text.
+bool ReadText(std::string_view operand, LineBytes& bytes) {
+  if (operand.size() < 2 || operand.front() != '"' || operand.back() != '"') return false;
+  operand = operand.substr(1, operand.size() - 2);
+  LineBytes read;
+  while (!operand.empty()) {
+    std::uint32_t value = operand.front();
+    std::size_t used = 1;
+    if (operand.front() == '<') {
+      used = operand.find('>') + 1;
+      if (used == 0 || !ReadVornNumber(operand.substr(1, used - 2), value) || value > 0xFF) return false;
+    }
+    if (read.size() == read.data.size()) return false;
+    read.push_back(static_cast<std::uint8_t>(value));
+    operand.remove_prefix(used);
+  }
+  bytes = read;
+  return true;
+}
+
+// A text or a fill places more bytes than its byte column shows: they are
+// read from its operands, "COUNT,VALUE" for a fill.
+void CompleteBytes(VornLine& line) {
+  if (line.mnemonic == ".ASCII") {
+    ReadText(line.operands, line.bytes);
+    return;
+  }
+  if (line.mnemonic != ".FILL.8") return;
+  const std::size_t comma = line.operands.find(',');
+  std::uint32_t count = 0;
+  std::uint32_t value = 0;
+  if (comma == std::string_view::npos || !ReadVornNumber(Trim(line.operands.substr(0, comma)), count) ||
+      !ReadVornNumber(Trim(line.operands.substr(comma + 1)), value) || count == 0 || value > 0xFF) {
+    return;
+  }
+  line.fillCount = count;
+  line.bytes = {};
+  for (std::uint32_t i = 0; i < count && i < kColumnBytes; ++i) line.bytes.push_back(static_cast<std::uint8_t>(value));
 }
 
 VornLine ReadVornLine(std::string_view text) {
@@ -137,6 +209,7 @@ VornLine ReadVornLine(std::string_view text) {
   line.text = source;
   if (source.empty() || source.front() == '\t') {
     SplitStatement(source, line);
+    if (line.hasColumns) CompleteBytes(line);
     return line;
   }
   if (source.front() == ';') return line;
@@ -150,6 +223,7 @@ VornLine ReadVornLine(std::string_view text) {
       line.comment = Trim(trimmed.substr(1));
     } else if (!trimmed.empty()) {
       SplitStatement(rest, line);
+      if (line.hasColumns) CompleteBytes(line);
     }
     return line;
   }
@@ -201,7 +275,7 @@ NameValues CollectNames(const std::vector<VornLine>& lines) {
     if (!line.defined.empty() && ReadVornNumber(line.operands, value)) {
       names.Define(line.defined, static_cast<std::uint16_t>(value));
     }
-    if (line.hasColumns) counter = line.address + static_cast<std::uint32_t>(line.bytes.size());
+    if (line.hasColumns) counter = line.address + line.Length();
     if (line.mnemonic == ".LOC" && ReadVornNumber(line.operands, value)) counter = value;
     if (line.mnemonic == ".BLK.8" && ReadDecimal(line.operands, value)) counter += value;
     if (line.mnemonic == ".BLK.16" && ReadDecimal(line.operands, value)) counter += 2 * value;
@@ -214,6 +288,12 @@ class Writer {
   Writer(const MotorolaLayout& layout, const NameValues& names) : layout_(layout), names_(names) {}
 
   void Write(const VornLine& line) {
+    if (!layout_.listing && line.spacedComment) {
+      VornLine plain = line;
+      plain.comment = WithoutCharacterColumn(line);
+      plain.spacedComment = false;
+      return Write(plain);
+    }
     if (afterEnd_) {
       EmitText(line.text.empty() ? "" : "; ", line.text);
       return;
@@ -264,6 +344,7 @@ class Writer {
     if (!line.hasColumns) return EmitText("; ", line.text);
     if (m == ".16") return WriteWords(line);
     if (m == ".ASCII") return WriteString(line);
+    if (m == ".FILL.8" && line.fillCount != 0) return WriteFill(line);
     if (m == ".8" || m == ".FILL.8") return WriteBytes(line);
     WriteInstruction(line, line.mnemonic, line.operands, line.comment);
   }
@@ -296,6 +377,16 @@ class Writer {
       }
     }
     Emit(&line, line.bytes, line.label, "FCB", ByteList(line.bytes), line.comment);
+  }
+
+  // "FILL value,count", as the common 6809 assemblers read it.
+  void WriteFill(const VornLine& line) {
+    items_.assign(1, '$');
+    items_ += kHexDigits[line.bytes[0] >> 4];
+    items_ += kHexDigits[line.bytes[0] & 0xF];
+    items_ += ',';
+    items_ += std::to_string(line.fillCount);
+    Emit(&line, line.bytes, line.label, "FILL", items_, line.comment);
   }
 
   void WriteWords(const VornLine& line) {
@@ -398,12 +489,13 @@ class Writer {
     }
     for (int shift = 12; shift >= 0; shift -= 4) out_ += kHexDigits[(columns->address >> shift) & 0xF];
     out_ += '\t';
-    for (const std::uint8_t b : bytes) {
+    const std::size_t shown = bytes.size() < kColumnBytes ? bytes.size() : kColumnBytes;
+    for (const std::uint8_t b : bytes.first(shown)) {
       out_ += kHexDigits[b >> 4];
       out_ += kHexDigits[b & 0xF];
     }
-    if (bytes.size() < 4) out_ += '\t';
-    if (bytes.size() < kStringLimit) out_ += '\t';
+    if (shown < 4) out_ += '\t';
+    if (shown < kColumnBytes) out_ += '\t';
   }
 
   // "16'..." numbers of a comment (the cross-references) as "$...".
@@ -454,6 +546,7 @@ class EngineLineWriter : public LineWriter {
     const int shown = state.byteCount < kMaxLineBytes ? state.byteCount : kMaxLineBytes;
     for (int i = 1; i <= shown; ++i) line.bytes.push_back(state.instructionBytes[static_cast<std::size_t>(i)]);
     SplitOperands(operands, line);
+    CompleteBytes(line);
     writer_.Write(line);
     state.outputPending.append(writer_.Text());
     writer_.Text().clear();
