@@ -156,7 +156,7 @@ bool ReadText(std::string_view operand, LineBytes& bytes) {
   operand = operand.substr(1, operand.size() - 2);
   LineBytes read;
   while (!operand.empty()) {
-    std::uint32_t value = operand.front();
+    std::uint32_t value = static_cast<unsigned char>(operand.front());
     std::size_t used = 1;
     if (operand.front() == '<') {
       used = operand.find('>') + 1;
