@@ -47,7 +47,9 @@ const std::vector<Layer> kLayers = {
     // (control/fatal.cpp).
     {"run control", {"control/"}, {"shared", "services", "pass driver", "symbols"}},
     {"platform", {"platform/"}, {"shared"}},
-    {"front end", {"formats/", "frontend/", "flow/", "assembler/", "hints/", "xref/", "html/"}, kBelowFrontEnd},
+    {"front end",
+     {"formats/", "frontend/", "flow/", "assembler/", "hints/", "xref/", "html/", "motorola/"},
+     kBelowFrontEnd},
 };
 
 // The layer of a path below src/ (or vorndis/...); null when no row holds it.

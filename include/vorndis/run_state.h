@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vorndis/line_writer.h"
 #include "vorndis/output_buffer.h"
 #include "vorndis/platform.h"
 #include "vorndis/symbol_index.h"
@@ -136,8 +137,9 @@ struct RunState {
   // Both sorted by address; empty in the classic program.
   std::vector<UserName> userNames;
   std::vector<LineComment> lineComments;
-  // Set when either of the two holds anything: the one flag that the line
-  // and name paths test, so that a run without them pays a byte's test.
+  // Set when either of the two holds anything, or the run has a lineWriter:
+  // the one flag that the line and name paths test, so that a run without
+  // them pays a byte's test.
   bool userAnnotations = false;
   std::vector<ForcedArea> forcedAreas;
   // An instruction whose text does not stand for its bytes alone is written
@@ -178,6 +180,9 @@ struct RunState {
   // Output writer: text waiting to be written to outputFile.
   OutputBuffer outputPending;
   OutputLineEnd outputLineEnd;
+  // Another notation for every line; none in the classic program. A run
+  // with one has userAnnotations set too.
+  LineWriter* lineWriter = nullptr;
 
   // Pass state and counts.
   std::int32_t lineCount = 0;

@@ -2,6 +2,7 @@
 
 #include "formats/formats.h"
 #include "frontend/assembled_records.h"
+#include "frontend/motorola_output.h"
 #include "frontend/run_files.h"
 #include "frontend/vorn_errors.h"
 #include "vorndis/assembler.h"
@@ -52,7 +53,7 @@ void Assemble(const AsmOptions& options, FrontEndPlatform& platform) {
   const std::vector<std::uint8_t> bytes = platform.ReadWhole(options.source);
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::string name = options.source == "-" ? "standard input" : options.source;
-  const AssembledImage image = vorndis::Assemble(text, name);
+  const AssembledImage image = AssembleSource(text, name, options.syntax);
   const std::string imageText = ImageText(options, image, name);
   const std::string listing = options.listing.empty() ? std::string() : ListingText(text, image);
   if (output.empty() || output == "-") {

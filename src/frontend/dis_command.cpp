@@ -8,6 +8,7 @@
 #include "frontend/engine_run.h"
 #include "frontend/flow_reports.h"
 #include "frontend/image_input.h"
+#include "frontend/motorola_output.h"
 #include "frontend/round_trip_check.h"
 #include "frontend/run_files.h"
 #include "frontend/vorn_errors.h"
@@ -99,6 +100,14 @@ void WriteHtml(const DisOptions& options, const LoadedImage& image, const Engine
 
 EngineResult WriteDisassembly(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings,
                               Console& console, RunFiles& files, OutputFile& output) {
+  if (options.syntax == Syntax::motorola) {
+    EngineResult result = WriteMotorolaDisassembly(options, image, settings, console, output);
+    // The page keeps the VORN notation, from a listing of its own.
+    DisOptions page = options;
+    page.listing = false;
+    if (!options.html.empty()) WriteHtml(page, image, settings, console, files, {}, result);
+    return result;
+  }
   if (!options.xref && !options.check && options.html.empty()) return RunEngine(image.bytes, settings, console, output);
   StringOutput text;
   EngineResult result = RunEngine(image.bytes, settings, console, text);

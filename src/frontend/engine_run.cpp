@@ -121,6 +121,7 @@ void Prepare(RunState& state, std::span<const std::uint8_t> image, const EngineS
              EngineResult& result) {
   state.fileName = settings.title.substr(0, kTextCapacity);
   state.listing = settings.listing;
+  state.lineWriter = settings.lineWriter;
   if (!settings.crlf) state.outputLineEnd = OutputLineEnd::LineFeed();
   state.listingIndent = settings.listing ? "\t\t\t" : "";
   WriteTitle(state);
@@ -130,7 +131,7 @@ void Prepare(RunState& state, std::span<const std::uint8_t> image, const EngineS
   ChooseMode(state, settings.mode);
   state.userNames = settings.userNames;
   state.lineComments = settings.comments;
-  state.userAnnotations = !state.userNames.empty() || !state.lineComments.empty();
+  state.userAnnotations = !state.userNames.empty() || !state.lineComments.empty() || state.lineWriter != nullptr;
   if (!state.onePass && !state.userNames.empty()) UseNames(state, image.size());
   state.collectReferences = settings.collectReferences;
   for (const FlowHints::Range& range : settings.forcedCode)

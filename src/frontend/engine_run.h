@@ -34,6 +34,8 @@ struct EngineSettings {
   std::vector<UserName> userNames;
   std::vector<LineComment> comments;
   bool collectReferences = false;
+  // Another notation for every line (vorn's Motorola notation), or none.
+  LineWriter* lineWriter = nullptr;
 };
 
 // What the run found besides its text: the references and label lines (with

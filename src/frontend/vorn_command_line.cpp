@@ -28,6 +28,8 @@ const std::map<std::string, ImageFormatChoice> kFormats{{"auto", ImageFormatChoi
                                                         {"raw", ImageFormatChoice::raw},
                                                         {"ihex", ImageFormatChoice::intelHex},
                                                         {"srec", ImageFormatChoice::sRecords}};
+const std::map<std::string, Syntax> kSyntaxes{
+    {"vorn", Syntax::vorn}, {"motorola", Syntax::motorola}, {"auto", Syntax::automatic}};
 
 template <typename Value>
 std::vector<std::string> NamesOf(const std::map<std::string, Value>& names) {
@@ -52,6 +54,7 @@ struct DisTexts {
   std::string range;
   std::string fill;
   std::string why;
+  std::string syntax = "vorn";
 };
 
 void AddDisOptions(CLI::App& dis, DisOptions& options, DisTexts& texts) {
@@ -114,6 +117,10 @@ void AddDisOptions(CLI::App& dis, DisOptions& options, DisTexts& texts) {
                "assemble the output in memory and fail at the first byte it does not give back (every byte in flow "
                "mode)");
   dis.add_flag("-v,--verbose", options.verbose, "the record of the run (passes, progress, areas) on standard error");
+  dis.add_option("--syntax", texts.syntax, "vorn, or motorola: the usual 6809 assembly (LDA #$41)")
+      ->check(CLI::IsMember(std::vector<std::string>{"vorn", "motorola"}).description(""))
+      ->type_name("SYNTAX")
+      ->capture_default_str();
 }
 
 void ConvertDisTexts(DisOptions& options, const DisTexts& texts) {
@@ -124,15 +131,17 @@ void ConvertDisTexts(DisOptions& options, const DisTexts& texts) {
   if (!texts.range.empty()) options.range = *ParseAddressRange(texts.range).value;
   if (!texts.why.empty()) options.why = *ParseAddress(texts.why).value;
   if (!texts.fill.empty()) options.fill = static_cast<std::uint8_t>(*ParseAddress(texts.fill, 0xFF).value);
+  options.syntax = kSyntaxes.at(texts.syntax);
 }
 
 const std::map<std::string, OutputFormat> kOutputFormats{
     {"raw", OutputFormat::raw}, {"ihex", OutputFormat::intelHex}, {"srec", OutputFormat::sRecords}};
 
-void AddAsmOptions(CLI::App& assemble, AsmOptions& options, std::string& format, std::string& start) {
+void AddAsmOptions(CLI::App& assemble, AsmOptions& options, std::string& format, std::string& start,
+                   std::string& syntax) {
   assemble
       .add_option("FILE", options.source,
-                  "VORN source or listing, as vorndis and vorn write them; - reads standard input")
+                  "VORN or Motorola source or listing, as vorndis and vorn write them; - reads standard input")
       ->required()
       ->type_name("");
   assemble
@@ -153,6 +162,10 @@ void AddAsmOptions(CLI::App& assemble, AsmOptions& options, std::string& format,
                   "holds it, else the lowest address)")
       ->check(ValidatorOf("", [](const std::string& t) { return ParseAddress(t); }))
       ->type_name("ADDR");
+  assemble.add_option("--syntax", syntax, "vorn, motorola or auto (told from the text)")
+      ->check(CLI::IsMember(NamesOf(kSyntaxes)).description(""))
+      ->type_name("SYNTAX")
+      ->capture_default_str();
 }
 
 std::string VersionText() {
@@ -168,12 +181,13 @@ ParsedCommandLine ParseVornCommandLine(const std::vector<std::string>& arguments
   app.require_subcommand(1);
   VornCommand command;
   DisTexts texts;
-  CLI::App* dis = app.add_subcommand("dis", "disassemble a 6809 memory image into VORN source");
+  CLI::App* dis = app.add_subcommand("dis", "disassemble a 6809 memory image into VORN or Motorola source");
   AddDisOptions(*dis, command.dis, texts);
-  CLI::App* assemble = app.add_subcommand("asm", "assemble VORN source back into a 6809 memory image");
+  CLI::App* assemble = app.add_subcommand("asm", "assemble VORN or Motorola source back into a 6809 memory image");
   std::string outputFormat = "raw";
   std::string startText;
-  AddAsmOptions(*assemble, command.assemble, outputFormat, startText);
+  std::string asmSyntax = "auto";
+  AddAsmOptions(*assemble, command.assemble, outputFormat, startText, asmSyntax);
 
   ParsedCommandLine result;
   const std::vector<std::string> subcommands{"dis", "asm"};
@@ -192,6 +206,7 @@ ParsedCommandLine ParseVornCommandLine(const std::vector<std::string>& arguments
     } else {
       command.assemble.format = kOutputFormats.at(outputFormat);
       if (!startText.empty()) command.assemble.start = *ParseAddress(startText).value;
+      command.assemble.syntax = kSyntaxes.at(asmSyntax);
       command.subcommand = Subcommand::assemble;
     }
     result.command = command;

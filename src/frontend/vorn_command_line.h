@@ -13,6 +13,9 @@ namespace vorndis {
 
 enum class DisMode { onePass, all, areas, flow };
 enum class ImageFormatChoice { automatic, raw, intelHex, sRecords };
+// The notation of the text: VORN, the usual Motorola assembly, or told from
+// the text itself (vorn asm only).
+enum class Syntax { vorn, motorola, automatic };
 
 struct DisOptions {
   std::string image;  // "-": standard input
@@ -32,6 +35,7 @@ struct DisOptions {
   std::string html;                  // the HTML page to write as well, or empty
   std::string suggestHints;          // the hints file to propose as well, or empty
   std::optional<std::uint32_t> why;  // explain this byte instead of disassembling
+  Syntax syntax = Syntax::vorn;
 };
 
 enum class OutputFormat { raw, intelHex, sRecords };
@@ -42,6 +46,7 @@ struct AsmOptions {
   OutputFormat format = OutputFormat::raw;
   std::string listing;                 // empty: none
   std::optional<std::uint32_t> start;  // --start: the start address of a record file
+  Syntax syntax = Syntax::automatic;
 };
 
 enum class Subcommand { dis, assemble };

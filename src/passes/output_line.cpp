@@ -85,11 +85,24 @@ std::string CommentsOfLine(const RunState& state) {
   WriteOutputLine(state, state.lineBuffer, CommentsOfLine(state));
 }
 
+// Lines with the user's comments, or in another notation: a run with
+// either has userAnnotations set, so that the common line pays one test.
+[[gnu::noinline]] void WriteAnnotatedFieldsLine(RunState& state) {
+  if (state.lineWriter != nullptr) {
+    state.lineWriter->FieldsLine(state);
+  } else if (!state.lineComments.empty()) {
+    WriteCommentedFieldsLine(state);
+  } else {
+    AppendOutputLine(state, state.outputPending);
+    FlushOutputWhenFull(state);
+  }
+}
+
 }  // namespace
 
 void WriteFieldsLine(RunState& state) {
-  if (state.userAnnotations && !state.lineComments.empty()) {
-    WriteCommentedFieldsLine(state);
+  if (state.userAnnotations) {
+    WriteAnnotatedFieldsLine(state);
     return;
   }
   AppendOutputLine(state, state.outputPending);
