@@ -2,11 +2,14 @@
 
 #include <array>
 
+#include "flow/opcode_facts.h"
+
 namespace vorndis {
 namespace {
 
-// The form of an opcode before its post-byte is read: how many operand bytes
-// follow (indexed: the post-byte alone; the post-byte adds its own).
+// The forms of the opcodes as the nibbles of the opcode map give them: a
+// second account of the instruction set, kept only to check the facts
+// derived from the form rows against it at compile time.
 struct OpcodeForm {
   bool defined = false;
   std::uint8_t operandBytes = 0;
@@ -118,6 +121,36 @@ constexpr auto kPage0Forms = FormTable(Page0Form);
 constexpr auto kPage10Forms = FormTable(Page10Form);
 constexpr auto kPage11Forms = FormTable(Page11Form);
 
+// The derived facts agree with the nibble account on every opcode of every page.
+constexpr bool SameForms(const std::array<OpcodeForm, 256>& forms, const std::array<OpcodeFacts, 256>& facts) {
+  for (std::size_t op = 0; op < 256; ++op) {
+    const OpcodeForm& form = forms[op];
+    const OpcodeFacts& derived = facts[op];
+    if (form.defined != derived.defined) return false;
+    if (!form.defined) continue;
+    if (form.operandBytes != derived.operandBytes || form.operand != derived.operand || form.flow != derived.flow)
+      return false;
+  }
+  return true;
+}
+static_assert(SameForms(kPage0Forms, kOpcodePages.page0) && SameForms(kPage10Forms, kOpcodePages.page10) &&
+              SameForms(kPage11Forms, kOpcodePages.page11));
+
+constexpr const OpcodeFacts& Page0(std::uint8_t op) { return kOpcodePages.page0[op]; }
+constexpr const OpcodeFacts& Page10(std::uint8_t op) { return kOpcodePages.page10[op]; }
+static_assert(Page0(0x8E).loads == CpuRegister::kX && Page10(0x8E).loads == CpuRegister::kY &&
+              Page0(0xCE).loads == CpuRegister::kU && Page10(0xCE).loads == CpuRegister::kS &&
+              Page0(0xEC).loads == CpuRegister::kD && Page0(0x8E).loadSource == LoadSource::kOperand);
+static_assert(Page0(0x30).loads == CpuRegister::kX && Page0(0x32).loads == CpuRegister::kS &&
+              Page0(0x33).loadSource == LoadSource::kEffectiveAddress && !Page0(0x31).accessesMemory &&
+              Page0(0x3A).loadSource == LoadSource::kRegisterSum);
+static_assert(Page0(0xBF).stores == CpuRegister::kX && Page0(0xFD).stores == CpuRegister::kD &&
+              Page10(0xEF).stores == CpuRegister::kS && Page0(0xA7).writesMemory && Page0(0x6C).writesMemory &&
+              !Page0(0x6D).writesMemory && !Page0(0xAD).writesMemory && !Page0(0x6E).accessesMemory);
+static_assert(Page0(0x8C).compares == CpuRegister::kX && Page10(0x8C).compares == CpuRegister::kY &&
+              Page0(0xC1).compares == CpuRegister::kB && Page0(0x3F).trap == Trap::kSwi &&
+              kOpcodePages.page11[0x3F].trap == Trap::kSwi3);
+
 static_assert(kPage0Forms[0x86].operand == OperandKind::kImmediate8 && kPage0Forms[0x8E].operandBytes == 2);
 static_assert(!kPage0Forms[0x87].defined && !kPage0Forms[0x4E].defined && kPage0Forms[0x0E].defined);
 static_assert(kPage0Forms[0xCC].operandBytes == 2 && kPage0Forms[0xDD].operand == OperandKind::kDirect);
@@ -220,7 +253,7 @@ void DecodeIndexed(ByteReader& reader, std::uint16_t base, InstructionInfo& info
   }
 }
 
-void DecodeOperand(ByteReader& reader, std::uint16_t base, const OpcodeForm& form, InstructionInfo& info) {
+void DecodeOperand(ByteReader& reader, std::uint16_t base, const OpcodeFacts& form, InstructionInfo& info) {
   info.operand = form.operand;
   switch (form.operand) {
     case OperandKind::kNone: break;
@@ -230,7 +263,7 @@ void DecodeOperand(ByteReader& reader, std::uint16_t base, const OpcodeForm& for
     case OperandKind::kExtended: info.value = reader.Word(); break;
     case OperandKind::kRegisters: {
       info.postByte = reader.Byte();
-      const bool transfer = info.page == 0 && (info.opcode == 0x1E || info.opcode == 0x1F);
+      const bool transfer = info.operation == Operation::kExchange || info.operation == Operation::kMove;
       if (transfer && !(TransferCodeDefined(info.postByte >> 4) && TransferCodeDefined(info.postByte & 0x0F)))
         info.defined = false;
       break;
@@ -244,6 +277,24 @@ void DecodeOperand(ByteReader& reader, std::uint16_t base, const OpcodeForm& for
     }
     default: DecodeIndexed(reader, base, info); break;
   }
+}
+
+constexpr std::uint8_t kPage10Prefix = 0x10;
+constexpr std::uint8_t kPage11Prefix = 0x11;
+constexpr std::uint8_t kStackPcBit = 0x80;  // PC in the post-byte of a push or pull
+
+constexpr std::array<CpuRegister, 4> kIndexRegisters{CpuRegister::kX, CpuRegister::kY, CpuRegister::kU,
+                                                     CpuRegister::kS};
+
+void SetFacts(const OpcodeFacts& form, InstructionInfo& info) {
+  info.flow = form.flow;
+  info.operation = form.operation;
+  info.loads = form.loads;
+  info.loadSource = form.loadSource;
+  info.stores = form.stores;
+  info.compares = form.compares;
+  info.writesMemory = form.writesMemory;
+  info.trap = form.trap;
 }
 
 // JMP and JSR know their target for direct, extended and PC-relative operands.
@@ -261,19 +312,23 @@ InstructionInfo DecodeInstructionInfo(std::span<const std::uint8_t> image, std::
   ByteReader reader(image, offset);
   InstructionInfo info;
   std::uint8_t opcode = reader.Byte();
-  const OpcodeForm* form = &kPage0Forms[opcode];
-  if (opcode == 0x10 || opcode == 0x11) {
+  const OpcodeFacts* form = &kOpcodePages.page0[opcode];
+  if (opcode == kPage10Prefix || opcode == kPage11Prefix) {
     info.page = opcode;
     opcode = reader.Byte();
-    form = info.page == 0x10 ? &kPage10Forms[opcode] : &kPage11Forms[opcode];
+    form = info.page == kPage10Prefix ? &kOpcodePages.page10[opcode] : &kOpcodePages.page11[opcode];
   }
   info.opcode = opcode;
   info.defined = form->defined;
   if (form->defined) {
-    info.flow = form->flow;
+    SetFacts(*form, info);
     DecodeOperand(reader, base, *form, info);
-    const bool pullsPc = info.page == 0 && (opcode == 0x35 || opcode == 0x37) && (info.postByte & 0x80);
-    if (pullsPc) info.flow = FlowKind::kReturn;
+    const bool pull = info.operation == Operation::kPullS || info.operation == Operation::kPullU;
+    const bool push = info.operation == Operation::kPushS || info.operation == Operation::kPushU;
+    if (pull && (info.postByte & kStackPcBit)) info.flow = FlowKind::kReturn;
+    info.pushesPc = push && (info.postByte & kStackPcBit);
+    if (info.operand == OperandKind::kIndexed && form->accessesMemory)
+      info.through = kIndexRegisters[info.indexRegister];
     SetJumpTarget(info);
   }
   info.length = static_cast<std::uint8_t>(reader.Next() - offset);
