@@ -38,26 +38,19 @@ Terminator TerminatorOf(std::uint8_t b) {
 
 bool IsCode(ByteClass c) { return c == ByteClass::kInstructionStart || c == ByteClass::kInstructionByte; }
 
+// LDD, LDX, LDY, LDU, LDS.
 bool IsWordLoad(const InstructionInfo& info) {
-  const std::uint8_t column = info.opcode & 0xCF;
-  if (info.page == 0) return column == 0xCC || column == 0x8E || column == 0xCE;  // LDD, LDX, LDU
-  return info.page == 0x10 && (column == 0x8E || column == 0xCE);                 // LDY, LDS
+  const bool word = info.loads != CpuRegister::kNone && info.loads != CpuRegister::kA && info.loads != CpuRegister::kB;
+  return word && info.loadSource == LoadSource::kOperand;
 }
 
 // The index register a load of an address sets: LDX, LDY, LDU immediate and
-// LEAX, LEAY, LEAU; -1 for none.
-int PointerRegister(const InstructionInfo& info) {
-  if (info.operand == OperandKind::kImmediate16) {
-    if (info.page == 0 && info.opcode == 0x8E) return 0;
-    if (info.page == 0x10 && info.opcode == 0x8E) return 1;
-    if (info.page == 0 && info.opcode == 0xCE) return 2;
-    return -1;
-  }
-  if (info.page == 0 && info.operand == OperandKind::kIndexedPcr && info.opcode >= 0x30 && info.opcode <= 0x33 &&
-      info.opcode != 0x32) {
-    return info.opcode == 0x33 ? 2 : info.opcode - 0x30;
-  }
-  return -1;
+// LEAX, LEAY, LEAU (not S, the stack).
+CpuRegister PointerRegister(const InstructionInfo& info) {
+  const bool index = info.loads == CpuRegister::kX || info.loads == CpuRegister::kY || info.loads == CpuRegister::kU;
+  const bool immediate = info.operand == OperandKind::kImmediate16 && info.loadSource == LoadSource::kOperand;
+  const bool pcr = info.operand == OperandKind::kIndexedPcr && info.loadSource == LoadSource::kEffectiveAddress;
+  return index && (immediate || pcr) ? info.loads : CpuRegister::kNone;
 }
 
 // The length of the text line that starts at `p` (FormatText's cut).
@@ -224,11 +217,12 @@ class Planner {
       if (IsWordLoad(info) && (info.operand == OperandKind::kExtended || info.operand == OperandKind::kIndexedPcr)) {
         MarkWord(info.value);
       }
-      const int reg = pointerEnd == p ? PointerRegister(pointer) : -1;
-      const bool through = reg >= 0 && info.operand == OperandKind::kIndexed && info.indexRegister == reg &&
+      const CpuRegister reg = pointerEnd == p ? PointerRegister(pointer) : CpuRegister::kNone;
+      const bool through = reg != CpuRegister::kNone && info.operand == OperandKind::kIndexed &&
+                           info.indexRegister == reg &&
                            (info.indexForm == IndexForm::kNoOffset || info.indexForm == IndexForm::kConstantOffset);
       if (through && IsWordLoad(info)) MarkWord(static_cast<std::uint32_t>(pointer.value + info.offset));
-      if (PointerRegister(info) >= 0) {
+      if (PointerRegister(info) != CpuRegister::kNone) {
         pointer = info;
         pointerEnd = p + info.length;
       }

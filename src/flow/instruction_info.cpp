@@ -151,6 +151,10 @@ static_assert(Page0(0x8C).compares == CpuRegister::kX && Page10(0x8C).compares =
               Page0(0xC1).compares == CpuRegister::kB && Page0(0x3F).trap == Trap::kSwi &&
               kOpcodePages.page11[0x3F].trap == Trap::kSwi3);
 
+static_assert(Page0(0x20).condition == Condition::kAlways && Page0(0x21).condition == Condition::kNever &&
+              Page0(0x22).condition == Condition::kHigher && Page10(0x2F).condition == Condition::kLessOrEqual &&
+              Page0(0x7E).condition == Condition::kAlways && Page0(0xBD).condition == Condition::kNone);
+
 static_assert(kPage0Forms[0x86].operand == OperandKind::kImmediate8 && kPage0Forms[0x8E].operandBytes == 2);
 static_assert(!kPage0Forms[0x87].defined && !kPage0Forms[0x4E].defined && kPage0Forms[0x0E].defined);
 static_assert(kPage0Forms[0xCC].operandBytes == 2 && kPage0Forms[0xDD].operand == OperandKind::kDirect);
@@ -210,10 +214,13 @@ class ByteReader {
   bool inside_ = true;
 };
 
+constexpr std::array<CpuRegister, 4> kIndexRegisters{CpuRegister::kX, CpuRegister::kY, CpuRegister::kU,
+                                                     CpuRegister::kS};
+
 void DecodeIndexed(ByteReader& reader, std::uint16_t base, InstructionInfo& info) {
   const std::uint8_t postByte = reader.Byte();
   info.postByte = postByte;
-  info.indexRegister = static_cast<std::uint8_t>((postByte >> 5) & 3);
+  info.indexRegister = kIndexRegisters[(postByte >> 5) & 3];
   const int extra = IndexedExtraBytes(postByte);
   if (extra < 0) {
     info.defined = false;
@@ -283,9 +290,6 @@ constexpr std::uint8_t kPage10Prefix = 0x10;
 constexpr std::uint8_t kPage11Prefix = 0x11;
 constexpr std::uint8_t kStackPcBit = 0x80;  // PC in the post-byte of a push or pull
 
-constexpr std::array<CpuRegister, 4> kIndexRegisters{CpuRegister::kX, CpuRegister::kY, CpuRegister::kU,
-                                                     CpuRegister::kS};
-
 void SetFacts(const OpcodeFacts& form, InstructionInfo& info) {
   info.flow = form.flow;
   info.operation = form.operation;
@@ -295,6 +299,7 @@ void SetFacts(const OpcodeFacts& form, InstructionInfo& info) {
   info.compares = form.compares;
   info.writesMemory = form.writesMemory;
   info.trap = form.trap;
+  info.condition = form.condition;
 }
 
 // JMP and JSR know their target for direct, extended and PC-relative operands.
@@ -327,8 +332,7 @@ InstructionInfo DecodeInstructionInfo(std::span<const std::uint8_t> image, std::
     const bool push = info.operation == Operation::kPushS || info.operation == Operation::kPushU;
     if (pull && (info.postByte & kStackPcBit)) info.flow = FlowKind::kReturn;
     info.pushesPc = push && (info.postByte & kStackPcBit);
-    if (info.operand == OperandKind::kIndexed && form->accessesMemory)
-      info.through = kIndexRegisters[info.indexRegister];
+    if (info.operand == OperandKind::kIndexed && form->accessesMemory) info.through = info.indexRegister;
     SetJumpTarget(info);
   }
   info.length = static_cast<std::uint8_t>(reader.Next() - offset);

@@ -91,6 +91,28 @@ enum class Operation : std::uint8_t {
   kPullU,
 };
 
+// The condition of a branch, in the order of the condition codes of the
+// opcodes (BRA, BRN, BHI ... BLE); kNone for what is no branch.
+enum class Condition : std::uint8_t {
+  kNone,
+  kAlways,
+  kNever,
+  kHigher,
+  kLowerOrSame,
+  kCarryClear,
+  kCarrySet,
+  kNotEqual,
+  kEqual,
+  kOverflowClear,
+  kOverflowSet,
+  kPlus,
+  kMinus,
+  kGreaterOrEqual,
+  kLess,
+  kGreater,
+  kLessOrEqual,
+};
+
 // Where a loaded register's new value comes from.
 enum class LoadSource : std::uint8_t {
   kNone,
@@ -110,8 +132,8 @@ struct InstructionInfo {
   std::uint8_t page = 0;      // 0, 0x10 or 0x11
   std::uint8_t postByte = 0;  // indexed, register or stack post-byte
   IndexForm indexForm = IndexForm::kOther;
-  std::uint8_t indexRegister = 0;  // 0 X, 1 Y, 2 U, 3 S
-  std::int16_t offset = 0;         // constant index offset
+  CpuRegister indexRegister = CpuRegister::kNone;  // X, Y, U or S of an indexed post-byte
+  std::int16_t offset = 0;                         // constant index offset
   // The facts of the instruction (set when the opcode is defined).
   Operation operation = Operation::kNone;
   CpuRegister loads = CpuRegister::kNone;  // the register it loads, from `loadSource`
@@ -122,6 +144,7 @@ struct InstructionInfo {
   bool writesMemory = false;                  // stores or read-modify-write at its operand
   bool pushesPc = false;                      // PSHS or PSHU with PC
   Trap trap = Trap::kNone;
+  Condition condition = Condition::kNone;  // of a branch or jump
 };
 
 // Decodes the instruction at `offset` of `image`, whose first byte lies at

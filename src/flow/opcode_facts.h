@@ -31,6 +31,7 @@ struct OpcodeFacts {
   bool writesMemory = false;
   bool accessesMemory = false;  // reads or writes the memory its operand names
   Trap trap = Trap::kNone;
+  Condition condition = Condition::kNone;
 };
 
 struct OpcodePages {
@@ -218,6 +219,7 @@ constexpr void AddRow(OpcodePages& pages, const InstructionForm& form) {
       facts.operand = column.operand;
       facts.operandBytes = column.bytes;
       facts.flow = FlowOf(row.operation, static_cast<std::uint8_t>(condition), conditional);
+      if (row.operation == Operation::kJump) facts.condition = static_cast<Condition>(condition + 1);
       const bool memory = column.operand == OperandKind::kDirect || column.operand == OperandKind::kIndexed ||
                           column.operand == OperandKind::kExtended;
       const bool goes = row.operation == Operation::kJump || row.operation == Operation::kCall;
