@@ -160,11 +160,14 @@ static_assert(!kPage0Forms[0x87].defined && !kPage0Forms[0x4E].defined && kPage0
 static_assert(kPage0Forms[0xCC].operandBytes == 2 && kPage0Forms[0xDD].operand == OperandKind::kDirect);
 static_assert(kPage10Forms[0xCE].operandBytes == 2 && !kPage10Forms[0xCF].defined && !kPage10Forms[0x20].defined);
 
+// The program-counter relative post-bytes: 8C, 8D and, indirect, 9C, 9D.
+constexpr bool IsPcRelative(std::uint8_t postByte) { return (postByte & 0x8E) == 0x8C; }
+
 // Further bytes after an indexed post-byte; -1 where the post-byte is undefined.
 constexpr int IndexedExtraBytes(std::uint8_t postByte) {
   if ((postByte & 0x80) == 0) return 0;
   if (postByte == 0x9F) return 2;
-  if ((postByte & 0x8E) == 0x8C) return (postByte & 1) ? 2 : 1;
+  if (IsPcRelative(postByte)) return (postByte & 1) ? 2 : 1;
   switch (postByte & 0x1F) {
     case 0x00:
     case 0x01:
@@ -231,7 +234,7 @@ void DecodeIndexed(ByteReader& reader, std::uint16_t base, InstructionInfo& info
     info.value = reader.Word();
     return;
   }
-  if ((postByte & 0x8E) == 0x8C) {
+  if (IsPcRelative(postByte)) {
     const std::uint16_t distance =
         extra == 2 ? reader.Word() : static_cast<std::uint16_t>(static_cast<std::int8_t>(reader.Byte()));
     const std::uint16_t end = static_cast<std::uint16_t>(base + reader.Next());
