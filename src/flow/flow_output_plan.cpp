@@ -1,10 +1,12 @@
 #include "flow/flow_output_plan.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "areas/areas.h"
 #include "flow/instruction_info.h"
+#include "flow/opcode_facts.h"
 
 namespace vorndis {
 namespace {
@@ -37,6 +39,23 @@ Terminator TerminatorOf(std::uint8_t b) {
 }
 
 bool IsCode(ByteClass c) { return c == ByteClass::kInstructionStart || c == ByteClass::kInstructionByte; }
+
+constexpr std::uint8_t kPage10Prefix = 0x10;
+
+constexpr bool LoadsWordOrAddress(const OpcodeFacts& facts) {
+  const bool word =
+      facts.loads != CpuRegister::kNone && facts.loads != CpuRegister::kA && facts.loads != CpuRegister::kB;
+  return word && (facts.loadSource == LoadSource::kOperand || facts.loadSource == LoadSource::kEffectiveAddress);
+}
+
+// The opcode bytes, alone or behind the prefix 16'10, of the loads of a word
+// or an address.
+constexpr std::array<bool, 256> kMayLoadWordOrAddress = [] {
+  std::array<bool, 256> may{};
+  for (std::size_t op = 0; op < 256; ++op)
+    may[op] = LoadsWordOrAddress(kOpcodePages.page0[op]) || LoadsWordOrAddress(kOpcodePages.page10[op]);
+  return may;
+}();
 
 // LDD, LDX, LDY, LDU, LDS.
 bool IsWordLoad(const InstructionInfo& info) {
@@ -201,9 +220,8 @@ class Planner {
   // by its opcode alone: the others are not decoded.
   bool MayMatter(std::size_t p) const {
     std::uint8_t opcode = image_[p];
-    if (opcode == 0x10 && p + 1 < image_.size()) opcode = image_[p + 1];
-    const std::uint8_t column = opcode & 0xCF;
-    return column == 0xCC || column == 0x8E || column == 0xCE || (opcode >= 0x30 && opcode <= 0x33);
+    if (opcode == kPage10Prefix && p + 1 < image_.size()) opcode = image_[p + 1];
+    return kMayLoadWordOrAddress[opcode];
   }
 
   // Words the code reads: LDD, LDX, LDY, LDU, LDS of an address, or through
