@@ -303,6 +303,7 @@ void SetFacts(const OpcodeFacts& form, InstructionInfo& info) {
   info.writesMemory = form.writesMemory;
   info.trap = form.trap;
   info.condition = form.condition;
+  info.form = form.form;
 }
 
 // JMP and JSR know their target for direct, extended and PC-relative operands.

@@ -145,6 +145,7 @@ struct InstructionInfo {
   bool pushesPc = false;                      // PSHS or PSHU with PC
   Trap trap = Trap::kNone;
   Condition condition = Condition::kNone;  // of a branch or jump
+  std::uint8_t form = 0;                   // its identity: the row of the assembler's form rows
 };
 
 // Decodes the instruction at `offset` of `image`, whose first byte lies at

@@ -32,6 +32,7 @@ struct OpcodeFacts {
   bool accessesMemory = false;  // reads or writes the memory its operand names
   Trap trap = Trap::kNone;
   Condition condition = Condition::kNone;
+  std::uint8_t form = 0;  // the row of assembler::kInstructionForms
 };
 
 struct OpcodePages {
@@ -205,9 +206,10 @@ constexpr void Put(OpcodePages& pages, std::uint16_t code, const OpcodeFacts& fa
   page[code & 0xFFU] = facts;
 }
 
-constexpr void AddRow(OpcodePages& pages, const InstructionForm& form) {
+constexpr void AddRow(OpcodePages& pages, const InstructionForm& form, std::uint8_t rowIndex) {
   if (form.fixedByte != assembler::kNoFixedByte) return;  // a name for one operand of another row
-  const OpcodeFacts row = RowFacts(form);
+  OpcodeFacts row = RowFacts(form);
+  row.form = rowIndex;
   const bool conditional = form.condition != assembler::ConditionUse::none;
   const int firstCondition = form.condition == assembler::ConditionUse::required ? 1 : 0;
   const int lastCondition = conditional ? 15 : 0;
@@ -231,7 +233,8 @@ constexpr void AddRow(OpcodePages& pages, const InstructionForm& form) {
 
 constexpr OpcodePages DeriveOpcodePages() {
   OpcodePages pages;
-  for (const InstructionForm& form : assembler::kInstructionForms) AddRow(pages, form);
+  for (std::size_t k = 0; k < assembler::kInstructionForms.size(); ++k)
+    AddRow(pages, assembler::kInstructionForms[k], static_cast<std::uint8_t>(k));
   return pages;
 }
 
