@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "decoder/opcode_tables.h"
 #include "flow/opcode_facts.h"
 
 namespace vorndis {
@@ -135,6 +136,40 @@ constexpr bool SameForms(const std::array<OpcodeForm, 256>& forms, const std::ar
 }
 static_assert(SameForms(kPage0Forms, kOpcodePages.page0) && SameForms(kPage10Forms, kOpcodePages.page10) &&
               SameForms(kPage11Forms, kOpcodePages.page11));
+
+// ... and with the classic decoder's class tables on which opcodes are defined.
+constexpr bool DecoderDefines0(std::size_t op) {
+  const int low = static_cast<int>(op & 0x0F);
+  switch (page0ClassOf[op]) {
+    case Page0Class::directMemory:
+    case Page0Class::indexedExtendedMemory: return NibbleIn(memoryNibbles, low);
+    case Page0Class::accumulatorOperation: return NibbleIn(accumulatorNibbles, low);
+    case Page0Class::page10Prefix:
+    case Page0Class::page11Prefix:
+    case Page0Class::immediateStoreUndefined:
+    case Page0Class::undefinedCD:
+    case Page0Class::undefined: return false;
+    default: return true;
+  }
+}
+constexpr bool DecoderDefines10(std::size_t op) {
+  switch (page10ClassOf[op]) {
+    case Page10Class::longConditionalBranch: return op != 0x20;
+    case Page10Class::immediateStoreYUndefined:
+    case Page10Class::immediateStoreSUndefined:
+    case Page10Class::undefined: return false;
+    default: return true;
+  }
+}
+constexpr bool SameDefinedAsDecoder() {
+  for (std::size_t op = 0; op < 256; ++op) {
+    if (kOpcodePages.page0[op].defined != DecoderDefines0(op)) return false;
+    if (kOpcodePages.page10[op].defined != DecoderDefines10(op)) return false;
+    if (kOpcodePages.page11[op].defined != (page11ClassOf[op] != Page11Class::undefined)) return false;
+  }
+  return true;
+}
+static_assert(SameDefinedAsDecoder());
 
 constexpr const OpcodeFacts& Page0(std::uint8_t op) { return kOpcodePages.page0[op]; }
 constexpr const OpcodeFacts& Page10(std::uint8_t op) { return kOpcodePages.page10[op]; }
