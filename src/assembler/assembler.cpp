@@ -384,7 +384,7 @@ class Assembly {
   }
   bool KnownWherever(const Operand& operand) const {
     return operand.offset != IndexOffset::relative8 && operand.offset != IndexOffset::relative16 &&
-           operand.kind != OperandKind::relative && values_.IsKnown(operand.term);
+           operand.kind != OperandNotation::relative && values_.IsKnown(operand.term);
   }
 
   // The bytes of the instruction just read go into its index, and its
@@ -412,7 +412,7 @@ class Assembly {
 
   // A one-pass branch writes its target after its distance: "R8^APC+16'06 ; 16'100A".
   static void NoteTargetComment(std::string_view comment, Operand& operand) {
-    if (operand.kind != OperandKind::relative || !operand.distance || comment.empty()) return;
+    if (operand.kind != OperandNotation::relative || !operand.distance || comment.empty()) return;
     if (DigitValue(comment.front()) >= 10) return;
     Scanner in(comment);
     operand.commentTarget = in.ReadNumber(kDefaultBase);

@@ -2,13 +2,78 @@
 
 #include <array>
 
+#include "assembler/instruction_forms.h"
 #include "flow/code_model_table.h"
+#include "flow/opcode_facts.h"
 
 namespace vorndis {
 namespace {
 
 using Group = OperationGroup;
 
+// The group of an instruction by its form row, and for the branches by
+// their condition.
+constexpr Group GroupOf(const assembler::InstructionForm& form, Operation operation, Condition condition) {
+  using assembler::Pattern;
+  switch (operation) {
+    case Operation::kTest: return form.first == Pattern::memory8 ? Group::kLogic : Group::kTest;
+    case Operation::kClear: return Group::kClear;
+    case Operation::kJump:
+      if (condition == Condition::kAlways)
+        return form.first == Pattern::readModifyWrite ? Group::kJump : Group::kBranchAlways;
+      return condition == Condition::kNever ? Group::kSystem : Group::kBranchIf;
+    case Operation::kCall: return Group::kCall;
+    case Operation::kReturn: return Group::kReturn;
+    case Operation::kPushS:
+    case Operation::kPushU: return Group::kPush;
+    case Operation::kPullS:
+    case Operation::kPullU: return Group::kPull;
+    case Operation::kTrap: return Group::kTrap;
+    case Operation::kWait:
+    case Operation::kAndWait:
+    case Operation::kReturnInterrupt: return Group::kSystem;
+    case Operation::kExchange: return Group::kTransfer;
+    case Operation::kAnd:
+    case Operation::kOr: return form.second == Pattern::F ? Group::kConditionCodes : Group::kLogic;
+    case Operation::kXor: return Group::kLogic;
+    case Operation::kSubtract:
+    case Operation::kAdd:
+    case Operation::kSubtractCarry:
+    case Operation::kAddCarry:
+      if (form.first == Pattern::memory16) return Group::kWordArithmetic;
+      return form.first == Pattern::memory8 ? Group::kArithmetic : Group::kOther;  // ABX
+    case Operation::kCompare: return form.first == Pattern::memory16 ? Group::kWordCompare : Group::kCompare;
+    case Operation::kMove:
+      if (form.first == Pattern::address) return Group::kLoadAddress;
+      if (form.first == Pattern::transferRegister) return Group::kTransfer;
+      if (form.first == Pattern::memory8) return Group::kLoad;
+      if (form.first == Pattern::memory16) return Group::kWordLoad;
+      return form.first == Pattern::A || form.first == Pattern::B ? Group::kStore : Group::kWordStore;
+    case Operation::kNone:
+    case Operation::kNop:
+    case Operation::kDecimalAdjust:
+    case Operation::kConvert:
+    case Operation::kMultiply: return Group::kOther;
+    default: return Group::kModify;  // NEG ... INC
+  }
+}
+
+constexpr Group GroupOf(const OpcodeFacts& facts) {
+  return GroupOf(assembler::kInstructionForms[facts.form], facts.operation, facts.condition);
+}
+
+// The group of every form row; the branches' condition decides theirs.
+constexpr std::array<Group, assembler::kInstructionForms.size()> kFormGroups = [] {
+  std::array<Group, assembler::kInstructionForms.size()> groups{};
+  for (std::size_t k = 0; k < groups.size(); ++k) {
+    const assembler::InstructionForm& form = assembler::kInstructionForms[k];
+    groups[k] = GroupOf(form, opcode_facts::OperationOf(form.mnemonic), Condition::kAlways);
+  }
+  return groups;
+}();
+
+// The groups as the opcode map's nibbles give them: a second account, kept
+// to check the groups of the form rows against it at compile time.
 // Groups of page 0 opcodes 0x00-0x7F whose low nibble says the operation (memory and accumulator forms).
 constexpr Group ModifyNibbleGroup(int low) {
   switch (low) {
@@ -76,12 +141,32 @@ constexpr std::array<Group, 256> kPage0Groups = [] {
 static_assert(kPage0Groups[0xBD] == Group::kCall && kPage0Groups[0x86] == Group::kLoad &&
               kPage0Groups[0x7E] == Group::kJump);
 
-Group PrefixedGroup(const InstructionInfo& info) {
-  const int op = info.opcode, low = op & 0x0F;
+constexpr Group PrefixedGroup(bool page11, int op) {
+  const int low = op & 0x0F;
   if (op == 0x3F) return Group::kTrap;
   if (op <= 0x2F) return op == 0x21 ? Group::kSystem : Group::kBranchIf;
-  if (info.page == 0x11 || low == 3 || (low == 0xC && op < 0xC0)) return Group::kWordCompare;
+  if (page11 || low == 3 || (low == 0xC && op < 0xC0)) return Group::kWordCompare;
   return low == 0xF ? Group::kWordStore : Group::kWordLoad;
+}
+
+constexpr bool SameGroups() {
+  for (std::size_t op = 0; op < 256; ++op) {
+    const OpcodeFacts& page0 = kOpcodePages.page0[op];
+    const OpcodeFacts& page10 = kOpcodePages.page10[op];
+    const OpcodeFacts& page11 = kOpcodePages.page11[op];
+    if (page0.defined && GroupOf(page0) != kPage0Groups[op]) return false;
+    if (page10.defined && GroupOf(page10) != PrefixedGroup(false, static_cast<int>(op))) return false;
+    if (page11.defined && GroupOf(page11) != PrefixedGroup(true, static_cast<int>(op))) return false;
+  }
+  return true;
+}
+static_assert(SameGroups(), "the groups of the form rows are those of the opcode map");
+
+// A branch's group is its condition's; every other instruction's, its form row's.
+Group GroupOf(const InstructionInfo& info) {
+  const bool branch = info.operation == Operation::kJump && info.condition != Condition::kAlways;
+  if (branch) return info.condition == Condition::kNever ? Group::kSystem : Group::kBranchIf;
+  return kFormGroups[info.form];
 }
 
 AddressMode ModeOf(const InstructionInfo& info) {
@@ -107,7 +192,7 @@ static_assert(learned::kPairScores.size() == std::size_t{kOperationGroups} * kOp
 }  // namespace
 
 int InstructionKind(const InstructionInfo& info) {
-  const Group group = info.page == 0 ? kPage0Groups[info.opcode] : PrefixedGroup(info);
+  const Group group = GroupOf(info);
   return static_cast<int>(group) * kAddressModes + static_cast<int>(ModeOf(info));
 }
 

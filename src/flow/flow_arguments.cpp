@@ -14,36 +14,37 @@ constexpr std::size_t kLongestInlineString = 255;
 constexpr int kTrapPeek = 12;                  // instructions decoded on each side of a vote
 constexpr std::uint8_t kStackedPcOffset = 10;  // SWI stacks the whole state: PC lies at 10,S
 
-// The index register (0 X, 1 Y, 2 U) that takes the return address off the
-// stack, or -1.
-int PulledReturnRegister(const InstructionInfo& info) {
-  const bool pull = info.page == 0 && (info.opcode == 0x35 || info.opcode == 0x37) && (info.postByte & 0x80) == 0;
+// The index register (X, Y, U) that takes the return address off the stack:
+// a pull without PC (the stack bits of X, Y and, from S, U), or an LDX, LDY,
+// LDU from ,S or ,S++.
+CpuRegister PulledReturnRegister(const InstructionInfo& info) {
+  const bool pull =
+      (info.operation == Operation::kPullS || info.operation == Operation::kPullU) && (info.postByte & 0x80) == 0;
   if (pull) {
-    if (info.postByte & 0x10) return 0;
-    if (info.postByte & 0x20) return 1;
-    if (info.opcode == 0x35 && (info.postByte & 0x40)) return 2;
+    if (info.postByte & 0x10) return CpuRegister::kX;
+    if (info.postByte & 0x20) return CpuRegister::kY;
+    if (info.operation == Operation::kPullS && (info.postByte & 0x40)) return CpuRegister::kU;
   }
-  const bool loadFromStack = info.operand == OperandKind::kIndexed && info.indexRegister == 3 &&
+  const bool loadFromStack = info.operand == OperandKind::kIndexed && info.indexRegister == CpuRegister::kS &&
                              (info.indexForm == IndexForm::kNoOffset || (info.postByte & 0x9F) == 0x81);
-  if (loadFromStack && info.page == 0 && info.opcode == 0xAE) return 0;
-  if (loadFromStack && info.page == 0x10 && info.opcode == 0xAE) return 1;
-  if (loadFromStack && info.page == 0 && info.opcode == 0xEE) return 2;
-  return -1;
+  const bool index = info.loads == CpuRegister::kX || info.loads == CpuRegister::kY || info.loads == CpuRegister::kU;
+  if (loadFromStack && index && info.loadSource == LoadSource::kOperand) return info.loads;
+  return CpuRegister::kNone;
 }
 
-bool ReadsThroughIncrement(const InstructionInfo& info, int reg) {
+bool ReadsThroughIncrement(const InstructionInfo& info, CpuRegister reg) {
   return info.operand == OperandKind::kIndexed && (info.postByte & 0x9F) == 0x80 && info.indexRegister == reg;
 }
 
 Arguments StudyRoutine(Analysis& analysis, std::uint16_t routine) {
-  int reg = -1;
+  CpuRegister reg = CpuRegister::kNone;
   std::uint16_t address = routine;
   for (int k = 0; k < kRoutineLookAhead && analysis.Inside(address); ++k) {
     const InstructionInfo& info = analysis.DecodeAt(address);
     if (!info.defined) return Arguments::kNone;
-    if (reg < 0 && k < 3) reg = PulledReturnRegister(info);
-    if (reg < 0 && k >= 3) return Arguments::kNone;
-    if (reg >= 0 && ReadsThroughIncrement(info, reg)) return Arguments::kString;
+    if (reg == CpuRegister::kNone && k < 3) reg = PulledReturnRegister(info);
+    if (reg == CpuRegister::kNone && k >= 3) return Arguments::kNone;
+    if (reg != CpuRegister::kNone && ReadsThroughIncrement(info, reg)) return Arguments::kString;
     if (info.flow == FlowKind::kReturn || info.flow == FlowKind::kJump) return Arguments::kNone;
     address = static_cast<std::uint16_t>(address + info.length);
   }
@@ -69,7 +70,7 @@ bool HandlerReadsArguments(Analysis& analysis, std::uint16_t handler) {
   for (int k = 0; k < 4 && analysis.Inside(address); ++k) {
     const InstructionInfo& info = analysis.DecodeAt(address);
     if (!info.defined) return false;
-    const bool loadsStackedPc = info.operand == OperandKind::kIndexed && info.indexRegister == 3 &&
+    const bool loadsStackedPc = info.operand == OperandKind::kIndexed && info.indexRegister == CpuRegister::kS &&
                                 info.indexForm == IndexForm::kConstantOffset && info.offset == kStackedPcOffset;
     if (loadsStackedPc) return true;
     address = static_cast<std::uint16_t>(address + info.length);
@@ -130,15 +131,14 @@ std::uint8_t VoteArguments(Analysis& analysis, const std::vector<std::uint16_t>&
   return best;
 }
 
-std::uint8_t VoteTrapArguments(Analysis& analysis, int kind) {
+std::uint8_t VoteTrapArguments(Analysis& analysis, Trap trap) {
   std::vector<std::uint16_t> sites;
   for (const TrapSite& site : analysis.trapSites) {
-    if (site.kind == kind) sites.push_back(site.after);
+    if (site.trap == trap) sites.push_back(site.after);
   }
   std::sort(sites.begin(), sites.end());  // a site of a path walked twice counts once
   sites.erase(std::unique(sites.begin(), sites.end()), sites.end());
-  return VoteArguments(analysis, sites, !analysis.rules.argumentVotes,
-                       analysis.trapArguments[static_cast<std::size_t>(kind)]);
+  return VoteArguments(analysis, sites, !analysis.rules.argumentVotes, analysis.trapArguments[TrapIndex(trap)]);
 }
 
 // Each routine called from two places or more whose arguments no other rule knows.
@@ -193,8 +193,6 @@ std::size_t InlineStringLength(const Analysis& analysis, std::size_t offset, std
   return TextLength(analysis, offset);
 }
 
-int TrapKind(const InstructionInfo& info) { return info.page == 0 ? 0 : info.page == 0x10 ? 1 : 2; }
-
 ArgumentSpan ArgumentBytesBehind(Analysis& analysis, const InstructionInfo& info, std::uint32_t next) {
   if (!analysis.Inside(next)) return {};
   if (!analysis.hints.afterAddress.empty() || !analysis.hints.afterOpcode.empty()) {
@@ -203,7 +201,7 @@ ArgumentSpan ArgumentBytesBehind(Analysis& analysis, const InstructionInfo& info
     if (hinted) return {*hinted, false};
   }
   if (info.flow == FlowKind::kSoftwareTrap) {
-    const std::uint8_t count = analysis.trapArguments[static_cast<std::size_t>(TrapKind(info))];
+    const std::uint8_t count = analysis.trapArguments[TrapIndex(info.trap)];
     return {ArgumentLength(analysis, static_cast<std::uint16_t>(next), count), false};
   }
   if (info.flow != FlowKind::kCall || !info.hasTarget) return {};
@@ -218,10 +216,21 @@ ArgumentSpan ArgumentBytesBehind(Analysis& analysis, const InstructionInfo& info
 }
 
 bool DecideTrapArguments(Analysis& analysis) {
-  static constexpr std::array<std::uint16_t, 3> kVectors{0xFFFA, 0xFFF4, 0xFFF2};  // SWI, SWI2, SWI3
+  // Each trap, its vector, and its opcode as a hint names it (page and opcode).
+  struct TrapEntry {
+    Trap trap;
+    std::uint16_t vector;
+    std::uint8_t page;
+    std::uint8_t opcode;
+  };
+  static constexpr std::array<TrapEntry, 3> kTraps{{
+      {Trap::kSwi, 0xFFFA, 0x00, 0x3F},
+      {Trap::kSwi2, 0xFFF4, 0x10, 0x3F},
+      {Trap::kSwi3, 0xFFF2, 0x11, 0x3F},
+  }};
   bool changed = false;
-  for (int kind = 0; kind < 3; ++kind) {
-    const std::uint16_t vector = kVectors[static_cast<std::size_t>(kind)];
+  for (const TrapEntry& trap : kTraps) {
+    const std::uint16_t vector = trap.vector;
     std::uint8_t count = 0;
     const bool handlerInImage = analysis.Inside(vector) && analysis.Inside(vector + 1U) &&
                                 analysis.Inside(analysis.WordAt(analysis.Offset(vector)));
@@ -230,13 +239,12 @@ bool DecideTrapArguments(Analysis& analysis) {
     } else if (handlerInImage) {
       count = HandlerReadsArguments(analysis, analysis.WordAt(analysis.Offset(vector))) ? 1 : 0;
     } else {
-      count = VoteTrapArguments(analysis, kind);
+      count = VoteTrapArguments(analysis, trap.trap);
     }
-    const std::uint8_t page = kind == 0 ? 0 : kind == 1 ? 0x10 : 0x11;
     for (const auto& hint : analysis.hints.afterOpcode) {
-      if (hint.page == page && hint.opcode == 0x3F) count = hint.count;  // the hint decides at every site
+      if (hint.page == trap.page && hint.opcode == trap.opcode) count = hint.count;  // the hint decides at every site
     }
-    std::uint8_t& current = analysis.trapArguments[static_cast<std::size_t>(kind)];
+    std::uint8_t& current = analysis.trapArguments[TrapIndex(trap.trap)];
     if (count != current) changed = true;
     current = count;
   }

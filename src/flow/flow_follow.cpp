@@ -11,6 +11,7 @@ namespace vorndis::flow {
 namespace {
 
 constexpr std::size_t kRecentInstructions = 10;  // what a dispatch looks back on
+constexpr std::size_t kShortBranchLength = 2;    // BRN and the branches of a bound check are short ones
 
 // The last instructions of a path, oldest first, in a ring: one is added for
 // every instruction followed. They point into the instruction cache.
@@ -34,74 +35,63 @@ class RecentInstructions {
   std::size_t count_ = 0;
 };
 
-bool LoadsIndexImmediate(const InstructionInfo& info, int reg) {
-  if (info.operand != OperandKind::kImmediate16) return false;
-  switch (reg) {
-    case 0: return info.page == 0 && info.opcode == 0x8E;      // LDX #
-    case 1: return info.page == 0x10 && info.opcode == 0x8E;   // LDY #
-    case 2: return info.page == 0 && info.opcode == 0xCE;      // LDU #
-    default: return info.page == 0x10 && info.opcode == 0xCE;  // LDS #
-  }
+// LDX #, LDY #, LDU #, LDS # (and LDD # for kD).
+bool LoadsImmediate(const InstructionInfo& info, CpuRegister reg) {
+  return info.operand == OperandKind::kImmediate16 && info.loadSource == LoadSource::kOperand && info.loads == reg;
 }
 
-bool LoadsIndexPcr(const InstructionInfo& info, int reg) {
-  static constexpr std::array<std::uint8_t, 4> kLea{0x30, 0x31, 0x33, 0x32};  // LEAX LEAY LEAU LEAS
-  return info.page == 0 && info.opcode == kLea[static_cast<std::size_t>(reg)] &&
-         info.operand == OperandKind::kIndexedPcr;
+// LEAX, LEAY, LEAU, LEAS of a PC-relative address.
+bool LoadsIndexPcr(const InstructionInfo& info, CpuRegister reg) {
+  return info.operand == OperandKind::kIndexedPcr && info.loadSource == LoadSource::kEffectiveAddress &&
+         info.loads == reg;
 }
 
-bool IsLoadD(const InstructionInfo& info) { return info.page == 0 && info.opcode == 0xEC; }
+bool IndexedAddressing(OperandKind operand) {
+  return operand == OperandKind::kIndexed || operand == OperandKind::kIndexedPcr ||
+         operand == OperandKind::kIndexedPcrIndirect || operand == OperandKind::kExtendedIndirect;
+}
+
+// LDD with an indexed operand.
+bool IsLoadD(const InstructionInfo& info) {
+  return info.loads == CpuRegister::kD && info.loadSource == LoadSource::kOperand && IndexedAddressing(info.operand);
+}
+// ABX, or an LEA that adds an accumulator.
 bool AddsIndexToX(const InstructionInfo& info) {
-  const bool abx = info.page == 0 && info.opcode == 0x3A;
   const bool leaWithAccumulator =
-      info.page == 0 && info.opcode <= 0x33 && info.opcode >= 0x30 && info.indexForm == IndexForm::kAccumulatorOffset;
-  return abx || leaWithAccumulator;
+      info.loadSource == LoadSource::kEffectiveAddress && info.indexForm == IndexForm::kAccumulatorOffset;
+  return info.loadSource == LoadSource::kRegisterSum || leaWithAccumulator;
 }
 
 // An indexed access through register `reg` that reads or writes what it
 // points at. LEA only computes an address, and JMP or JSR through the
 // register goes to code there.
-bool AccessesThrough(const InstructionInfo& info, int reg) {
-  if (info.operand != OperandKind::kIndexed || info.indexRegister != reg) return false;
-  const bool lea = info.page == 0 && info.opcode >= 0x30 && info.opcode <= 0x33;
-  const bool jumpOrCall = info.page == 0 && (info.opcode == 0x6E || info.opcode == 0xAD);
-  return !lea && !jumpOrCall;
-}
+bool AccessesThrough(const InstructionInfo& info, CpuRegister reg) { return info.through == reg; }
 
 // CMPX #addr, CMPY #addr: the bound of a loop over data, the address past its end.
 bool IsCompare(const InstructionInfo& info) {
-  return info.operand == OperandKind::kImmediate16 && info.opcode == 0x8C && (info.page == 0 || info.page == 0x10);
+  const bool xy = info.compares == CpuRegister::kX || info.compares == CpuRegister::kY;
+  return info.operand == OperandKind::kImmediate16 && xy;
 }
 
-constexpr int kRegisterD = 4;
-
-// STX, STY, STU, STS or STD storing the register `reg` (0 X, 1 Y, 2 U, 3 S, 4 D) loads.
-bool StoresRegister(const InstructionInfo& info, int reg) {
+// STX, STY, STU, STS or STD storing the register `reg` into memory.
+bool StoresRegister(const InstructionInfo& info, CpuRegister reg) {
   const bool memory = info.operand == OperandKind::kDirect || info.operand == OperandKind::kExtended ||
                       info.operand == OperandKind::kIndexed;
-  if (!memory) return false;
-  const int low = info.opcode & 0x0F, high = info.opcode >> 4;
-  const bool page = reg == 1 || reg == 3 ? info.page == 0x10 : info.page == 0;
-  if (reg == kRegisterD) return page && low == 0x0D && high >= 0xD;
-  const bool xy = reg <= 1;
-  return page && low == 0x0F && (xy ? high >= 0x9 && high <= 0xB : high >= 0xD);
+  return memory && reg != CpuRegister::kNone && info.stores == reg;
 }
 
-// LDX #addr, LDD #addr and the like: which register (as StoresRegister counts them) gets the address.
-int LoadedRegister(const InstructionInfo& info) {
-  for (int reg = 0; reg < 4; ++reg) {
-    if (LoadsIndexImmediate(info, reg) || LoadsIndexPcr(info, reg)) return reg;
-  }
-  const bool loadD = info.page == 0 && info.opcode == 0xCC;
-  return loadD ? kRegisterD : -1;
+// LDX #addr, LEAX addr,PCR, LDD #addr and the like: which register gets the address.
+CpuRegister LoadedRegister(const InstructionInfo& info) {
+  const bool immediate = info.operand == OperandKind::kImmediate16 && info.loadSource == LoadSource::kOperand;
+  return immediate || LoadsIndexPcr(info, info.loads) ? info.loads : CpuRegister::kNone;
 }
 
 // A 16-bit immediate that is not loaded into an index register (LDD #, ADDD #,
 // SUBD #, CMPD #): a value more often than an address.
 bool IsNumber(const InstructionInfo& info) {
   if (info.operand != OperandKind::kImmediate16) return false;
-  const int reg = LoadedRegister(info);
-  return reg < 0 || reg == kRegisterD;
+  const CpuRegister reg = LoadedRegister(info);
+  return reg == CpuRegister::kNone || reg == CpuRegister::kD;
 }
 
 class PathWalker {
@@ -171,10 +161,12 @@ class PathWalker {
   // data; the bytes behind it are left for the path to decode.
   void SplitSkip(std::size_t offset) {
     const std::size_t skip = offset - 1;
-    const std::uint8_t opcode = analysis_.image[skip];
-    const bool skipOpcode = (opcode == 0x8C && skip + 3 <= analysis_.image.size()) || opcode == 0x21;
-    if (analysis_.marks[skip] != Mark::kStart || !skipOpcode) return;
-    const std::size_t length = opcode == 0x8C ? 3 : 2;
+    const InstructionInfo& skipped = analysis_.instructions.At(skip);
+    const bool compareX =
+        skipped.defined && skipped.compares == CpuRegister::kX && skipped.operand == OperandKind::kImmediate16;
+    const bool branchNever = skipped.condition == Condition::kNever && skipped.length == kShortBranchLength;
+    if (analysis_.marks[skip] != Mark::kStart || !(compareX || branchNever)) return;
+    const std::size_t length = skipped.length;
     analysis_.MarkRange(skip, 1, Mark::kData);
     analysis_.MarkRange(offset, length - 1, Mark::kUnknown);
   }
@@ -198,7 +190,7 @@ class PathWalker {
       Dispatch(info);
     }
     if (info.flow == FlowKind::kSoftwareTrap)
-      traps_.push_back({TrapKind(info), static_cast<std::uint16_t>(current_ + info.length)});
+      traps_.push_back({info.trap, static_cast<std::uint16_t>(current_ + info.length)});
     Commit();
   }
 
@@ -260,7 +252,7 @@ class PathWalker {
   }
 
   bool SkipTrapArguments(const InstructionInfo& info, std::uint32_t& next) {
-    traps_.push_back({TrapKind(info), static_cast<std::uint16_t>(next)});
+    traps_.push_back({info.trap, static_cast<std::uint16_t>(next)});
     return SkipArguments(ArgumentBytes(analysis_, info, next), next);
   }
 
@@ -311,13 +303,13 @@ class PathWalker {
   void NoteUseOfAddress(const InstructionInfo& info) {
     if (recent_.size() < 2) return;
     const InstructionInfo& load = recent_[recent_.size() - 2];
-    const int reg = LoadedRegister(load);
-    if (reg == kRegisterD && !numbers_.empty() && numbers_.back() == load.value && StoresRegister(info, reg)) {
+    const CpuRegister reg = LoadedRegister(load);
+    if (reg == CpuRegister::kD && !numbers_.empty() && numbers_.back() == load.value && StoresRegister(info, reg)) {
       numbers_.pop_back();  // LDD #addr then STD var: an address after all
       references_.push_back(load.value);
     }
-    if (reg < 0 || references_.empty() || references_.back() != load.value) return;
-    if (analysis_.rules.dataReads && reg != kRegisterD && AccessesThrough(info, reg)) {
+    if (reg == CpuRegister::kNone || references_.empty() || references_.back() != load.value) return;
+    if (analysis_.rules.dataReads && reg != CpuRegister::kD && AccessesThrough(info, reg)) {
       readReferences_.push_back(load.value);
       references_.pop_back();
     } else if (analysis_.rules.installedHandlers && StoresRegister(info, reg)) {
@@ -348,7 +340,7 @@ class PathWalker {
     if (!indirect && info.indexForm != IndexForm::kAccumulatorOffset) return;
     DispatchSite site;
     site.offsets = !indirect;
-    const int reg = info.indexRegister;
+    const CpuRegister reg = info.indexRegister;
     bool found = false;
     for (std::size_t k = recent_.size() - 1; k-- > 0 && !found;) {  // from the one before the dispatch back
       const InstructionInfo& earlier = recent_[k];
@@ -356,7 +348,7 @@ class PathWalker {
         site.knownVariant = true;
         site.selfRelative = earlier.indexForm == IndexForm::kNoOffset;
       }
-      if (LoadsIndexImmediate(earlier, reg) || LoadsIndexPcr(earlier, reg)) {
+      if (LoadsImmediate(earlier, reg) || LoadsIndexPcr(earlier, reg)) {
         site.table = earlier.value;
         found = true;
       }
@@ -375,12 +367,14 @@ class PathWalker {
   std::uint16_t Bound() const {
     for (std::size_t k = recent_.size() - 1; k-- > 0;) {  // the compare nearest the dispatch
       const InstructionInfo& compare = recent_[k];
-      if (compare.page != 0 || (compare.opcode != 0x81 && compare.opcode != 0xC1)) continue;
+      const bool accumulator = compare.compares == CpuRegister::kA || compare.compares == CpuRegister::kB;
+      if (!accumulator || compare.operand != OperandKind::kImmediate8) continue;
       for (std::size_t j = k + 1; j < recent_.size(); ++j) {
         const InstructionInfo& branch = recent_[j];
-        if (branch.page != 0 || branch.operand != OperandKind::kRelative) continue;
-        if (branch.opcode == 0x22) return static_cast<std::uint16_t>(compare.value + 1);
-        if (branch.opcode == 0x24 || branch.opcode == 0x25) return compare.value;
+        if (branch.length != kShortBranchLength || branch.operand != OperandKind::kRelative) continue;
+        if (branch.condition == Condition::kHigher) return static_cast<std::uint16_t>(compare.value + 1);
+        if (branch.condition == Condition::kCarryClear || branch.condition == Condition::kCarrySet)
+          return compare.value;
       }
     }
     return 0;

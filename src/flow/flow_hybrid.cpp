@@ -40,38 +40,32 @@ struct TrialSpace {
 bool Printable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
 bool KeywordEnd(std::uint8_t byte) { return byte >= 0xC1 && byte <= 0xDA; }
 
-// Opcodes that programs seldom hold, and that data decodes into often.
+// Instructions that programs seldom hold, and that data decodes into often:
+// a push of PC, the traps, the branches that never go, SYNC, CWAI, RTI, DAA,
+// and the read-modify-write on the direct page but DEC, INC, TST, CLR.
 bool RareInstruction(const InstructionInfo& info) {
-  const bool pushesPc = info.page == 0 && (info.opcode == 0x34 || info.opcode == 0x36) && (info.postByte & 0x80) != 0;
-  if (pushesPc) return true;
-  if (info.page == 0x10) return info.opcode == 0x3F || info.opcode == 0x21;
-  if (info.page == 0x11) return info.opcode == 0x3F;
-  switch (info.opcode) {
-    case 0x00:
-    case 0x03:
-    case 0x04:
-    case 0x06:
-    case 0x07:
-    case 0x08:
-    case 0x09:  // read-modify-write on the direct page
-    case 0x13:
-    case 0x3C:
-    case 0x3F:
-    case 0x21:
-    case 0x3B:
-    case 0x19:  // SYNC, CWAI, SWI, BRN, RTI, DAA
-      return true;
+  if (info.pushesPc || info.trap != Trap::kNone || info.condition == Condition::kNever) return true;
+  switch (info.operation) {
+    case Operation::kWait:
+    case Operation::kAndWait:
+    case Operation::kReturnInterrupt:
+    case Operation::kDecimalAdjust: return true;
+    case Operation::kNeg:
+    case Operation::kNot:
+    case Operation::kShiftRight:
+    case Operation::kRotateRight:
+    case Operation::kShiftArithmetic:
+    case Operation::kShiftLeft:
+    case Operation::kRotateLeft: return info.operand == OperandKind::kDirect;
     default: return false;
   }
 }
 
 // Stores and read-modify-write into the image itself: a ROM is not written.
+// The stores of the prefixed page (STY, STS) are not counted.
 bool WritesImage(const Analysis& analysis, const InstructionInfo& info) {
-  if (info.operand != OperandKind::kExtended || info.page != 0 || !analysis.Inside(info.value)) return false;
-  const int low = info.opcode & 0x0F, high = info.opcode >> 4;
-  const bool store = low == 7 || low == 15 || (high == 0xF && low == 13);  // STA STX STB STU STD
-  const bool modify = high == 7 && low != 13 && low != 14;
-  return store || modify;
+  if (info.operand != OperandKind::kExtended || !info.writesMemory || !analysis.Inside(info.value)) return false;
+  return info.stores != CpuRegister::kY && info.stores != CpuRegister::kS;
 }
 
 class TrialDecode {

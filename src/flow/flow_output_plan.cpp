@@ -1,10 +1,12 @@
 #include "flow/flow_output_plan.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "areas/areas.h"
 #include "flow/instruction_info.h"
+#include "flow/opcode_facts.h"
 
 namespace vorndis {
 namespace {
@@ -38,26 +40,36 @@ Terminator TerminatorOf(std::uint8_t b) {
 
 bool IsCode(ByteClass c) { return c == ByteClass::kInstructionStart || c == ByteClass::kInstructionByte; }
 
+constexpr std::uint8_t kPage10Prefix = 0x10;
+
+constexpr bool LoadsWordOrAddress(const OpcodeFacts& facts) {
+  const bool word =
+      facts.loads != CpuRegister::kNone && facts.loads != CpuRegister::kA && facts.loads != CpuRegister::kB;
+  return word && (facts.loadSource == LoadSource::kOperand || facts.loadSource == LoadSource::kEffectiveAddress);
+}
+
+// The opcode bytes, alone or behind the prefix 16'10, of the loads of a word
+// or an address.
+constexpr std::array<bool, 256> kMayLoadWordOrAddress = [] {
+  std::array<bool, 256> may{};
+  for (std::size_t op = 0; op < 256; ++op)
+    may[op] = LoadsWordOrAddress(kOpcodePages.page0[op]) || LoadsWordOrAddress(kOpcodePages.page10[op]);
+  return may;
+}();
+
+// LDD, LDX, LDY, LDU, LDS.
 bool IsWordLoad(const InstructionInfo& info) {
-  const std::uint8_t column = info.opcode & 0xCF;
-  if (info.page == 0) return column == 0xCC || column == 0x8E || column == 0xCE;  // LDD, LDX, LDU
-  return info.page == 0x10 && (column == 0x8E || column == 0xCE);                 // LDY, LDS
+  const bool word = info.loads != CpuRegister::kNone && info.loads != CpuRegister::kA && info.loads != CpuRegister::kB;
+  return word && info.loadSource == LoadSource::kOperand;
 }
 
 // The index register a load of an address sets: LDX, LDY, LDU immediate and
-// LEAX, LEAY, LEAU; -1 for none.
-int PointerRegister(const InstructionInfo& info) {
-  if (info.operand == OperandKind::kImmediate16) {
-    if (info.page == 0 && info.opcode == 0x8E) return 0;
-    if (info.page == 0x10 && info.opcode == 0x8E) return 1;
-    if (info.page == 0 && info.opcode == 0xCE) return 2;
-    return -1;
-  }
-  if (info.page == 0 && info.operand == OperandKind::kIndexedPcr && info.opcode >= 0x30 && info.opcode <= 0x33 &&
-      info.opcode != 0x32) {
-    return info.opcode == 0x33 ? 2 : info.opcode - 0x30;
-  }
-  return -1;
+// LEAX, LEAY, LEAU (not S, the stack).
+CpuRegister PointerRegister(const InstructionInfo& info) {
+  const bool index = info.loads == CpuRegister::kX || info.loads == CpuRegister::kY || info.loads == CpuRegister::kU;
+  const bool immediate = info.operand == OperandKind::kImmediate16 && info.loadSource == LoadSource::kOperand;
+  const bool pcr = info.operand == OperandKind::kIndexedPcr && info.loadSource == LoadSource::kEffectiveAddress;
+  return index && (immediate || pcr) ? info.loads : CpuRegister::kNone;
 }
 
 // The length of the text line that starts at `p` (FormatText's cut).
@@ -208,9 +220,8 @@ class Planner {
   // by its opcode alone: the others are not decoded.
   bool MayMatter(std::size_t p) const {
     std::uint8_t opcode = image_[p];
-    if (opcode == 0x10 && p + 1 < image_.size()) opcode = image_[p + 1];
-    const std::uint8_t column = opcode & 0xCF;
-    return column == 0xCC || column == 0x8E || column == 0xCE || (opcode >= 0x30 && opcode <= 0x33);
+    if (opcode == kPage10Prefix && p + 1 < image_.size()) opcode = image_[p + 1];
+    return kMayLoadWordOrAddress[opcode];
   }
 
   // Words the code reads: LDD, LDX, LDY, LDU, LDS of an address, or through
@@ -224,11 +235,12 @@ class Planner {
       if (IsWordLoad(info) && (info.operand == OperandKind::kExtended || info.operand == OperandKind::kIndexedPcr)) {
         MarkWord(info.value);
       }
-      const int reg = pointerEnd == p ? PointerRegister(pointer) : -1;
-      const bool through = reg >= 0 && info.operand == OperandKind::kIndexed && info.indexRegister == reg &&
+      const CpuRegister reg = pointerEnd == p ? PointerRegister(pointer) : CpuRegister::kNone;
+      const bool through = reg != CpuRegister::kNone && info.operand == OperandKind::kIndexed &&
+                           info.indexRegister == reg &&
                            (info.indexForm == IndexForm::kNoOffset || info.indexForm == IndexForm::kConstantOffset);
       if (through && IsWordLoad(info)) MarkWord(static_cast<std::uint32_t>(pointer.value + info.offset));
-      if (PointerRegister(info) >= 0) {
+      if (PointerRegister(info) != CpuRegister::kNone) {
         pointer = info;
         pointerEnd = p + info.length;
       }

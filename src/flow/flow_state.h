@@ -30,7 +30,7 @@ struct DispatchSite {
 
 // A software interrupt on a path, and the address right after its opcode.
 struct TrapSite {
-  int kind = 0;  // 0 SWI, 1 SWI2, 2 SWI3
+  Trap trap = Trap::kSwi;
   std::uint16_t after = 0;
 };
 
@@ -150,7 +150,8 @@ inline ArgumentSpan ArgumentBytes(Analysis& analysis, const InstructionInfo& inf
                                 !analysis.hints.afterAddress.empty() || !analysis.hints.afterOpcode.empty();
   return mayHaveArguments ? ArgumentBytesBehind(analysis, info, next) : ArgumentSpan{};
 }
-int TrapKind(const InstructionInfo& info);
+// The place of a trap in `trapArguments`.
+constexpr std::size_t TrapIndex(Trap trap) { return static_cast<std::size_t>(trap) - 1; }
 // Decides how many bytes follow each kind of software interrupt, and by a
 // vote over the call sites, each routine; true when that changed.
 bool DecideTrapArguments(Analysis& analysis);

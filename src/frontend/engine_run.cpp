@@ -1,7 +1,5 @@
 #include "frontend/engine_run.h"
 
-#include <algorithm>
-
 #include "areas/areas.h"
 #include "control/console.h"
 #include "control/fatal.h"
@@ -10,6 +8,7 @@
 #include "flow/flow_map.h"
 #include "flow/flow_output_plan.h"
 #include "flow/flow_report.h"
+#include "flow/word_ranges.h"
 #include "frontend/engine_adapters.h"
 #include "passes/output_writer.h"
 #include "passes/pass_driver.h"
@@ -37,22 +36,6 @@ ForcedArea ForcedPositions(const FlowHints::Range& range, bool isProgram, const 
   return {first, std::uint32_t{last} + 1, isProgram};
 }
 
-// The user's word ranges become tables of 16-bit data, whatever the
-// analysis made of them.
-void MarkWordRanges(FlowMap& map, std::uint16_t base, const std::vector<FlowHints::Range>& ranges) {
-  for (const FlowHints::Range& range : ranges) {
-    const std::size_t first = static_cast<std::uint16_t>(range.first - base);
-    const std::size_t last = static_cast<std::uint16_t>(range.last - base);
-    for (std::size_t i = first; i <= last && i < map.classes.size(); ++i) map.classes[i] = ByteClass::kWords;
-    WordTable table;
-    table.address = range.first;
-    table.count = static_cast<std::uint16_t>((last - first + 1) / 2);
-    map.tables.push_back(table);
-  }
-  std::sort(map.tables.begin(), map.tables.end(),
-            [](const WordTable& a, const WordTable& b) { return a.address < b.address; });
-}
-
 }  // namespace
 
 FlowMap AnalyzeImage(std::span<const std::uint8_t> image, const EngineSettings& settings) {
@@ -63,7 +46,7 @@ FlowMap AnalyzeImage(std::span<const std::uint8_t> image, const EngineSettings& 
   input.mayBeCode = settings.mayBeCode;
   input.hints = settings.hints;
   FlowMap map = AnalyzeFlow(input);
-  MarkWordRanges(map, settings.startAddress, settings.wordRanges);
+  ApplyWordRanges(map, settings.startAddress, settings.wordRanges);
   return map;
 }
 

@@ -242,17 +242,14 @@ class Proposer {
   }
 
   // LDX #table (LDY, LDU, LEAX table,PCR) among the instructions that fall through into `at`.
-  std::optional<std::uint16_t> LoadedTable(const std::vector<Reach>& reaches, std::uint16_t at,
-                                           std::uint8_t reg) const {
-    static constexpr std::array<std::uint8_t, 3> kLoad{0x8E, 0x8E, 0xCE};  // LDX, LDY (page 10), LDU
-    static constexpr std::array<std::uint8_t, 3> kLea{0x30, 0x31, 0x33};
-    if (reg > 2) return std::nullopt;
+  std::optional<std::uint16_t> LoadedTable(const std::vector<Reach>& reaches, std::uint16_t at, CpuRegister reg) const {
+    if (reg != CpuRegister::kX && reg != CpuRegister::kY && reg != CpuRegister::kU) return std::nullopt;
     for (int k = 0; k < kLookBack && reaches[mapped_.Offset(at)].kind == ReachKind::kFallThrough; ++k) {
       at = reaches[mapped_.Offset(at)].from;
       const InstructionInfo info = mapped_.Decode(at);
-      const bool load =
-          info.operand == OperandKind::kImmediate16 && info.opcode == kLoad[reg] && info.page == (reg == 1 ? 0x10 : 0);
-      const bool lea = info.operand == OperandKind::kIndexedPcr && info.page == 0 && info.opcode == kLea[reg];
+      if (info.loads != reg) continue;
+      const bool load = info.operand == OperandKind::kImmediate16 && info.loadSource == LoadSource::kOperand;
+      const bool lea = info.operand == OperandKind::kIndexedPcr && info.loadSource == LoadSource::kEffectiveAddress;
       if (load || lea) return info.value;
     }
     return std::nullopt;
