@@ -147,6 +147,14 @@ const Case kCases[] = {
      {0x1000},
      "CFFFFFFFFD",
      "CCcCcCcCcC"},
+    // JSR 1008, RTS, then four bytes that decode (NOP, SEX, ABX, MUL) and run
+    // into the routine the JSR calls (LDA #1, RTS): data in front of it.
+    {"bytes that only fall into a routine",
+     &FlowRules::dataBeforeRoutine,
+     {0xBD, 0x10, 0x08, 0x39, 0x12, 0x1D, 0x3A, 0x3D, 0x86, 0x01, 0x39},
+     {0x1000},
+     "CccCDDDDCcC",
+     "CccCCCCCCcC"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, EvidenceRules, ::testing::ValuesIn(kCases));

@@ -101,11 +101,11 @@ class TrialDecode {
 
  private:
   bool Path(std::uint16_t address, std::vector<std::uint16_t>& work) {
-    for (;;) {
+    for (bool first = true;; first = false) {
       if (!analysis_.Inside(address)) return false;
       const std::size_t offset = analysis_.Offset(address);
       if (analysis_.marks[offset] == Mark::kStart) {
-        score_ += kJoinsCode;
+        if (first || !analysis_.FallsIntoRoutine(offset)) score_ += kJoinsCode;
         return true;
       }
       if (trial_[offset] == Trial::kStart) return true;

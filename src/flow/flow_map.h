@@ -94,6 +94,7 @@ struct FlowRules {
   bool keywordRecords = true;     // three records or more of a name, its end and a word that leads to code
   bool textIsNoTable = true;      // ... and words that are all printable bytes are text
   bool jumpBlocks = true;         // runs of three JMP or LBRA instructions or more whose targets decode
+  bool dataBeforeRoutine = true;  // guessed code gains nothing by running on into a routine's entry
 };
 
 // Where an entry the code was followed from came from. The user's entries and
