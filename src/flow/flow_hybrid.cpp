@@ -204,6 +204,8 @@ bool TryCandidate(Analysis& analysis, TrialSpace& trial, std::uint16_t address, 
   if (!Unknown(analysis, address) || analysis.readAsData[analysis.Offset(address)] ||
       (analysis.rules.dataReads && StartsWithText(analysis, address)))
     return false;
+  // A conditional branch tests flags that an instruction before it set: no routine starts with one.
+  if (analysis.rules.testsNeedFlags && analysis.DecodeAt(address).flow == FlowKind::kBranch) return false;
   // A weak candidate that failed is not tried again; stronger evidence is another test.
   if (!strongEvidence && analysis.failedTrial[analysis.Offset(address)]) return false;
   if (!TrialDecode(analysis, trial).Passes(address, strongEvidence)) {

@@ -95,6 +95,7 @@ struct FlowRules {
   bool textIsNoTable = true;      // ... and words that are all printable bytes are text
   bool jumpBlocks = true;         // runs of three JMP or LBRA instructions or more whose targets decode
   bool dataBeforeRoutine = true;  // guessed code gains nothing by running on into a routine's entry
+  bool testsNeedFlags = true;     // guessed code never starts with a conditional branch
 };
 
 // Where an entry the code was followed from came from. The user's entries and
