@@ -147,12 +147,38 @@ const Case kCases[] = {
      {0x1000},
      "CFFFFFFFFD",
      "CCcCcCcCcC"},
+    // JSR 1008, RTS, then four bytes that decode (NOP, SEX, ABX, MUL) and run
+    // into the routine the JSR calls (LDA #1, RTS): data in front of it.
+    {"bytes that only fall into a routine",
+     &FlowRules::dataBeforeRoutine,
+     {0xBD, 0x10, 0x08, 0x39, 0x12, 0x1D, 0x3A, 0x3D, 0x86, 0x01, 0x39},
+     {0x1000},
+     "CccCDDDDCcC",
+     "CccCCCCCCcC"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, EvidenceRules, ::testing::ValuesIn(kCases));
 
 // At 16'4100: BSR to 16'4128, RTS, the text "A(A*A," (words 16'4128,
 // 16'412A, 16'412C), a fill, and three NOP-RTS routines at those words.
+// LDX #table, LDY #routine, RTS; a table of powers of ten (10000, 1000,
+// 100, 10, 1: BEQ, COM, NEG, NEG, NEG as code); a long routine behind it that
+// nothing calls. Tried first, the table's address decodes into the routine
+// and passes; but its first instruction tests flags that nothing set.
+TEST(GuessedCode, NoRoutineStartsWithAConditionalBranch) {
+  std::vector<std::uint8_t> image{0x8E, 0x10, 0x08, 0x10, 0x8E, 0x10, 0x12, 0x39, 0x27,
+                                  0x10, 0x03, 0xE8, 0x00, 0x64, 0x00, 0x0A, 0x00, 0x01};
+  constexpr std::size_t kTable = 8, kTableBytes = 10;
+  constexpr int kBlocks = 20;
+  for (int k = 0; k < kBlocks; ++k) image.insert(image.end(), {0x86, 0x01, 0xC6, 0x02, 0x1D, 0x3A, 0x3D, 0x12});
+  image.push_back(0x39);
+  const std::string with = ClassText(Analyze(image, {0x1000}));
+  const std::string without = ClassText(Analyze(image, {0x1000}, Without(&FlowRules::testsNeedFlags)));
+  EXPECT_EQ(with.substr(0, kTable + kTableBytes + 2), "CccCcccCDDDDDDDDDDCc");
+  EXPECT_EQ(without.substr(kTable, kTableBytes), "CcCcCcCcCc");
+  EXPECT_EQ(with.substr(kTable + kTableBytes), without.substr(kTable + kTableBytes));
+}
+
 TEST(EvidenceTables, TextIsNoTable) {
   std::vector<std::uint8_t> image = {0x8D, 0x26, 0x39, 'A', '(', 'A', '*', 'A', ','};
   image.resize(0x28, 0x01);

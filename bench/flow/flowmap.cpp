@@ -50,6 +50,8 @@ bool SwitchOff(vorndis::FlowRules& rules, const std::string& name) {
       {"skip-bytes", &vorndis::FlowRules::skipBytes},
       {"keyword-records", &vorndis::FlowRules::keywordRecords},
       {"fill-is-data", &vorndis::FlowRules::fillIsData},
+      {"data-before-routines", &vorndis::FlowRules::dataBeforeRoutine},
+      {"tests-need-flags", &vorndis::FlowRules::testsNeedFlags},
   };
   for (const auto& [text, rule] : switches) {
     if (name == text) {

@@ -384,7 +384,10 @@ class PathWalker {
     for (std::uint16_t target : follow_) analysis_.worklist.push_back(target);
     for (const DispatchSite& site : sites_) analysis_.dispatchSites.push_back(site);
     for (const TrapSite& trap : traps_) analysis_.trapSites.push_back(trap);
-    for (const CallSite& call : calls_) analysis_.callSites.push_back(call);
+    for (const CallSite& call : calls_) {
+      analysis_.callSites.push_back(call);
+      if (analysis_.Inside(call.routine)) analysis_.routineEntry[analysis_.Offset(call.routine)] = true;
+    }
     for (std::uint16_t pointer : pointers_) FollowPointer(pointer);
     for (std::uint16_t reference : references_) {
       analysis_.dataReference[analysis_.Offset(reference)] = true;

@@ -95,11 +95,11 @@ class TrialDecode {
 
  private:
   bool Path(std::uint16_t address, std::vector<std::uint16_t>& work) {
-    for (;;) {
+    for (bool first = true;; first = false) {
       if (!analysis_.Inside(address)) return false;
       const std::size_t offset = analysis_.Offset(address);
       if (analysis_.marks[offset] == Mark::kStart) {
-        score_ += kJoinsCode;
+        if (first || !analysis_.FallsIntoRoutine(offset)) score_ += kJoinsCode;
         return true;
       }
       if (trial_[offset] == Trial::kStart) return true;
@@ -198,6 +198,8 @@ bool TryCandidate(Analysis& analysis, TrialSpace& trial, std::uint16_t address, 
   if (!Unknown(analysis, address) || analysis.readAsData[analysis.Offset(address)] ||
       (analysis.rules.dataReads && StartsWithText(analysis, address)))
     return false;
+  // A conditional branch tests flags that an instruction before it set: no routine starts with one.
+  if (analysis.rules.testsNeedFlags && analysis.DecodeAt(address).flow == FlowKind::kBranch) return false;
   // A weak candidate that failed is not tried again; stronger evidence is another test.
   if (!strongEvidence && analysis.failedTrial[analysis.Offset(address)]) return false;
   if (!TrialDecode(analysis, trial).Passes(address, strongEvidence)) {

@@ -55,6 +55,7 @@ Analysis::Analysis(const FlowInput& input, SharedImage& shared)
       installed(input.image.size(), false),
       trusted(input.image.size(), false),
       recorded(input.image.size(), false),
+      routineEntry(input.image.size(), false),
       votedArguments(std::size_t{1} << 16, 0),
       routineArguments(std::size_t{1} << 16, Arguments::kNotStudied),
       hints(input.hints),
@@ -100,6 +101,7 @@ void Analysis::AddEntry(std::uint16_t address, EntrySource source) {
   if (trustedSource && rules.trustedEntries) trusted[offset] = true;
   if (!recorded[offset]) entryRecords.push_back({address, source});
   recorded[offset] = true;
+  routineEntry[offset] = true;
   isTarget[offset] = true;
   worklist.push_back(address);
   entryPoints.push_back(address);

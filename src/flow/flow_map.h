@@ -100,16 +100,18 @@ struct FlowRules {
   // learned model when given (the benchmark's leave-one-out trials).
   bool scoredStretches = true;
   const CodeModel* codeModel = nullptr;
-  bool argumentVotes = true;    // bytes behind each routine's calls (and each trap) by a vote over its sites
-  bool skipBytes = true;        // a path into the operand of CMPX # or BRN: the opcode is a skip byte, data
-  bool trustedEntries = true;   // a path from a vector or a given entry is cut where it fails, never undone
-  bool evidenceTables = true;   // runs of three words or more in what is left whose values lead to code
-  bool fillIsData = true;       // runs of zero or FF bytes are never code
-  bool tableBoundaries = true;  // ... and a table amid unknown bytes needs five words and one to known code
-  bool routinePlaces = true;    // ... and, leading to no known code, half its targets right behind a path end
-  bool keywordRecords = true;   // three records or more of a name, its end and a word that leads to code
-  bool textIsNoTable = true;    // ... and words that are all printable bytes are text
-  bool jumpBlocks = true;       // runs of three JMP or LBRA instructions or more whose targets decode
+  bool argumentVotes = true;      // bytes behind each routine's calls (and each trap) by a vote over its sites
+  bool skipBytes = true;          // a path into the operand of CMPX # or BRN: the opcode is a skip byte, data
+  bool trustedEntries = true;     // a path from a vector or a given entry is cut where it fails, never undone
+  bool evidenceTables = true;     // runs of three words or more in what is left whose values lead to code
+  bool fillIsData = true;         // runs of zero or FF bytes are never code
+  bool tableBoundaries = true;    // ... and a table amid unknown bytes needs five words and one to known code
+  bool routinePlaces = true;      // ... and, leading to no known code, half its targets right behind a path end
+  bool keywordRecords = true;     // three records or more of a name, its end and a word that leads to code
+  bool textIsNoTable = true;      // ... and words that are all printable bytes are text
+  bool jumpBlocks = true;         // runs of three JMP or LBRA instructions or more whose targets decode
+  bool dataBeforeRoutine = true;  // guessed code gains nothing by running on into a routine's entry
+  bool testsNeedFlags = true;     // guessed code never starts with a conditional branch
 };
 
 // Where an entry the code was followed from came from (what `vorn dis --why`

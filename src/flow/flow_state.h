@@ -93,6 +93,11 @@ class Analysis {
   // A path from here is cut where it fails, never undone.
   bool Trusted(std::uint16_t address) const { return Inside(address) && trusted[Offset(address)]; }
   void AddTable(const WordTable& table);
+  // Guessed code that reaches `offset` by running on from the instruction
+  // before it, where a routine starts: the bytes in front of a routine are
+  // often data (a table, a message) that decodes until it falls in step with
+  // the routine, so running into it is no evidence of code.
+  bool FallsIntoRoutine(std::size_t offset) const { return rules.dataBeforeRoutine && routineEntry[offset]; }
 
   std::span<const std::uint8_t> image;
   std::uint16_t base;
@@ -106,6 +111,7 @@ class Analysis {
   std::vector<bool> installed;      // loaded and at once stored (a handler put in a RAM vector)
   std::vector<bool> trusted;        // a vector's target or a given entry
   std::vector<bool> recorded;       // an entry with its record in `entryRecords`
+  std::vector<bool> routineEntry;   // an entry, or the target of a call on a path followed
   std::vector<std::uint16_t> worklist;
   std::vector<std::uint16_t> references;  // the addresses of `dataReference`, in the order found
   std::vector<std::uint16_t> entryPoints;

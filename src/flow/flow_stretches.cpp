@@ -89,7 +89,8 @@ bool ScoredStarts::From(std::size_t offset) {
     }
     if (analysis_.marks[at] == Mark::kStart) {  // runs into code found before
       tailEnds = true;
-      tail = Straight{false, true, -1, kJoinsCode, 0, static_cast<std::uint32_t>(at)};
+      tail =
+          Straight{false, true, -1, analysis_.FallsIntoRoutine(at) ? 0 : kJoinsCode, 0, static_cast<std::uint32_t>(at)};
       break;
     }
     seen_.push_back(at);
