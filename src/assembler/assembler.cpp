@@ -3,6 +3,7 @@
 // each instruction read and sized. Pass 2 encodes the kept instructions,
 // now that every name is known, and places them.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -31,6 +32,7 @@ enum class Placing : std::uint8_t {
   instruction,  // encodes its record in instructions_
   knownData,    // places the bytes pass 1 made of a data line, in the pool
   knownCode,    // an instruction of up to four bytes that pass 1 knew: they stand in its index
+  laterCode,    // an instruction that pass 1 encoded but for one value: its record in laterCode_
   laterData,    // reads again a data line that names something defined further on
 };
 
@@ -41,7 +43,7 @@ enum class Placing : std::uint8_t {
 // for most lines of the text: what else a line needs stands in records of
 // its kind.
 struct PlacingLine {
-  std::uint32_t index;  // its record: in instructions_, pool_ (the first byte) or laterData_; or its bytes
+  std::uint32_t index;  // its record: in instructions_, laterCode_, pool_ (the first byte) or laterData_; or its bytes
   Placing kind;
   bool hasColumns;  // a listing line: its byte column is the next in columns_
   bool IsData() const { return kind == Placing::knownData || kind == Placing::laterData; }
@@ -121,6 +123,7 @@ class Assembly {
     lines_.reserve(text.size() / 16);
     placing_.reserve(text.size() / 16);
     instructions_.reserve(text.size() / 16);
+    laterCode_.reserve(text.size() / 16);
   }
 
   AssembledImage Run() {
@@ -168,7 +171,7 @@ class Assembly {
   }
 
   // False after .END.
-  bool ReadLine(const SourceLine& line) {
+  bool ReadLine(SourceLine& line) {
     if (!line.label.empty()) {
       KeepAddressMark(line.label);
       values_.Define(values_.Enter(line.label, KeyOfNameInLine(line.label)), Address(), lineNumber_);
@@ -342,15 +345,15 @@ class Assembly {
   }
 
   // A listing's line has its columns: `byteColumn` then shows the bytes.
-  void ReadInstruction(const StatementText& statement, bool hasColumns, std::string_view byteColumn) {
+  void ReadInstruction(StatementText& statement, bool hasColumns, std::string_view byteColumn) {
     const FormList forms = statement.forms.count != 0 ? statement.forms : FindForms(statement.mnemonic);
     if (forms.count == 0) Fail("unknown mnemonic " + Shown(statement.mnemonic));
     // The condition is checked before the operands are read, as a faulty
     // line shows the first of its faults.
     const bool hasCondition = !statement.condition.empty();
     const std::uint8_t condition = hasCondition ? ConditionCode(statement.condition) : 0;
-    if (!statement.operandsRead) ReadOperands(statement.operands);
-    InstructionLine& instruction = instructions_.back();
+    if (!statement.operandsRead) ReadOperands(statement);
+    InstructionLine& instruction = statement.instruction;
     if (hasCondition) instruction.condition = condition;
     NoteTargetComment(statement.comment, instruction.first);
     if (!ChooseFirstForm(instruction, forms, formChoices_)) {
@@ -364,47 +367,55 @@ class Assembly {
     const std::uint32_t present = hasColumns ? static_cast<std::uint32_t>(byteColumn.size() / 2) : instruction.length;
     lines_.push_back(AssembledLine{lineNumber_, counter_, present});
     PlacingLine& placing = placing_.emplace_back();
-    placing.kind = Placing::instruction;
-    placing.index = static_cast<std::uint32_t>(instructions_.size() - 1);
     placing.hasColumns = hasColumns;
     if (hasColumns) {
       columns_.push_back(byteColumn);
+      Keep(placing, instruction);
     } else if (LongerFormOf(instruction) >= 0) {
       unsureLengths_.push_back(placing_.size() - 1);
-    } else if (present <= sizeof placing.index && KnownWherever(instruction)) {
-      EncodeNow(placing);
+      Keep(placing, instruction);
+    } else if (instruction.first.distance || instruction.second.distance || !EncodeNow(placing, instruction)) {
+      Keep(placing, instruction);
     }
     Advance(present);
   }
 
-  // Whether the line's bytes are known now and do not depend on where it
-  // stands (no relative operand): every name it uses is defined already.
-  bool KnownWherever(const InstructionLine& instruction) const {
-    return KnownWherever(instruction.first) && KnownWherever(instruction.second);
-  }
-  bool KnownWherever(const Operand& operand) const {
-    return operand.offset != IndexOffset::relative8 && operand.offset != IndexOffset::relative16 &&
-           operand.kind != OperandKind::relative && values_.IsKnown(operand.term);
+  // The record of an instruction that pass 2 encodes.
+  void Keep(PlacingLine& placing, const InstructionLine& instruction) {
+    placing.kind = Placing::instruction;
+    placing.index = static_cast<std::uint32_t>(instructions_.size());
+    instructions_.push_back(instruction);
   }
 
-  // The bytes of the instruction just read go into its index, and its
-  // record is given up: there is one less to keep. A fault is left to pass
-  // 2, which reports the faults in the order of the lines.
-  void EncodeNow(PlacingLine& placing) {
+  // The instruction just read, of a length the text leaves in no doubt
+  // and with no distance from its own address, encoded now but for a value
+  // that waits for a name or depends on where the line ends up: its bytes
+  // go into its index (up to four, when nothing waits) or into a LaterCode,
+  // and no record is kept. A fault is left to pass 2 (false: the record is
+  // kept), which reports the faults in the order of the lines.
+  bool EncodeNow(PlacingLine& placing, const InstructionLine& instruction) {
     const AssembledLine& line = lines_.back();
     try {
-      const Encoding encoding = Encode(instructions_.back(), line.counter, line.byteCount, values_);
-      placing.kind = Placing::knownCode;
-      std::memcpy(&placing.index, encoding.bytes.data(), sizeof placing.index);
-      instructions_.pop_back();
+      EncodeEarly(instruction, line.counter, line.byteCount, values_, early_);
+      if (early_.field == LaterField::none && line.byteCount <= sizeof placing.index) {
+        placing.kind = Placing::knownCode;
+        std::memcpy(&placing.index, early_.bytes.data(), sizeof placing.index);
+      } else {
+        placing.kind = Placing::laterCode;
+        placing.index = static_cast<std::uint32_t>(laterCode_.size());
+        laterCode_.push_back(early_);
+      }
+      return true;
     } catch (const LineFault&) {
-      // Encoded again in pass 2.
+      return false;  // encoded again in pass 2
     }
   }
 
-  // The operands of a line the short reading did not take, in a new record.
-  void ReadOperands(std::string_view operands) {
-    InstructionLine& instruction = instructions_.emplace_back();
+  // The operands of a line the short reading did not take, into its record.
+  void ReadOperands(StatementText& statement) {
+    const std::string_view operands = statement.operands;
+    InstructionLine& instruction = statement.instruction;
+    instruction = InstructionLine{};
     const std::size_t comma = FindShort(operands, ',');
     ParseOperand(operands.substr(0, comma), base_, values_, instruction.first);
     if (comma != std::string_view::npos) ParseOperand(operands.substr(comma + 1), base_, values_, instruction.second);
@@ -494,6 +505,9 @@ class Assembly {
     const auto address = static_cast<std::uint16_t>(counter);
     if (line.IsData()) return true;
     if (address != labelBefore && targets[address]) return false;
+    if (line.kind == Placing::laterCode) {
+      return LaterInReach(laterCode_[line.index], counter, lines_[i].byteCount, values_);
+    }
     if (line.kind != Placing::instruction) return true;  // its bytes do not depend on its address
     InstructionLine trial = instructions_[line.index];
     if (longer) ChooseForm(trial, static_cast<std::uint8_t>(LongerFormOf(trial)));
@@ -575,6 +589,8 @@ class Assembly {
       const PlacingLine& placing = placing_[i];
       if (placing.kind == Placing::instruction) {
         PlaceInstruction(line, placing);
+      } else if (placing.kind == Placing::laterCode) {
+        PlaceLaterCode(line, laterCode_[placing.index]);
       } else if (placing.kind == Placing::knownCode) {
         std::uint8_t bytes[sizeof placing.index];
         std::memcpy(bytes, &placing.index, sizeof bytes);
@@ -601,6 +617,12 @@ class Assembly {
            " is not what the line assembles to: " + HexBytes(std::span(encoding.bytes.data(), encoding.length)));
     }
     image_.Place(lineNumber_, line.counter, column_);
+  }
+
+  void PlaceLaterCode(const AssembledLine& line, const EarlyEncoding& code) {
+    std::array<std::uint8_t, kMaxInstructionBytes> bytes = code.bytes;
+    FinishLater(code, line.counter, line.byteCount, values_, bytes.data());
+    image_.Place(lineNumber_, line.counter, std::span(bytes.data(), line.byteCount));
   }
 
   void PlaceData(const AssembledLine& line, const PlacingLine& placing) {
@@ -660,8 +682,10 @@ class Assembly {
   std::size_t emptyLines_ = 0;        // data lines that place no bytes
   ImageBuilder image_{lines_};
   std::vector<InstructionLine> instructions_;  // those of the lines that encode in pass 2, in order
+  std::vector<EarlyEncoding> laterCode_;       // the instructions pass 1 encoded but for one value
+  EarlyEncoding early_;                        // the one being made
   FormChoices formChoices_;
-  const OperandReading reading_{base_, values_, instructions_};
+  const OperandReading reading_{base_, values_};
   StatementText shortStatement_;    // the record of each line ReadShortInstruction reads
   SourceLine line_;                 // and of each other line
   std::vector<std::uint8_t> pool_;  // the bytes of the lines pass 1 could make

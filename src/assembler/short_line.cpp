@@ -95,12 +95,13 @@ void ClearStatement(StatementText& statement) {
   statement.operandsRead = false;
 }
 
-// The operands of an instruction, read where they stand into a new record,
-// and what follows them. A fault of theirs is left to the general reading,
-// which shows it with the exact field.
+// The operands of an instruction, read where they stand into the
+// statement's record, and what follows them. A fault of theirs is left to
+// the general reading, which shows it with the exact field.
 const char* InstructionOperands(const char* at, StatementText& statement, const OperandReading& reading) {
   if (!Is(*at, kOperandCharacter)) return nullptr;
-  InstructionLine& instruction = reading.instructions.emplace_back();
+  InstructionLine& instruction = statement.instruction;
+  instruction = InstructionLine{};
   const char* next = nullptr;
   try {
     const char* end = ReadOperandsAt(at, reading.defaultBase, reading.symbols, instruction.first, instruction.second);
@@ -109,10 +110,7 @@ const char* InstructionOperands(const char* at, StatementText& statement, const 
   } catch (const LineFault&) {
     next = nullptr;
   }
-  if (next == nullptr) {
-    reading.instructions.pop_back();
-    return nullptr;
-  }
+  if (next == nullptr) return nullptr;
   statement.operandsRead = true;
   return next;
 }
