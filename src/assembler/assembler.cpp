@@ -31,7 +31,7 @@ constexpr int kDefaultBase = 10;
 enum class Placing : std::uint8_t {
   instruction,  // encodes its record in instructions_
   knownData,    // places the bytes pass 1 made of a data line, in the pool
-  knownCode,    // an instruction of up to four bytes that pass 1 knew: they stand in its index
+  knownCode,    // an instruction of up to three bytes that pass 1 knew: they stand in its index
   laterCode,    // an instruction that pass 1 encoded but for one value: its record in laterCode_
   laterData,    // reads again a data line that names something defined further on
 };
@@ -47,6 +47,36 @@ struct PlacingLine {
   Placing kind;
   bool hasColumns;  // a listing line: its byte column is the next in columns_
   bool IsData() const { return kind == Placing::knownData || kind == Placing::laterData; }
+};
+
+// The PlacingLines of a text, each in one 32-bit word: the kind, the
+// column flag and the index above them (which a text of the largest size
+// leaves room for: fewer than 2^24 bytes in the pool, fewer lines than
+// that). There is one for most lines of a text, so that 4 bytes less for
+// each is a tenth of the assembler's memory.
+class PlacingLines {
+ public:
+  static constexpr std::uint32_t kIndexLimit = 1U << 28;
+  static constexpr std::size_t kCodeBytes = 3;  // the bytes of a knownCode line its index holds
+
+  void reserve(std::size_t count) { words_.reserve(count); }
+  std::size_t size() const { return words_.size(); }
+  bool empty() const { return words_.empty(); }
+  PlacingLine operator[](std::size_t i) const {
+    const std::uint32_t word = words_[i];
+    return PlacingLine{word >> kIndexShift, static_cast<Placing>(word & kKindMask), (word & kColumns) != 0};
+  }
+  PlacingLine back() const { return (*this)[size() - 1]; }
+  void push_back(const PlacingLine& line) {
+    words_.push_back(line.index << kIndexShift | static_cast<std::uint32_t>(line.kind) |
+                     (line.hasColumns ? kColumns : 0));
+  }
+
+ private:
+  static constexpr std::uint32_t kKindMask = 7;
+  static constexpr std::uint32_t kColumns = 8;
+  static constexpr unsigned kIndexShift = 4;
+  std::vector<std::uint32_t> words_;
 };
 
 // A data line read again in pass 2.
@@ -329,7 +359,7 @@ class Assembly {
     const auto present = static_cast<std::uint32_t>(bytes_.size());
     if (present == 0) ++emptyLines_;
     lines_.push_back(AssembledLine{lineNumber_, counter_, present});
-    PlacingLine& placing = placing_.emplace_back();
+    PlacingLine placing{};
     placing.hasColumns = line.hasColumns;
     if (line.hasColumns) columns_.push_back(line.byteColumn);
     if (values.missing()) {
@@ -341,6 +371,7 @@ class Assembly {
       placing.index = static_cast<std::uint32_t>(pool_.size());
       pool_.insert(pool_.end(), bytes_.begin(), bytes_.end());
     }
+    placing_.push_back(placing);
     Advance(present);
   }
 
@@ -366,24 +397,21 @@ class Assembly {
     }
     const std::uint32_t present = hasColumns ? static_cast<std::uint32_t>(byteColumn.size() / 2) : instruction.length;
     lines_.push_back(AssembledLine{lineNumber_, counter_, present});
-    PlacingLine& placing = placing_.emplace_back();
-    placing.hasColumns = hasColumns;
     if (hasColumns) {
       columns_.push_back(byteColumn);
-      Keep(placing, instruction);
+      Keep(instruction, true);
     } else if (LongerFormOf(instruction) >= 0) {
-      unsureLengths_.push_back(placing_.size() - 1);
-      Keep(placing, instruction);
-    } else if (instruction.first.distance || instruction.second.distance || !EncodeNow(placing, instruction)) {
-      Keep(placing, instruction);
+      unsureLengths_.push_back(placing_.size());
+      Keep(instruction, false);
+    } else if (instruction.first.distance || instruction.second.distance || !EncodeNow(instruction)) {
+      Keep(instruction, false);
     }
     Advance(present);
   }
 
   // The record of an instruction that pass 2 encodes.
-  void Keep(PlacingLine& placing, const InstructionLine& instruction) {
-    placing.kind = Placing::instruction;
-    placing.index = static_cast<std::uint32_t>(instructions_.size());
+  void Keep(const InstructionLine& instruction, bool hasColumns) {
+    placing_.push_back(PlacingLine{static_cast<std::uint32_t>(instructions_.size()), Placing::instruction, hasColumns});
     instructions_.push_back(instruction);
   }
 
@@ -393,16 +421,15 @@ class Assembly {
   // go into its index (up to four, when nothing waits) or into a LaterCode,
   // and no record is kept. A fault is left to pass 2 (false: the record is
   // kept), which reports the faults in the order of the lines.
-  bool EncodeNow(PlacingLine& placing, const InstructionLine& instruction) {
+  bool EncodeNow(const InstructionLine& instruction) {
     const AssembledLine& line = lines_.back();
     try {
       EncodeEarly(instruction, line.counter, line.byteCount, values_, early_);
-      if (early_.field == LaterField::none && line.byteCount <= sizeof placing.index) {
-        placing.kind = Placing::knownCode;
-        std::memcpy(&placing.index, early_.bytes.data(), sizeof placing.index);
+      if (early_.field == LaterField::none && line.byteCount <= PlacingLines::kCodeBytes) {
+        const auto bytes = static_cast<std::uint32_t>(early_.bytes[0] | early_.bytes[1] << 8 | early_.bytes[2] << 16);
+        placing_.push_back(PlacingLine{bytes, Placing::knownCode, false});
       } else {
-        placing.kind = Placing::laterCode;
-        placing.index = static_cast<std::uint32_t>(laterCode_.size());
+        placing_.push_back(PlacingLine{static_cast<std::uint32_t>(laterCode_.size()), Placing::laterCode, false});
         laterCode_.push_back(early_);
       }
       return true;
@@ -500,7 +527,7 @@ class Assembly {
   // relative targets in reach.
   bool LineFits(std::size_t i, std::uint32_t shift, bool longer, std::uint16_t labelBefore,
                 const std::vector<bool>& targets) const {
-    const PlacingLine& line = placing_[i];
+    const PlacingLine line = placing_[i];
     const std::uint32_t counter = lines_[i].counter + shift;
     const auto address = static_cast<std::uint16_t>(counter);
     if (line.IsData()) return true;
@@ -586,14 +613,15 @@ class Assembly {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
       const AssembledLine& line = lines_[i];
       lineNumber_ = line.lineNumber;
-      const PlacingLine& placing = placing_[i];
+      const PlacingLine placing = placing_[i];
       if (placing.kind == Placing::instruction) {
         PlaceInstruction(line, placing);
       } else if (placing.kind == Placing::laterCode) {
         PlaceLaterCode(line, laterCode_[placing.index]);
       } else if (placing.kind == Placing::knownCode) {
-        std::uint8_t bytes[sizeof placing.index];
-        std::memcpy(bytes, &placing.index, sizeof bytes);
+        const std::uint8_t bytes[PlacingLines::kCodeBytes] = {static_cast<std::uint8_t>(placing.index),
+                                                              static_cast<std::uint8_t>(placing.index >> 8),
+                                                              static_cast<std::uint8_t>(placing.index >> 16)};
         image_.Place(lineNumber_, line.counter, std::span(bytes, line.byteCount));
       } else {
         PlaceData(line, placing);
@@ -678,7 +706,7 @@ class Assembly {
   int base_ = kDefaultBase;
   SymbolValues values_;
   std::vector<AssembledLine> lines_;  // the lines that place bytes (some may place none), in order
-  std::vector<PlacingLine> placing_;  // and what pass 2 does with each
+  PlacingLines placing_;              // and what pass 2 does with each
   std::size_t emptyLines_ = 0;        // data lines that place no bytes
   ImageBuilder image_{lines_};
   std::vector<InstructionLine> instructions_;  // those of the lines that encode in pass 2, in order
