@@ -368,6 +368,8 @@ class Assembly {
       laterData_.push_back(LaterData{directive, base_, line.statement.operands});
     } else {
       placing.kind = Placing::knownData;
+      // Lines of data placed over each other many times could fill the pool beyond what an index holds.
+      if (pool_.size() >= PlacingLines::kIndexLimit) Fail("the data lines place more than 16'FFFFFFF bytes");
       placing.index = static_cast<std::uint32_t>(pool_.size());
       pool_.insert(pool_.end(), bytes_.begin(), bytes_.end());
     }

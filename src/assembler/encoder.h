@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "assembler/hash_slot.h"
 #include "assembler/instruction_forms.h"
 #include "assembler/operands.h"
 #include "assembler/symbol_values.h"
@@ -53,8 +54,7 @@ class FormChoices {
     std::uint8_t row = 0;
   };
   static std::size_t SlotOf(FormList forms, std::uint64_t key) {
-    const std::uint64_t mixed = key ^ reinterpret_cast<std::uintptr_t>(forms.rows);
-    return static_cast<std::size_t>((mixed * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits));
+    return HashSlot(key ^ reinterpret_cast<std::uintptr_t>(forms.rows), kSlotBits);
   }
 
   std::array<Entry, std::size_t{1} << kSlotBits> entries_{};

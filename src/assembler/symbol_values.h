@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assembler/hash_slot.h"
 #include "assembler/text_scan.h"
 
 namespace vorndis::assembler {
@@ -24,12 +25,12 @@ struct NameKey {
 namespace name_key {
 inline constexpr std::size_t kHeadLength = 8;
 // The hash of the head and the length, then of each character beyond the head.
-constexpr std::uint64_t Start(std::uint64_t head, std::size_t length) {
-  return (head ^ length) * 0x9E3779B97F4A7C15ULL;
-}
+constexpr std::uint64_t Start(std::uint64_t head, std::size_t length) { return MixedKey(head ^ length); }
 constexpr std::uint64_t Add(std::uint64_t hash, char c) {
   return (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
 }
+// The top half of the mixed key, whose low bits (the slot, by a mask) every
+// bit of the name reaches.
 constexpr NameKey Finish(std::uint64_t head, std::uint64_t hash) {
   return NameKey{head, static_cast<std::uint32_t>(hash >> 32)};
 }
