@@ -181,6 +181,10 @@ class Assembly {
   // the other loops over lines and the steps they call in other files:
   // every call in it is inlined, since for a line the calls of its many
   // small steps (saved registers, arguments) cost more than the steps.
+  // Flattening only the two passes' loops costs 3.4 M instructions more
+  // on 64 KB of text (13 %): the steps in other files (the short reading,
+  // the operands, the early encoding) are flattened on their own, as this
+  // cannot inline across files.
   [[gnu::flatten]] bool ReadLines(const char* cursor, const char* end) {
     while (cursor < end) {
       ++lineNumber_;

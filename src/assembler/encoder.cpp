@@ -462,8 +462,9 @@ bool FormTakes(const InstructionForm& form, const InstructionLine& line) {
   return (LineKey(line) & row) == row;
 }
 
-// Flattened, as Encode: it runs for every instruction (see ReadLines).
-[[gnu::flatten]] bool ChooseFirstForm(InstructionLine& line, FormList forms, FormChoices& choices) {
+// Not flattened: the search of the rows, inlined, made the call cost more
+// than it saved (0.15 M instructions more on 64 KB of text).
+bool ChooseFirstForm(InstructionLine& line, FormList forms, FormChoices& choices) {
   const std::uint64_t key = LineKey(line);
   int chosen = choices.Find(forms, key);
   if (chosen < 0) {
@@ -530,11 +531,12 @@ Place PlaceOf(const InstructionLine& line, std::uint32_t counter, std::uint32_t 
 
 }  // namespace
 
-[[gnu::flatten]] Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_t present,
-                                 const SymbolValues& values) {
+// Not flattened: it runs only for the records that pass 2 encodes.
+Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_t present, const SymbolValues& values) {
   return EncodeAt(line, PlaceOf(line, counter, present, values));
 }
 
+// Flattened: it runs for most instructions (see ReadLines in assembler.cpp).
 [[gnu::flatten]] void EncodeEarly(const InstructionLine& line, std::uint32_t counter, std::uint32_t present,
                                   const SymbolValues& values, EarlyEncoding& early) {
   early.field = LaterField::none;
