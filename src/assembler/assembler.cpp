@@ -12,6 +12,7 @@
 #include "assembler/encoder.h"
 #include "assembler/image_builder.h"
 #include "assembler/short_line.h"
+#include "assembler/text_quirks.h"
 #include "assembler/unsure_lengths.h"
 #include "vorndis/assembler.h"
 
@@ -86,17 +87,6 @@ struct LaterData {
   std::string_view operands;
 };
 
-// Lines of unsure length before a label that lies further on than the
-// short forms reach: `count` of them take the longer form, decided when
-// every name is known.
-struct UnsureStretch {
-  std::size_t first;                // in placing_: the first unsure line
-  std::size_t end;                  // just after the last line before the label
-  std::vector<std::size_t> unsure;  // in placing_
-  std::uint32_t count;
-  std::uint16_t labelBefore;  // the address of the label or .LOC before them
-};
-
 // NAME = OTHER where OTHER is defined further on.
 struct PendingDefinition {
   std::uint32_t lineNumber;
@@ -128,10 +118,6 @@ std::string HexBytes(std::span<const std::uint8_t> bytes) {
     text += kDigits[b & 0xF];
   }
   return text;
-}
-
-bool IsBranchForm(const InstructionForm& form) {
-  return form.first == Pattern::branch8 || form.first == Pattern::branch16;
 }
 
 class Assembly {
@@ -207,7 +193,7 @@ class Assembly {
   // False after .END.
   bool ReadLine(SourceLine& line) {
     if (!line.label.empty()) {
-      KeepAddressMark(line.label);
+      if (const std::uint32_t shortBy = marks_.AtLabel(line.label, Address(), placing_.size())) Advance(shortBy);
       values_.Define(values_.Enter(line.label, KeyOfNameInLine(line.label)), Address(), lineNumber_);
     }
     if (line.hasColumns && line.statement.mnemonic.empty()) Fail("a line that places no bytes has a byte column");
@@ -339,8 +325,7 @@ class Assembly {
         const std::int32_t location = KnownValue(line.statement.operands, base_, values_);
         if (location < 0 || location > 0xFFFF) Fail(".LOC takes an address of 0 to 16'FFFF");
         counter_ = static_cast<std::uint32_t>(location);
-        unsureLengths_.clear();
-        stretchStart_ = Address();
+        marks_.AtLocation(Address());
         if (!located_) firstLocation_ = counter_;
         located_ = true;
         break;
@@ -407,7 +392,7 @@ class Assembly {
       columns_.push_back(byteColumn);
       Keep(instruction, true);
     } else if (LongerFormOf(instruction) >= 0) {
-      unsureLengths_.push_back(placing_.size());
+      marks_.NoteUnsure(placing_.size());
       Keep(instruction, false);
     } else if (instruction.first.distance || instruction.second.distance || !EncodeNow(instruction)) {
       Keep(instruction, false);
@@ -454,50 +439,10 @@ class Assembly {
     if (comma != std::string_view::npos) ParseOperand(operands.substr(comma + 1), base_, values_, instruction.second);
   }
 
-  // A one-pass branch writes its target after its distance: "R8^APC+16'06 ; 16'100A".
-  static void NoteTargetComment(std::string_view comment, Operand& operand) {
-    if (operand.kind != OperandKind::relative || !operand.distance || comment.empty()) return;
-    if (DigitValue(comment.front()) >= 10) return;
-    Scanner in(comment);
-    operand.commentTarget = in.ReadNumber(kDefaultBase);
-    operand.targetComment = in.AtEnd();
-  }
-
-  // "JUMP R8^A_1234" is a BRA (two bytes) or a JMP through the program
-  // counter (three); the same for CALL and for R16^. The row of the longer
-  // form, or -1 when the text leaves the length in no doubt.
-  static int LongerFormOf(const InstructionLine& instruction) {
-    const InstructionForm& form = kInstructionForms[instruction.form];
-    if (!IsBranchForm(form) || instruction.condition != 0 || instruction.first.distance) return -1;
-    for (const std::uint8_t row : FindForms(form.mnemonic)) {
-      if (row != instruction.form && FormTakes(kInstructionForms[row], instruction)) return row;
-    }
-    return -1;
-  }
-
-  // The label names vorndis gives jump targets, A_ and the address in
-  // hexadecimal, say where the label stands. When the counter falls short
-  // of that by at most as many bytes as there are lines of unsure length
-  // since the last label, that many of those lines are the longer forms;
-  // which ones is settled once every name is known.
-  void KeepAddressMark(std::string_view label) {
-    std::vector<std::size_t>& unsure = unsureLengths_;
-    std::uint16_t marked = 0;
-    if (!unsure.empty() && ReadAddressMark(label, marked)) {
-      const std::uint32_t shortBy = static_cast<std::uint16_t>(marked - Address());
-      if (shortBy != 0 && shortBy <= unsure.size()) {
-        stretches_.push_back(UnsureStretch{unsure.front(), placing_.size(), unsure, shortBy, stretchStart_});
-        Advance(shortBy);
-      }
-    }
-    unsure.clear();
-    stretchStart_ = Address();
-  }
-
   void SettleUnsureLengths() {
-    if (stretches_.empty()) return;
-    const std::vector<bool> targets = JumpTargets();
-    for (const UnsureStretch& stretch : stretches_) {
+    if (marks_.Stretches().empty()) return;
+    const std::vector<bool> targets = AddressMarkedLabels(values_);
+    for (const UnsureStretch& stretch : marks_.Stretches()) {
       std::vector<bool> unsure(stretch.end - stretch.first, false);
       for (const std::size_t i : stretch.unsure) unsure[i - stretch.first] = true;
       const auto fits = [&](std::size_t i, std::uint32_t shift, bool longer) {
@@ -513,19 +458,6 @@ class Assembly {
       }
       Lengthen(stretch, longer);
     }
-  }
-
-  // The addresses of the labels whose names say where they stand.
-  std::vector<bool> JumpTargets() const {
-    std::vector<bool> targets(std::size_t{1} << 16, false);
-    for (std::uint32_t symbol = 0; symbol < values_.Count(); ++symbol) {
-      std::uint16_t marked = 0;
-      if (values_.IsDefined(symbol) && ReadAddressMark(values_.Name(symbol), marked) &&
-          values_.ValueOf(symbol) == marked) {
-        targets[marked] = true;
-      }
-    }
-    return targets;
   }
 
   // A line moved by `shift`: on no label's address but that of the label
@@ -563,43 +495,14 @@ class Assembly {
     }
   }
 
-  static bool ReadAddressMark(std::string_view label, std::uint16_t& address) {
-    if (label.size() < 3 || label.size() > 6 || !label.starts_with("A_") || (label[2] == '0' && label.size() > 3)) {
-      return false;
-    }
-    unsigned value = 0;
-    for (const char c : label.substr(2)) {
-      const int digit = DigitValue(c);
-      if (digit >= 16 || (c >= 'a' && c <= 'f')) return false;
-      value = value * 16 + static_cast<unsigned>(digit);
-    }
-    address = static_cast<std::uint16_t>(value);
-    return true;
-  }
-
-  // The image of a one-pass text ended inside its last instruction when that
-  // is a branch whose target, written after it, lies short of where its
-  // distance leads: the decoder read the missing bytes as 0 and counted the
-  // target from the bytes it had.
+  // A one-pass text's last line, a branch, may stand for fewer bytes than
+  // its length (PresentOfLastBranch).
   void NoteCutOffBranch() {
-    if (placing_.empty() || placing_.back().kind != Placing::instruction) return;
-    AssembledLine& last = lines_.back();
-    const InstructionLine& instruction = instructions_[placing_.back().index];
-    const Operand& branch = instruction.first;
-    if (placing_.back().hasColumns || !branch.targetComment || !IsBranchForm(kInstructionForms[instruction.form])) {
-      return;
-    }
-    const std::uint32_t length = instruction.length;
-    const std::uint32_t missing = (last.counter + static_cast<std::uint32_t>(branch.term.number) -
-                                   static_cast<std::uint32_t>(branch.commentTarget)) &
-                                  0xFFFF;
-    if (missing < 1 || missing >= length) return;
-    // The bytes the image did not have were read as 0.
-    const Encoding encoding = Encode(instruction, last.counter, length - missing, values_);
-    if (std::all_of(encoding.bytes.begin() + (length - missing), encoding.bytes.begin() + length,
-                    [](std::uint8_t b) { return b == 0; })) {
-      last.byteCount = length - missing;
-    }
+    if (placing_.empty()) return;
+    const PlacingLine last = placing_.back();
+    if (last.kind != Placing::instruction || last.hasColumns) return;
+    AssembledLine& line = lines_.back();
+    line.byteCount = std::min(line.byteCount, PresentOfLastBranch(instructions_[last.index], line.counter, values_));
   }
 
   // The counters the lines place bytes at, known after pass 1.
@@ -724,11 +627,9 @@ class Assembly {
   SourceLine line_;                 // and of each other line
   std::vector<std::uint8_t> pool_;  // the bytes of the lines pass 1 could make
   std::vector<LaterData> laterData_;
-  std::vector<std::string_view> columns_;   // the byte columns of a listing's lines, in order
-  std::size_t nextColumn_ = 0;              // pass 2's next one
-  std::vector<std::size_t> unsureLengths_;  // lines of placing_ since the last label whose length the text leaves open
-  std::vector<UnsureStretch> stretches_;
-  std::uint16_t stretchStart_ = 0;  // the address of the last label or .LOC
+  std::vector<std::string_view> columns_;  // the byte columns of a listing's lines, in order
+  std::size_t nextColumn_ = 0;             // pass 2's next one
+  UnsureLengthMarks marks_;                // the lines of placing_ whose length the text leaves open
   std::vector<PendingDefinition> definitions_;
   std::vector<std::uint8_t> bytes_;
   std::vector<std::uint8_t> column_;
