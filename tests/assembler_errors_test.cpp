@@ -1,7 +1,9 @@
 // Each fault of a text, reported as FILE:LINE: message with the line it is on.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "vorndis/assembler.h"
 
@@ -67,6 +69,12 @@ TEST(AssemblerErrors, EachFaultWithItsLine) {
   }
 }
 
+std::string Joined(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (const std::string_view piece : pieces) text.append(piece);
+  return text;
+}
+
 // The message of a text's first fault, or "" when it assembles.
 std::string FirstFault(const std::string& text) {
   try {
@@ -101,14 +109,16 @@ TEST(AssemblerErrors, ValuesOfNamesDefinedFurtherOn) {
   for (const ValueCase& value : cases) {
     const std::string line = std::string("\t") + value.operands + "\n";
     const std::string definition = value.value[0] == 0 ? "" : std::string("X\t=\t") + value.value + "\n";
-    const std::string later = "\t.LOC\t16'0\n\tNOP\n" + line + definition;
-    const std::string before = definition + "\t.LOC\t16'0\n\tNOP\n" + line;
+    const std::string start = "\t.LOC\t16'0\n\tNOP\n";
+    const std::string later = Joined({start, line, definition});
+    const std::string before = Joined({definition, start, line});
     SCOPED_TRACE(later);
     EXPECT_EQ(FirstFault(later), "BAD.ASM:3: " + std::string(value.message));
     if (!definition.empty()) {
       EXPECT_EQ(FirstFault(before), "BAD.ASM:4: " + std::string(value.message));
       // A fault of a line further on that pass 1 met first is still reported after it.
-      EXPECT_EQ(FirstFault("\t.LOC\t16'0\n\tNOP\n" + line + "\tMOVE\t{IX}+A5^16'10,A\n" + definition),
+      const std::string faultFurtherOn = "\tMOVE\t{IX}+A5^16'10,A\n";
+      EXPECT_EQ(FirstFault(Joined({start, line, faultFurtherOn, definition})),
                 "BAD.ASM:3: " + std::string(value.message));
     }
   }
