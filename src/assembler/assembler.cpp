@@ -51,10 +51,10 @@ struct PlacingLine {
 };
 
 // The PlacingLines of a text, each in one 32-bit word: the kind, the
-// column flag and the index above them (which a text of the largest size
-// leaves room for: fewer than 2^24 bytes in the pool, fewer lines than
-// that). There is one for most lines of a text, so that 4 bytes less for
-// each is a tenth of the assembler's memory.
+// column flag and the index above them, below kIndexLimit (the pool's size
+// is checked; the text's size bounds the number of lines). There is one
+// for most lines of a text, so that 4 bytes less for each is a tenth of
+// the assembler's memory.
 class PlacingLines {
  public:
   static constexpr std::uint32_t kIndexLimit = 1U << 28;
@@ -124,7 +124,8 @@ class Assembly {
  public:
   // About one line in 13 characters of text and a name in 3 lines, in the
   // outputs of vorndis.
-  Assembly(std::string_view text, std::string_view fileName) : fileName_(fileName), values_(text.size() / 32) {
+  Assembly(std::string_view text, std::string_view fileName)
+      : textSize_(text.size()), fileName_(fileName), values_(text.size() / 32) {
     // The lines are read where they are, but for those that end in the
     // last kReadAhead bytes: they are copied, with an LF after a last line
     // that has none and kReadAhead zero bytes after that.
@@ -144,6 +145,10 @@ class Assembly {
 
   AssembledImage Run() {
     try {
+      // A line that places bytes takes four characters at least ("NOP" and
+      // its LF), so that a text below this size has fewer such lines than
+      // an index of PlacingLines holds.
+      if (textSize_ >= std::size_t{4} * PlacingLines::kIndexLimit) Fail("the text is larger than 16'3FFFFFFF bytes");
       FirstPass();
       ResolveDefinitions();
       SettleUnsureLengths();
@@ -607,6 +612,7 @@ class Assembly {
   std::string_view body_;
   std::string tail_;
   std::size_t tailLines_ = 0;  // the bytes of tail_ before the room
+  std::size_t textSize_;
   std::string_view fileName_;
   std::uint32_t lineNumber_ = 0;
   std::uint32_t counter_ = 0;
