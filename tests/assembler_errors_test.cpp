@@ -1,6 +1,10 @@
 // Each fault of a text, reported as FILE:LINE: message with the line it is on.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
 #include "vorndis/assembler.h"
 
 namespace vorndis {
@@ -61,6 +65,61 @@ TEST(AssemblerErrors, EachFaultWithItsLine) {
       const std::string what = caught.what();
       EXPECT_EQ(what.rfind("BAD.ASM:" + std::to_string(error.line) + ": ", 0), 0U) << what;
       EXPECT_NE(what.find(error.message), std::string::npos) << what;
+    }
+  }
+}
+
+std::string Joined(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (const std::string_view piece : pieces) text.append(piece);
+  return text;
+}
+
+// The message of a text's first fault, or "" when it assembles.
+std::string FirstFault(const std::string& text) {
+  try {
+    Assemble(text, "BAD.ASM");
+  } catch (const AssemblyError& caught) {
+    return caught.what();
+  }
+  return "";
+}
+
+// A value that a name defined further on gives is put in when every name
+// is known; its faults are those of the same name defined before the line,
+// on the line, in the order of the lines.
+TEST(AssemblerErrors, ValuesOfNamesDefinedFurtherOn) {
+  struct ValueCase {
+    const char* operands;  // with the name X
+    const char* value;
+    const char* message;
+  };
+  const ValueCase cases[] = {
+      {"MOVE\t#X,A", "16'100", "value 16'100 does not fit in a byte"},
+      {"MOVE\t[P]+X,A", "-16'81", "value 16'FF7F does not fit in a byte"},
+      {"AND\t#X,F", "16'100", "value 16'100 does not fit in a byte"},
+      {"MOVE\t{IX}+A5^X,A", "16'10", "offset 16 does not fit in A5^"},
+      {"MOVE\t{IX}-A5^X,A", "16'11", "offset -17 does not fit in A5^"},
+      {"MOVE\t{IX}+A8^X,A", "16'100", "value 16'100 does not fit in a byte"},
+      {"MOVE\t{IX}-A8^X,A", "16'81", "value 16'FFFFFF7F does not fit in a byte"},
+      {"MOVE\t{R8^X},A", "16'200", "relative target out of reach of R8^: distance 508"},
+      {"JUMP,NE\tR8^X", "16'200", "relative target out of reach of R8^: distance 509"},
+      {"MOVE\tA,16^X", "", "undefined name X"},
+  };
+  for (const ValueCase& value : cases) {
+    const std::string line = std::string("\t") + value.operands + "\n";
+    const std::string definition = value.value[0] == 0 ? "" : std::string("X\t=\t") + value.value + "\n";
+    const std::string start = "\t.LOC\t16'0\n\tNOP\n";
+    const std::string later = Joined({start, line, definition});
+    const std::string before = Joined({definition, start, line});
+    SCOPED_TRACE(later);
+    EXPECT_EQ(FirstFault(later), "BAD.ASM:3: " + std::string(value.message));
+    if (!definition.empty()) {
+      EXPECT_EQ(FirstFault(before), "BAD.ASM:4: " + std::string(value.message));
+      // A fault of a line further on that pass 1 met first is still reported after it.
+      const std::string faultFurtherOn = "\tMOVE\t{IX}+A5^16'10,A\n";
+      EXPECT_EQ(FirstFault(Joined({start, line, faultFurtherOn, definition})),
+                "BAD.ASM:3: " + std::string(value.message));
     }
   }
 }

@@ -21,7 +21,6 @@
 namespace vorndis {
 namespace {
 
-using assembler::InstructionLine;
 using assembler::Operand;
 using assembler::SourceLine;
 using assembler::StatementText;
@@ -73,8 +72,7 @@ std::string GeneralOperands(std::string_view operands, SymbolValues& names) {
 std::string Disagreement(const std::string& text, std::size_t& taken) {
   const std::string padded = Padded(text);
   SymbolValues shortNames;
-  std::vector<InstructionLine> instructions;
-  const assembler::OperandReading reading{kBase, shortNames, instructions};
+  const assembler::OperandReading reading{kBase, shortNames};
   SourceLine general;
   const char* generalEnd = padded.data();
   std::string generalOperands;
@@ -97,8 +95,8 @@ std::string Disagreement(const std::string& text, std::size_t& taken) {
     } catch (const assembler::LineFault& fault) {
       return "the general operands fail: " + fault.message;
     }
-    const std::string shortOperands =
-        Described(instructions.back().first, shortNames) + " / " + Described(instructions.back().second, shortNames);
+    const std::string shortOperands = Described(statement.instruction.first, shortNames) + " / " +
+                                      Described(statement.instruction.second, shortNames);
     return operands == shortOperands ? "" : "operands: short " + shortOperands + ", general " + operands;
   };
   // The reading of a line of TAB and an instruction alone.
@@ -112,7 +110,6 @@ std::string Disagreement(const std::string& text, std::size_t& taken) {
     if (!result.empty()) return "statement: " + result;
   }
   // The reading of the short shapes.
-  instructions.clear();
   cursor = padded.data();
   SourceLine line;
   if (!assembler::SplitShortLine(cursor, line, reading)) return "";

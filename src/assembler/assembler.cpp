@@ -3,6 +3,7 @@
 // each instruction read and sized. Pass 2 encodes the kept instructions,
 // now that every name is known, and places them.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "assembler/encoder.h"
 #include "assembler/image_builder.h"
 #include "assembler/short_line.h"
+#include "assembler/text_quirks.h"
 #include "assembler/unsure_lengths.h"
 #include "vorndis/assembler.h"
 
@@ -30,7 +32,8 @@ constexpr int kDefaultBase = 10;
 enum class Placing : std::uint8_t {
   instruction,  // encodes its record in instructions_
   knownData,    // places the bytes pass 1 made of a data line, in the pool
-  knownCode,    // an instruction of up to four bytes that pass 1 knew: they stand in its index
+  knownCode,    // an instruction of up to three bytes that pass 1 knew: they stand in its index
+  laterCode,    // an instruction that pass 1 encoded but for one value: its record in laterCode_
   laterData,    // reads again a data line that names something defined further on
 };
 
@@ -41,10 +44,40 @@ enum class Placing : std::uint8_t {
 // for most lines of the text: what else a line needs stands in records of
 // its kind.
 struct PlacingLine {
-  std::uint32_t index;  // its record: in instructions_, pool_ (the first byte) or laterData_; or its bytes
+  std::uint32_t index;  // its record: in instructions_, laterCode_, pool_ (the first byte) or laterData_; or its bytes
   Placing kind;
   bool hasColumns;  // a listing line: its byte column is the next in columns_
   bool IsData() const { return kind == Placing::knownData || kind == Placing::laterData; }
+};
+
+// The PlacingLines of a text, each in one 32-bit word: the kind, the
+// column flag and the index above them, below kIndexLimit (the pool's size
+// is checked; the text's size bounds the number of lines). There is one
+// for most lines of a text, so that 4 bytes less for each is a tenth of
+// the assembler's memory.
+class PlacingLines {
+ public:
+  static constexpr std::uint32_t kIndexLimit = 1U << 28;
+  static constexpr std::size_t kCodeBytes = 3;  // the bytes of a knownCode line its index holds
+
+  void reserve(std::size_t count) { words_.reserve(count); }
+  std::size_t size() const { return words_.size(); }
+  bool empty() const { return words_.empty(); }
+  PlacingLine operator[](std::size_t i) const {
+    const std::uint32_t word = words_[i];
+    return PlacingLine{word >> kIndexShift, static_cast<Placing>(word & kKindMask), (word & kColumns) != 0};
+  }
+  PlacingLine back() const { return (*this)[size() - 1]; }
+  void push_back(const PlacingLine& line) {
+    words_.push_back(line.index << kIndexShift | static_cast<std::uint32_t>(line.kind) |
+                     (line.hasColumns ? kColumns : 0));
+  }
+
+ private:
+  static constexpr std::uint32_t kKindMask = 7;
+  static constexpr std::uint32_t kColumns = 8;
+  static constexpr unsigned kIndexShift = 4;
+  std::vector<std::uint32_t> words_;
 };
 
 // A data line read again in pass 2.
@@ -52,17 +85,6 @@ struct LaterData {
   Directive directive;
   int base;
   std::string_view operands;
-};
-
-// Lines of unsure length before a label that lies further on than the
-// short forms reach: `count` of them take the longer form, decided when
-// every name is known.
-struct UnsureStretch {
-  std::size_t first;                // in placing_: the first unsure line
-  std::size_t end;                  // just after the last line before the label
-  std::vector<std::size_t> unsure;  // in placing_
-  std::uint32_t count;
-  std::uint16_t labelBefore;  // the address of the label or .LOC before them
 };
 
 // NAME = OTHER where OTHER is defined further on.
@@ -98,15 +120,12 @@ std::string HexBytes(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
-bool IsBranchForm(const InstructionForm& form) {
-  return form.first == Pattern::branch8 || form.first == Pattern::branch16;
-}
-
 class Assembly {
  public:
   // About one line in 13 characters of text and a name in 3 lines, in the
   // outputs of vorndis.
-  Assembly(std::string_view text, std::string_view fileName) : fileName_(fileName), values_(text.size() / 32) {
+  Assembly(std::string_view text, std::string_view fileName)
+      : textSize_(text.size()), fileName_(fileName), values_(text.size() / 32) {
     // The lines are read where they are, but for those that end in the
     // last kReadAhead bytes: they are copied, with an LF after a last line
     // that has none and kReadAhead zero bytes after that.
@@ -121,10 +140,15 @@ class Assembly {
     lines_.reserve(text.size() / 16);
     placing_.reserve(text.size() / 16);
     instructions_.reserve(text.size() / 16);
+    laterCode_.reserve(text.size() / 16);
   }
 
   AssembledImage Run() {
     try {
+      // A line that places bytes takes four characters at least ("NOP" and
+      // its LF), so that a text below this size has fewer such lines than
+      // an index of PlacingLines holds.
+      if (textSize_ >= std::size_t{4} * PlacingLines::kIndexLimit) Fail("the text is larger than 16'3FFFFFFF bytes");
       FirstPass();
       ResolveDefinitions();
       SettleUnsureLengths();
@@ -148,6 +172,10 @@ class Assembly {
   // the other loops over lines and the steps they call in other files:
   // every call in it is inlined, since for a line the calls of its many
   // small steps (saved registers, arguments) cost more than the steps.
+  // Flattening only the two passes' loops costs 3.4 M instructions more
+  // on 64 KB of text (13 %): the steps in other files (the short reading,
+  // the operands, the early encoding) are flattened on their own, as this
+  // cannot inline across files.
   [[gnu::flatten]] bool ReadLines(const char* cursor, const char* end) {
     while (cursor < end) {
       ++lineNumber_;
@@ -168,9 +196,9 @@ class Assembly {
   }
 
   // False after .END.
-  bool ReadLine(const SourceLine& line) {
+  bool ReadLine(SourceLine& line) {
     if (!line.label.empty()) {
-      KeepAddressMark(line.label);
+      if (const std::uint32_t shortBy = marks_.AtLabel(line.label, Address(), placing_.size())) Advance(shortBy);
       values_.Define(values_.Enter(line.label, KeyOfNameInLine(line.label)), Address(), lineNumber_);
     }
     if (line.hasColumns && line.statement.mnemonic.empty()) Fail("a line that places no bytes has a byte column");
@@ -302,8 +330,7 @@ class Assembly {
         const std::int32_t location = KnownValue(line.statement.operands, base_, values_);
         if (location < 0 || location > 0xFFFF) Fail(".LOC takes an address of 0 to 16'FFFF");
         counter_ = static_cast<std::uint32_t>(location);
-        unsureLengths_.clear();
-        stretchStart_ = Address();
+        marks_.AtLocation(Address());
         if (!located_) firstLocation_ = counter_;
         located_ = true;
         break;
@@ -326,7 +353,7 @@ class Assembly {
     const auto present = static_cast<std::uint32_t>(bytes_.size());
     if (present == 0) ++emptyLines_;
     lines_.push_back(AssembledLine{lineNumber_, counter_, present});
-    PlacingLine& placing = placing_.emplace_back();
+    PlacingLine placing{};
     placing.hasColumns = line.hasColumns;
     if (line.hasColumns) columns_.push_back(line.byteColumn);
     if (values.missing()) {
@@ -335,22 +362,25 @@ class Assembly {
       laterData_.push_back(LaterData{directive, base_, line.statement.operands});
     } else {
       placing.kind = Placing::knownData;
+      // Lines of data placed over each other many times could fill the pool beyond what an index holds.
+      if (pool_.size() >= PlacingLines::kIndexLimit) Fail("the data lines place more than 16'FFFFFFF bytes");
       placing.index = static_cast<std::uint32_t>(pool_.size());
       pool_.insert(pool_.end(), bytes_.begin(), bytes_.end());
     }
+    placing_.push_back(placing);
     Advance(present);
   }
 
   // A listing's line has its columns: `byteColumn` then shows the bytes.
-  void ReadInstruction(const StatementText& statement, bool hasColumns, std::string_view byteColumn) {
+  void ReadInstruction(StatementText& statement, bool hasColumns, std::string_view byteColumn) {
     const FormList forms = statement.forms.count != 0 ? statement.forms : FindForms(statement.mnemonic);
     if (forms.count == 0) Fail("unknown mnemonic " + Shown(statement.mnemonic));
     // The condition is checked before the operands are read, as a faulty
     // line shows the first of its faults.
     const bool hasCondition = !statement.condition.empty();
     const std::uint8_t condition = hasCondition ? ConditionCode(statement.condition) : 0;
-    if (!statement.operandsRead) ReadOperands(statement.operands);
-    InstructionLine& instruction = instructions_.back();
+    if (!statement.operandsRead) ReadOperands(statement);
+    InstructionLine& instruction = statement.instruction;
     if (hasCondition) instruction.condition = condition;
     NoteTargetComment(statement.comment, instruction.first);
     if (!ChooseFirstForm(instruction, forms, formChoices_)) {
@@ -363,97 +393,61 @@ class Assembly {
     }
     const std::uint32_t present = hasColumns ? static_cast<std::uint32_t>(byteColumn.size() / 2) : instruction.length;
     lines_.push_back(AssembledLine{lineNumber_, counter_, present});
-    PlacingLine& placing = placing_.emplace_back();
-    placing.kind = Placing::instruction;
-    placing.index = static_cast<std::uint32_t>(instructions_.size() - 1);
-    placing.hasColumns = hasColumns;
     if (hasColumns) {
       columns_.push_back(byteColumn);
+      Keep(instruction, true);
     } else if (LongerFormOf(instruction) >= 0) {
-      unsureLengths_.push_back(placing_.size() - 1);
-    } else if (present <= sizeof placing.index && KnownWherever(instruction)) {
-      EncodeNow(placing);
+      marks_.NoteUnsure(placing_.size());
+      Keep(instruction, false);
+    } else if (instruction.first.distance || instruction.second.distance || !EncodeNow(instruction)) {
+      Keep(instruction, false);
     }
     Advance(present);
   }
 
-  // Whether the line's bytes are known now and do not depend on where it
-  // stands (no relative operand): every name it uses is defined already.
-  bool KnownWherever(const InstructionLine& instruction) const {
-    return KnownWherever(instruction.first) && KnownWherever(instruction.second);
-  }
-  bool KnownWherever(const Operand& operand) const {
-    return operand.offset != IndexOffset::relative8 && operand.offset != IndexOffset::relative16 &&
-           operand.kind != OperandNotation::relative && values_.IsKnown(operand.term);
+  // The record of an instruction that pass 2 encodes.
+  void Keep(const InstructionLine& instruction, bool hasColumns) {
+    placing_.push_back(PlacingLine{static_cast<std::uint32_t>(instructions_.size()), Placing::instruction, hasColumns});
+    instructions_.push_back(instruction);
   }
 
-  // The bytes of the instruction just read go into its index, and its
-  // record is given up: there is one less to keep. A fault is left to pass
-  // 2, which reports the faults in the order of the lines.
-  void EncodeNow(PlacingLine& placing) {
+  // The instruction just read, of a length the text leaves in no doubt
+  // and with no distance from its own address, encoded now but for a value
+  // that waits for a name or depends on where the line ends up: its bytes
+  // go into its index (up to four, when nothing waits) or into a LaterCode,
+  // and no record is kept. A fault is left to pass 2 (false: the record is
+  // kept), which reports the faults in the order of the lines.
+  bool EncodeNow(const InstructionLine& instruction) {
     const AssembledLine& line = lines_.back();
     try {
-      const Encoding encoding = Encode(instructions_.back(), line.counter, line.byteCount, values_);
-      placing.kind = Placing::knownCode;
-      std::memcpy(&placing.index, encoding.bytes.data(), sizeof placing.index);
-      instructions_.pop_back();
+      EncodeEarly(instruction, line.counter, line.byteCount, values_, early_);
+      if (early_.field == LaterField::none && line.byteCount <= PlacingLines::kCodeBytes) {
+        const auto bytes = static_cast<std::uint32_t>(early_.bytes[0] | early_.bytes[1] << 8 | early_.bytes[2] << 16);
+        placing_.push_back(PlacingLine{bytes, Placing::knownCode, false});
+      } else {
+        placing_.push_back(PlacingLine{static_cast<std::uint32_t>(laterCode_.size()), Placing::laterCode, false});
+        laterCode_.push_back(early_);
+      }
+      return true;
     } catch (const LineFault&) {
-      // Encoded again in pass 2.
+      return false;  // encoded again in pass 2
     }
   }
 
-  // The operands of a line the short reading did not take, in a new record.
-  void ReadOperands(std::string_view operands) {
-    InstructionLine& instruction = instructions_.emplace_back();
+  // The operands of a line the short reading did not take, into its record.
+  void ReadOperands(StatementText& statement) {
+    const std::string_view operands = statement.operands;
+    InstructionLine& instruction = statement.instruction;
+    instruction = InstructionLine{};
     const std::size_t comma = FindShort(operands, ',');
     ParseOperand(operands.substr(0, comma), base_, values_, instruction.first);
     if (comma != std::string_view::npos) ParseOperand(operands.substr(comma + 1), base_, values_, instruction.second);
   }
 
-  // A one-pass branch writes its target after its distance: "R8^APC+16'06 ; 16'100A".
-  static void NoteTargetComment(std::string_view comment, Operand& operand) {
-    if (operand.kind != OperandNotation::relative || !operand.distance || comment.empty()) return;
-    if (DigitValue(comment.front()) >= 10) return;
-    Scanner in(comment);
-    operand.commentTarget = in.ReadNumber(kDefaultBase);
-    operand.targetComment = in.AtEnd();
-  }
-
-  // "JUMP R8^A_1234" is a BRA (two bytes) or a JMP through the program
-  // counter (three); the same for CALL and for R16^. The row of the longer
-  // form, or -1 when the text leaves the length in no doubt.
-  static int LongerFormOf(const InstructionLine& instruction) {
-    const InstructionForm& form = kInstructionForms[instruction.form];
-    if (!IsBranchForm(form) || instruction.condition != 0 || instruction.first.distance) return -1;
-    for (const std::uint8_t row : FindForms(form.mnemonic)) {
-      if (row != instruction.form && FormTakes(kInstructionForms[row], instruction)) return row;
-    }
-    return -1;
-  }
-
-  // The label names vorndis gives jump targets, A_ and the address in
-  // hexadecimal, say where the label stands. When the counter falls short
-  // of that by at most as many bytes as there are lines of unsure length
-  // since the last label, that many of those lines are the longer forms;
-  // which ones is settled once every name is known.
-  void KeepAddressMark(std::string_view label) {
-    std::vector<std::size_t>& unsure = unsureLengths_;
-    std::uint16_t marked = 0;
-    if (!unsure.empty() && ReadAddressMark(label, marked)) {
-      const std::uint32_t shortBy = static_cast<std::uint16_t>(marked - Address());
-      if (shortBy != 0 && shortBy <= unsure.size()) {
-        stretches_.push_back(UnsureStretch{unsure.front(), placing_.size(), unsure, shortBy, stretchStart_});
-        Advance(shortBy);
-      }
-    }
-    unsure.clear();
-    stretchStart_ = Address();
-  }
-
   void SettleUnsureLengths() {
-    if (stretches_.empty()) return;
-    const std::vector<bool> targets = JumpTargets();
-    for (const UnsureStretch& stretch : stretches_) {
+    if (marks_.Stretches().empty()) return;
+    const std::vector<bool> targets = AddressMarkedLabels(values_);
+    for (const UnsureStretch& stretch : marks_.Stretches()) {
       std::vector<bool> unsure(stretch.end - stretch.first, false);
       for (const std::size_t i : stretch.unsure) unsure[i - stretch.first] = true;
       const auto fits = [&](std::size_t i, std::uint32_t shift, bool longer) {
@@ -471,29 +465,19 @@ class Assembly {
     }
   }
 
-  // The addresses of the labels whose names say where they stand.
-  std::vector<bool> JumpTargets() const {
-    std::vector<bool> targets(std::size_t{1} << 16, false);
-    for (std::uint32_t symbol = 0; symbol < values_.Count(); ++symbol) {
-      std::uint16_t marked = 0;
-      if (values_.IsDefined(symbol) && ReadAddressMark(values_.Name(symbol), marked) &&
-          values_.ValueOf(symbol) == marked) {
-        targets[marked] = true;
-      }
-    }
-    return targets;
-  }
-
   // A line moved by `shift`: on no label's address but that of the label
   // before it (a line there would have had its label line), and its
   // relative targets in reach.
   bool LineFits(std::size_t i, std::uint32_t shift, bool longer, std::uint16_t labelBefore,
                 const std::vector<bool>& targets) const {
-    const PlacingLine& line = placing_[i];
+    const PlacingLine line = placing_[i];
     const std::uint32_t counter = lines_[i].counter + shift;
     const auto address = static_cast<std::uint16_t>(counter);
     if (line.IsData()) return true;
     if (address != labelBefore && targets[address]) return false;
+    if (line.kind == Placing::laterCode) {
+      return LaterInReach(laterCode_[line.index], counter, lines_[i].byteCount, values_);
+    }
     if (line.kind != Placing::instruction) return true;  // its bytes do not depend on its address
     InstructionLine trial = instructions_[line.index];
     if (longer) ChooseForm(trial, static_cast<std::uint8_t>(LongerFormOf(trial)));
@@ -516,43 +500,14 @@ class Assembly {
     }
   }
 
-  static bool ReadAddressMark(std::string_view label, std::uint16_t& address) {
-    if (label.size() < 3 || label.size() > 6 || !label.starts_with("A_") || (label[2] == '0' && label.size() > 3)) {
-      return false;
-    }
-    unsigned value = 0;
-    for (const char c : label.substr(2)) {
-      const int digit = DigitValue(c);
-      if (digit >= 16 || (c >= 'a' && c <= 'f')) return false;
-      value = value * 16 + static_cast<unsigned>(digit);
-    }
-    address = static_cast<std::uint16_t>(value);
-    return true;
-  }
-
-  // The image of a one-pass text ended inside its last instruction when that
-  // is a branch whose target, written after it, lies short of where its
-  // distance leads: the decoder read the missing bytes as 0 and counted the
-  // target from the bytes it had.
+  // A one-pass text's last line, a branch, may stand for fewer bytes than
+  // its length (PresentOfLastBranch).
   void NoteCutOffBranch() {
-    if (placing_.empty() || placing_.back().kind != Placing::instruction) return;
-    AssembledLine& last = lines_.back();
-    const InstructionLine& instruction = instructions_[placing_.back().index];
-    const Operand& branch = instruction.first;
-    if (placing_.back().hasColumns || !branch.targetComment || !IsBranchForm(kInstructionForms[instruction.form])) {
-      return;
-    }
-    const std::uint32_t length = instruction.length;
-    const std::uint32_t missing = (last.counter + static_cast<std::uint32_t>(branch.term.number) -
-                                   static_cast<std::uint32_t>(branch.commentTarget)) &
-                                  0xFFFF;
-    if (missing < 1 || missing >= length) return;
-    // The bytes the image did not have were read as 0.
-    const Encoding encoding = Encode(instruction, last.counter, length - missing, values_);
-    if (std::all_of(encoding.bytes.begin() + (length - missing), encoding.bytes.begin() + length,
-                    [](std::uint8_t b) { return b == 0; })) {
-      last.byteCount = length - missing;
-    }
+    if (placing_.empty()) return;
+    const PlacingLine last = placing_.back();
+    if (last.kind != Placing::instruction || last.hasColumns) return;
+    AssembledLine& line = lines_.back();
+    line.byteCount = std::min(line.byteCount, PresentOfLastBranch(instructions_[last.index], line.counter, values_));
   }
 
   // The counters the lines place bytes at, known after pass 1.
@@ -572,12 +527,15 @@ class Assembly {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
       const AssembledLine& line = lines_[i];
       lineNumber_ = line.lineNumber;
-      const PlacingLine& placing = placing_[i];
+      const PlacingLine placing = placing_[i];
       if (placing.kind == Placing::instruction) {
         PlaceInstruction(line, placing);
+      } else if (placing.kind == Placing::laterCode) {
+        PlaceLaterCode(line, laterCode_[placing.index]);
       } else if (placing.kind == Placing::knownCode) {
-        std::uint8_t bytes[sizeof placing.index];
-        std::memcpy(bytes, &placing.index, sizeof bytes);
+        const std::uint8_t bytes[PlacingLines::kCodeBytes] = {static_cast<std::uint8_t>(placing.index),
+                                                              static_cast<std::uint8_t>(placing.index >> 8),
+                                                              static_cast<std::uint8_t>(placing.index >> 16)};
         image_.Place(lineNumber_, line.counter, std::span(bytes, line.byteCount));
       } else {
         PlaceData(line, placing);
@@ -601,6 +559,12 @@ class Assembly {
            " is not what the line assembles to: " + HexBytes(std::span(encoding.bytes.data(), encoding.length)));
     }
     image_.Place(lineNumber_, line.counter, column_);
+  }
+
+  void PlaceLaterCode(const AssembledLine& line, const EarlyEncoding& code) {
+    std::array<std::uint8_t, kMaxInstructionBytes> bytes = code.bytes;
+    FinishLater(code, line.counter, line.byteCount, values_, bytes.data());
+    image_.Place(lineNumber_, line.counter, std::span(bytes.data(), line.byteCount));
   }
 
   void PlaceData(const AssembledLine& line, const PlacingLine& placing) {
@@ -648,6 +612,7 @@ class Assembly {
   std::string_view body_;
   std::string tail_;
   std::size_t tailLines_ = 0;  // the bytes of tail_ before the room
+  std::size_t textSize_;
   std::string_view fileName_;
   std::uint32_t lineNumber_ = 0;
   std::uint32_t counter_ = 0;
@@ -656,21 +621,21 @@ class Assembly {
   int base_ = kDefaultBase;
   SymbolValues values_;
   std::vector<AssembledLine> lines_;  // the lines that place bytes (some may place none), in order
-  std::vector<PlacingLine> placing_;  // and what pass 2 does with each
+  PlacingLines placing_;              // and what pass 2 does with each
   std::size_t emptyLines_ = 0;        // data lines that place no bytes
   ImageBuilder image_{lines_};
   std::vector<InstructionLine> instructions_;  // those of the lines that encode in pass 2, in order
+  std::vector<EarlyEncoding> laterCode_;       // the instructions pass 1 encoded but for one value
+  EarlyEncoding early_;                        // the one being made
   FormChoices formChoices_;
-  const OperandReading reading_{base_, values_, instructions_};
+  const OperandReading reading_{base_, values_};
   StatementText shortStatement_;    // the record of each line ReadShortInstruction reads
   SourceLine line_;                 // and of each other line
   std::vector<std::uint8_t> pool_;  // the bytes of the lines pass 1 could make
   std::vector<LaterData> laterData_;
-  std::vector<std::string_view> columns_;   // the byte columns of a listing's lines, in order
-  std::size_t nextColumn_ = 0;              // pass 2's next one
-  std::vector<std::size_t> unsureLengths_;  // lines of placing_ since the last label whose length the text leaves open
-  std::vector<UnsureStretch> stretches_;
-  std::uint16_t stretchStart_ = 0;  // the address of the last label or .LOC
+  std::vector<std::string_view> columns_;  // the byte columns of a listing's lines, in order
+  std::size_t nextColumn_ = 0;             // pass 2's next one
+  UnsureLengthMarks marks_;                // the lines of placing_ whose length the text leaves open
   std::vector<PendingDefinition> definitions_;
   std::vector<std::uint8_t> bytes_;
   std::vector<std::uint8_t> column_;

@@ -209,6 +209,7 @@ class Writer {
     encoding_.open = kind;
     encoding_.openIndex = static_cast<std::uint8_t>(encoding_.length);
   }
+  std::uint8_t Position() const { return static_cast<std::uint8_t>(encoding_.length); }
 
  private:
   Encoding& encoding_;
@@ -219,7 +220,44 @@ struct Place {
   std::uint32_t length;   // of the whole instruction
   std::uint32_t present;  // bytes the image holds
   const SymbolValues& values;
+  EarlyEncoding* later = nullptr;  // where EncodeEarly notes the value it leaves for later
 };
+
+constexpr bool IsRelativeField(LaterField field) {
+  return field == LaterField::relative8 || field == LaterField::relative16;
+}
+
+constexpr std::uint32_t FieldWidth(LaterField field) {
+  switch (field) {
+    case LaterField::byte:
+    case LaterField::offset8:
+    case LaterField::relative8: return 1;
+    case LaterField::word:
+    case LaterField::offset16:
+    case LaterField::relative16: return 2;
+    default: return 0;
+  }
+}
+
+// Whether the value of `op` waits for later (EncodeEarly: a name not
+// defined yet, or the target of a relative operand, which depends on where
+// the line ends up); if so it is noted, and room is left for it: zeros, or
+// for a 5-bit offset the post-byte without it. One value per instruction.
+bool LeftForLater(Writer& out, const Operand& op, LaterField field, const Place& at) {
+  if (at.later == nullptr) return false;
+  const bool later = IsRelativeField(field) ? !op.distance : op.term.IsName() && !at.values.IsDefined(op.term.symbol);
+  if (!later) return false;
+  EarlyEncoding& early = *at.later;
+  if (early.field != LaterField::none) Fail("two values wait for later");
+  early.field = field;
+  early.at = out.Position();
+  early.flags = static_cast<std::uint8_t>((op.negative ? EarlyEncoding::kNegative : 0) |
+                                          (op.term.IsName() ? EarlyEncoding::kName : 0));
+  early.value = op.term.IsName() ? op.term.symbol : static_cast<std::uint32_t>(op.term.number);
+  if (field == LaterField::offset5) out.Byte(op.postByte);
+  for (std::uint32_t i = 0; i < FieldWidth(field); ++i) out.Byte(0);
+  return true;
+}
 
 // The displacement from the end of the instruction's present bytes.
 std::int32_t Displacement(const Operand& op, bool branch, const Place& at) {
@@ -235,6 +273,8 @@ std::int32_t Displacement(const Operand& op, bool branch, const Place& at) {
 }
 
 void WriteDisplacement(Writer& out, const Operand& op, bool branch, const Place& at) {
+  const LaterField field = op.offset == IndexOffset::relative8 ? LaterField::relative8 : LaterField::relative16;
+  if (LeftForLater(out, op, field, at)) return;
   const std::int32_t displacement = Displacement(op, branch, at);
   if (op.offset == IndexOffset::relative8) {
     if (displacement < -128 || displacement > 127) {
@@ -265,6 +305,7 @@ void WriteIndexed(Writer& out, const Operand& op, const Place& at) {
       out.Byte(op.postByte);
       break;
     case IndexOffset::fiveBit: {
+      if (LeftForLater(out, op, LaterField::offset5, at)) break;
       const std::int32_t offset = SignedOffset(op, at.values);
       if (offset < -16 || offset > 15) Fail("offset " + std::to_string(offset) + " does not fit in A5^");
       out.Byte(static_cast<std::uint8_t>(op.postByte | (offset & 0x1F)));
@@ -272,10 +313,12 @@ void WriteIndexed(Writer& out, const Operand& op, const Place& at) {
     }
     case IndexOffset::eightBit:
       out.Byte(op.postByte);
+      if (LeftForLater(out, op, LaterField::offset8, at)) break;
       out.Byte(ByteValue(SignedOffset(op, at.values)));
       break;
     case IndexOffset::sixteenBit: {
       out.Byte(op.postByte);
+      if (LeftForLater(out, op, LaterField::offset16, at)) break;
       // An offset name first met with 8 bits stands for its low byte, and
       // so for the negative word as well: O_F0 for FFF0.
       const std::int32_t offset = SignedOffset(op, at.values);
@@ -291,6 +334,7 @@ void WriteIndexed(Writer& out, const Operand& op, const Place& at) {
       break;
     case IndexOffset::address:
       out.Byte(op.postByte);
+      if (LeftForLater(out, op, LaterField::word, at)) break;
       out.Word(WordValue(at.values.Value(op.term)));
       break;
   }
@@ -318,13 +362,17 @@ void WriteMemory(Writer& out, const InstructionForm& form, Pattern pattern, cons
   switch (op.kind) {
     case OperandNotation::immediate:
       if (pattern == Pattern::memory16) {
-        out.Word(WordValue(at.values.Value(op.term)));
-      } else {
+        if (!LeftForLater(out, op, LaterField::word, at)) out.Word(WordValue(at.values.Value(op.term)));
+      } else if (!LeftForLater(out, op, LaterField::byte, at)) {
         out.Byte(ByteValue(at.values.Value(op.term)));
       }
       break;
-    case OperandNotation::direct: out.Byte(ByteValue(at.values.Value(op.term))); break;
-    case OperandNotation::extended: out.Word(WordValue(at.values.Value(op.term))); break;
+    case OperandNotation::direct:
+      if (!LeftForLater(out, op, LaterField::byte, at)) out.Byte(ByteValue(at.values.Value(op.term)));
+      break;
+    case OperandNotation::extended:
+      if (!LeftForLater(out, op, LaterField::word, at)) out.Word(WordValue(at.values.Value(op.term)));
+      break;
     default: WriteIndexed(out, op, at); break;
   }
 }
@@ -412,8 +460,9 @@ bool FormTakes(const InstructionForm& form, const InstructionLine& line) {
   return (LineKey(line) & row) == row;
 }
 
-// Flattened, as Encode: it runs for every instruction (see ReadLines).
-[[gnu::flatten]] bool ChooseFirstForm(InstructionLine& line, FormList forms, FormChoices& choices) {
+// Not flattened: the search of the rows, inlined, made the call cost more
+// than it saved (0.15 M instructions more on 64 KB of text).
+bool ChooseFirstForm(InstructionLine& line, FormList forms, FormChoices& choices) {
   const std::uint64_t key = LineKey(line);
   int chosen = choices.Find(forms, key);
   if (chosen < 0) {
@@ -437,13 +486,13 @@ void ChooseForm(InstructionLine& line, std::uint8_t row) {
   line.length = static_cast<std::uint8_t>(length);
 }
 
-[[gnu::flatten]] Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_t present,
-                                 const SymbolValues& values) {
+namespace {
+
+Encoding EncodeAt(const InstructionLine& line, const Place& at) {
   const InstructionForm& form = kInstructionForms[line.form];
+  const SymbolValues& values = at.values;
   Encoding encoding;
   Writer out(encoding);
-  const std::uint32_t length = line.length;
-  const Place at{counter, length, present < length ? present : length, values};
   const WhichOperand memory = kRowShapes[line.form].memory;
   if (memory != WhichOperand::none) {
     const bool first = memory == WhichOperand::first;
@@ -458,7 +507,9 @@ void ChooseForm(InstructionLine& line, std::uint8_t row) {
     case Pattern::branch16: WriteDisplacement(out, line.first, true, at); break;
     case Pattern::address: WriteIndexed(out, line.first, at); break;
     case Pattern::registerList: out.Byte(RegisterListByte(line.first, form.opcode)); break;
-    case Pattern::immediate8: out.Byte(ByteValue(values.Value(line.first.term))); break;
+    case Pattern::immediate8:
+      if (!LeftForLater(out, line.first, LaterField::byte, at)) out.Byte(ByteValue(values.Value(line.first.term)));
+      break;
     case Pattern::transferRegister: {
       if (line.first.reg == Reg::unknown || line.second.reg == Reg::unknown) out.Open(OpenByte::transferCodes);
       encoding.unknownNibbles = static_cast<std::uint8_t>((line.first.reg == Reg::unknown ? 0x10 : 0) |
@@ -469,6 +520,55 @@ void ChooseForm(InstructionLine& line, std::uint8_t row) {
     default: break;
   }
   return encoding;
+}
+
+Place PlaceOf(const InstructionLine& line, std::uint32_t counter, std::uint32_t present, const SymbolValues& values) {
+  const std::uint32_t length = line.length;
+  return Place{counter, length, present < length ? present : length, values};
+}
+
+}  // namespace
+
+// Not flattened: it runs only for the records that pass 2 encodes.
+Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_t present, const SymbolValues& values) {
+  return EncodeAt(line, PlaceOf(line, counter, present, values));
+}
+
+// Flattened: it runs for most instructions (see ReadLines in assembler.cpp).
+[[gnu::flatten]] void EncodeEarly(const InstructionLine& line, std::uint32_t counter, std::uint32_t present,
+                                  const SymbolValues& values, EarlyEncoding& early) {
+  early.field = LaterField::none;
+  Place at = PlaceOf(line, counter, present, values);
+  at.later = &early;
+  early.bytes = EncodeAt(line, at).bytes;
+}
+
+void FailUndefinedLater(const EarlyEncoding& early, const SymbolValues& values) {
+  values.Value(Term{0, early.value, true});
+  Fail("undefined name");  // not reached: the name is undefined
+}
+
+void FailLaterValue(LaterField field, std::int32_t number) {
+  switch (field) {
+    case LaterField::byte:
+    case LaterField::offset8: ByteValue(number); break;
+    case LaterField::offset5: Fail("offset " + std::to_string(number) + " does not fit in A5^");
+    default: WordValue(number); break;
+  }
+  Fail("value " + NumberText(static_cast<std::uint32_t>(number)) + " does not fit");  // not reached
+}
+
+void FailOutOfReach(std::int32_t displacement) {
+  Fail("relative target out of reach of R8^: distance " + std::to_string(displacement));
+}
+
+bool LaterInReach(const EarlyEncoding& early, std::uint32_t counter, std::uint32_t present,
+                  const SymbolValues& values) {
+  if (early.field != LaterField::relative8) return true;
+  if ((early.flags & EarlyEncoding::kName) != 0 && !values.IsDefined(early.value)) return true;
+  const auto displacement = static_cast<std::int16_t>(
+      static_cast<std::uint16_t>(static_cast<std::uint32_t>(LaterNumber(early, values)) - (counter + present)));
+  return displacement >= -128 && displacement <= 127;
 }
 
 namespace {

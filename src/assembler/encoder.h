@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "assembler/hash_slot.h"
 #include "assembler/instruction_forms.h"
 #include "assembler/operands.h"
 #include "assembler/symbol_values.h"
@@ -53,8 +54,7 @@ class FormChoices {
     std::uint8_t row = 0;
   };
   static std::size_t SlotOf(FormList forms, std::uint64_t key) {
-    const std::uint64_t mixed = key ^ reinterpret_cast<std::uintptr_t>(forms.rows);
-    return static_cast<std::size_t>((mixed * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits));
+    return HashSlot(key ^ reinterpret_cast<std::uintptr_t>(forms.rows), kSlotBits);
   }
 
   std::array<Entry, std::size_t{1} << kSlotBits> entries_{};
@@ -86,6 +86,107 @@ struct Encoding {
 // image holds (the length, or fewer for an instruction cut off by the
 // image's end): relative targets count from there, as the decoder did.
 Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_t present, const SymbolValues& values);
+
+// A value the bytes of an instruction wait for, and how it goes into them.
+enum class LaterField : std::uint8_t {
+  none,
+  byte,        // a byte: an 8-bit immediate, a direct address
+  word,        // a word: a 16-bit immediate, an extended or extended indirect address
+  offset5,     // the low five bits of the post-byte: an A5^ offset
+  offset8,     // an A8^ offset
+  offset16,    // a 16^ offset
+  relative8,   // the 8-bit displacement to a target
+  relative16,  // the 16-bit displacement
+};
+// An instruction encoded but for one value, and how that goes into its
+// bytes: 12 bytes, a fifth of the InstructionLine it was read into.
+struct EarlyEncoding {
+  static constexpr std::uint8_t kNegative = 1;  // an offset written with "-"
+  static constexpr std::uint8_t kName = 2;      // `value` is a name's entry, not a number
+  std::uint32_t value = 0;
+  std::array<std::uint8_t, kMaxInstructionBytes> bytes{};  // zeros where the value goes (see EncodeEarly)
+  LaterField field = LaterField::none;                     // none: the bytes are complete
+  std::uint8_t at = 0;                                     // the place of the value's first byte
+  std::uint8_t flags = 0;
+};
+static_assert(sizeof(EarlyEncoding) == 12);
+
+// The encoding as Encode makes it into `early`, but for one value left as
+// zeros (a 5-bit offset: the post-byte without it): a name not defined
+// yet, or any relative target, whose displacement depends on where the
+// line ends up. Fails as Encode does, and when two values wait.
+void EncodeEarly(const InstructionLine& line, std::uint32_t counter, std::uint32_t present, const SymbolValues& values,
+                 EarlyEncoding& early);
+
+// The faults of the value of EncodeEarly's record, out of line (rare):
+// a name that nothing defines, a number that does not fit its field, a
+// displacement out of reach; the messages of Encode.
+[[noreturn]] void FailUndefinedLater(const EarlyEncoding& early, const SymbolValues& values);
+[[noreturn]] void FailLaterValue(LaterField field, std::int32_t number);
+[[noreturn]] void FailOutOfReach(std::int32_t displacement);
+
+inline std::int32_t LaterNumber(const EarlyEncoding& early, const SymbolValues& values) {
+  if ((early.flags & EarlyEncoding::kName) == 0) return static_cast<std::int32_t>(early.value);
+  if (!values.IsDefined(early.value)) FailUndefinedLater(early, values);
+  return values.ValueOf(early.value);
+}
+
+// Puts the value into `bytes` (EncodeEarly's) once every name is known,
+// for the line placed at `counter` with `present` bytes (see Encode);
+// fails as Encode would have on the line. Inline: it runs for most
+// instructions of vorndis's text.
+inline void FinishLater(const EarlyEncoding& early, std::uint32_t counter, std::uint32_t present,
+                        const SymbolValues& values, std::uint8_t* bytes) {
+  const std::int32_t value = LaterNumber(early, values);
+  std::uint8_t* to = bytes + early.at;
+  const auto word = [to](std::int32_t w) {
+    to[0] = static_cast<std::uint8_t>(w >> 8);
+    to[1] = static_cast<std::uint8_t>(w);
+  };
+  // Offsets as the 16-bit value they name, signed: FFF0 is -16.
+  const auto offset = [&early, value] {
+    const std::int32_t magnitude = value >= 0x8000 && value <= 0xFFFF ? value - 0x10000 : value;
+    return (early.flags & EarlyEncoding::kNegative) != 0 ? -magnitude : magnitude;
+  };
+  const bool fitsWord = value >= -0x8000 && value <= 0xFFFF;
+  switch (early.field) {
+    case LaterField::byte:
+      if (value < -128 || value > 0xFF) FailLaterValue(early.field, value);
+      *to = static_cast<std::uint8_t>(value);
+      break;
+    case LaterField::word:
+      if (!fitsWord) FailLaterValue(early.field, value);
+      word(value);
+      break;
+    case LaterField::offset5:
+      if (offset() < -16 || offset() > 15) FailLaterValue(early.field, offset());
+      *to = static_cast<std::uint8_t>(*to | (offset() & 0x1F));
+      break;
+    case LaterField::offset8:
+      if (offset() < -128 || offset() > 0xFF) FailLaterValue(early.field, offset());
+      *to = static_cast<std::uint8_t>(offset());
+      break;
+    case LaterField::offset16: word(offset()); break;
+    case LaterField::relative8:
+    case LaterField::relative16: {
+      if (!fitsWord) FailLaterValue(early.field, value);
+      const auto displacement = static_cast<std::int16_t>(static_cast<std::uint16_t>(
+          static_cast<std::uint32_t>(static_cast<std::uint16_t>(value)) - (counter + present)));
+      if (early.field == LaterField::relative16) {
+        word(displacement);
+      } else if (displacement < -128 || displacement > 127) {
+        FailOutOfReach(displacement);
+      } else {
+        *to = static_cast<std::uint8_t>(displacement);
+      }
+      break;
+    }
+    case LaterField::none: break;
+  }
+}
+
+// RelativeTargetsInReach for such a line.
+bool LaterInReach(const EarlyEncoding& early, std::uint32_t counter, std::uint32_t present, const SymbolValues& values);
 
 // Whether every 8-bit relative target of the line (a short branch, an
 // R8^ operand) lies within reach of the line placed at `counter`, of which

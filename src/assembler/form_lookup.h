@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "assembler/hash_slot.h"
 #include "assembler/instruction_forms.h"
 
 namespace vorndis::assembler {
@@ -14,9 +15,8 @@ namespace form_lookup {
 inline constexpr std::size_t kFormCount = kInstructionForms.size();
 static_assert(kFormCount < 256, "row indices are bytes");
 
-constexpr std::size_t HashPacked(std::uint64_t packed) {
-  return static_cast<std::size_t>((packed * 0x9E3779B97F4A7C15ULL) >> 56);
-}
+constexpr unsigned kSlotBits = 8;
+constexpr std::size_t HashPacked(std::uint64_t packed) { return HashSlot(packed, kSlotBits); }
 
 // The row indices grouped by mnemonic (the first row of a mnemonic decides
 // where its group stands), each group in table order.
@@ -52,7 +52,7 @@ inline constexpr Groups kGroups = GroupRows();
 
 // Open addressing: each slot holds a mnemonic packed and 1 + the start of
 // its group in kGroups.rows (0 for a free slot).
-constexpr std::size_t kSlots = 256;
+constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
 struct Slot {
   std::uint64_t packed = 0;
   std::uint8_t group = 0;

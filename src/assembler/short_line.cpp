@@ -1,6 +1,5 @@
 #include "assembler/short_line.h"
 
-#include <array>
 #include <bit>
 
 #include "assembler/form_lookup.h"
@@ -10,28 +9,8 @@
 namespace vorndis::assembler {
 namespace {
 
-// What a character may be in the short shapes, one table lookup each.
-enum ShortClass : std::uint8_t {
-  kWordCharacter = 1,     // of a mnemonic, a directive or a condition
-  kNameCharacter = 2,     // of a label or a defined name
-  kOperandCharacter = 4,  // of an operand field: no blank, no line end, no ";" or '"'
-};
-inline constexpr std::array<std::uint8_t, 256> kShortClasses = [] {
-  std::array<std::uint8_t, 256> classes{};
-  for (int c = 0x21; c < 0x7F; ++c) classes[static_cast<std::size_t>(c)] = kOperandCharacter;
-  classes[';'] = classes['"'] = 0;
-  for (int c = 0; c < 256; ++c) {
-    if (IsNameCharacter(static_cast<char>(c))) classes[static_cast<std::size_t>(c)] |= kWordCharacter | kNameCharacter;
-  }
-  classes['.'] |= kWordCharacter;
-  return classes;
-}();
-constexpr bool Is(char c, std::uint8_t classes) {
-  return (kShortClasses[static_cast<unsigned char>(c)] & classes) != 0;
-}
-
-const char* Skip(const char* at, std::uint8_t classes) {
-  while (Is(*at, classes)) ++at;
+const char* Skip(const char* at, std::uint16_t classes) {
+  while (HasClass(*at, classes)) ++at;
   return at;
 }
 
@@ -95,12 +74,13 @@ void ClearStatement(StatementText& statement) {
   statement.operandsRead = false;
 }
 
-// The operands of an instruction, read where they stand into a new record,
-// and what follows them. A fault of theirs is left to the general reading,
-// which shows it with the exact field.
+// The operands of an instruction, read where they stand into the
+// statement's record, and what follows them. A fault of theirs is left to
+// the general reading, which shows it with the exact field.
 const char* InstructionOperands(const char* at, StatementText& statement, const OperandReading& reading) {
-  if (!Is(*at, kOperandCharacter)) return nullptr;
-  InstructionLine& instruction = reading.instructions.emplace_back();
+  if (!HasClass(*at, kOperandCharacter)) return nullptr;
+  InstructionLine& instruction = statement.instruction;
+  instruction = InstructionLine{};
   const char* next = nullptr;
   try {
     const char* end = ReadOperandsAt(at, reading.defaultBase, reading.symbols, instruction.first, instruction.second);
@@ -109,10 +89,7 @@ const char* InstructionOperands(const char* at, StatementText& statement, const 
   } catch (const LineFault&) {
     next = nullptr;
   }
-  if (next == nullptr) {
-    reading.instructions.pop_back();
-    return nullptr;
-  }
+  if (next == nullptr) return nullptr;
   statement.operandsRead = true;
   return next;
 }

@@ -5,26 +5,23 @@
 // SplitLine, inline, chooses between the two for every line.
 #pragma once
 
-#include <vector>
-
 #include "assembler/encoder.h"
 #include "assembler/source_line.h"
 
 namespace vorndis::assembler {
 
 // What the short reading needs to read the operands of an instruction
-// where they stand: the base of numbers, the names, and the records of the
-// instructions, to which it adds the one of the line (`operandsRead`).
+// where they stand, into the statement's record (`operandsRead`): the base
+// of numbers and the names.
 struct OperandReading {
   const int& defaultBase;
   SymbolValues& symbols;
-  std::vector<InstructionLine>& instructions;
 };
 
 // Fills `line` (any record: every field is set) and moves `cursor` past
 // the line's LF when the line has one of the short shapes; otherwise
 // leaves `line` empty (as made anew), `cursor` as it is and the records as
-// they were. The text must end with an LF.
+// were. The text must end with an LF.
 bool SplitShortLine(const char*& cursor, SourceLine& line, const OperandReading& reading);
 
 // TAB, mnemonic (and condition), then the line's end or TAB and operands

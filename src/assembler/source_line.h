@@ -5,19 +5,23 @@
 #include <cstdint>
 #include <string_view>
 
+#include "assembler/encoder.h"
 #include "assembler/instruction_forms.h"
 
 namespace vorndis::assembler {
 
 // The statement of a line and its comment: all that an instruction line
-// without columns is.
+// without columns is. The short reading reads the operands of an
+// instruction too, into `instruction`; the passes read those of any other
+// line there.
 struct StatementText {
-  std::string_view mnemonic;   // a mnemonic or a directive, without the condition
-  std::string_view condition;  // after the comma: JUMP,EQ
-  FormList forms;              // the rows of the mnemonic when the short reading found them
-  std::string_view operands;   // the operand field
-  std::string_view comment;    // the line's, after ";", outside quotes
-  bool operandsRead = false;   // the short reading read the operands into a new record of the instruction
+  std::string_view mnemonic;    // a mnemonic or a directive, without the condition
+  std::string_view condition;   // after the comma: JUMP,EQ
+  FormList forms;               // the rows of the mnemonic when the short reading found them
+  std::string_view operands;    // the operand field
+  std::string_view comment;     // the line's, after ";", outside quotes
+  bool operandsRead = false;    // the short reading read the operands into `instruction`
+  InstructionLine instruction;  // the operands read, when they are
 };
 
 struct SourceLine {

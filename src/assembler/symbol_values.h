@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assembler/hash_slot.h"
 #include "assembler/text_scan.h"
 
 namespace vorndis::assembler {
@@ -24,12 +25,12 @@ struct NameKey {
 namespace name_key {
 inline constexpr std::size_t kHeadLength = 8;
 // The hash of the head and the length, then of each character beyond the head.
-constexpr std::uint64_t Start(std::uint64_t head, std::size_t length) {
-  return (head ^ length) * 0x9E3779B97F4A7C15ULL;
-}
+constexpr std::uint64_t Start(std::uint64_t head, std::size_t length) { return MixedKey(head ^ length); }
 constexpr std::uint64_t Add(std::uint64_t hash, char c) {
   return (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
 }
+// The top half of the mixed key, whose low bits (the slot, by a mask) every
+// bit of the name reaches.
 constexpr NameKey Finish(std::uint64_t head, std::uint64_t hash) {
   return NameKey{head, static_cast<std::uint32_t>(hash >> 32)};
 }
@@ -69,7 +70,7 @@ class SymbolValues {
       const std::uint32_t taken = slots_[slot];
       if (taken == 0) return Add(name, key, slot);
       const Entry& entry = entries_[taken - 1];
-      if (SameName(entry.name, entry.key, name, key)) return taken - 1;
+      if (SameName(entry, name, key)) return taken - 1;
     }
   }
   // Defines the entry; a second definition must give the same value.
@@ -88,7 +89,7 @@ class SymbolValues {
   std::uint32_t Count() const { return static_cast<std::uint32_t>(entries_.size()); }
   // The value of a defined entry.
   std::uint16_t ValueOf(std::uint32_t symbol) const { return entries_[symbol].value; }
-  std::string_view Name(std::uint32_t symbol) const { return entries_[symbol].name; }
+  std::string_view Name(std::uint32_t symbol) const { return entries_[symbol].Name(); }
   bool IsKnown(const Term& term) const { return !term.IsName() || IsDefined(term.symbol); }
   // The value of a name (a fault when nothing defines it) or of a number.
   std::int32_t Value(const Term& term) const {
@@ -99,19 +100,24 @@ class SymbolValues {
   }
 
  private:
+  // The key's fields side by side with the name's: 32 bytes an entry, as
+  // there is one for about every third line.
   struct Entry {
-    std::string_view name;
-    NameKey key;
+    const char* text;
+    std::uint64_t head;
+    std::uint32_t hash;
+    std::uint32_t length;
     std::uint32_t lineNumber = 0;
     std::uint16_t value = 0;
     bool defined = false;
+    std::string_view Name() const { return {text, length}; }
   };
   // Names are short: most are told apart by the key, the rest by the
   // characters beyond the head, in a loop of their own (less than a call).
-  static bool SameName(std::string_view a, NameKey keyA, std::string_view b, NameKey keyB) {
-    if (keyA.hash != keyB.hash || keyA.head != keyB.head || a.size() != b.size()) return false;
-    for (std::size_t i = name_key::kHeadLength; i < a.size(); ++i) {
-      if (a[i] != b[i]) return false;
+  static bool SameName(const Entry& entry, std::string_view name, NameKey key) {
+    if (entry.hash != key.hash || entry.head != key.head || entry.length != name.size()) return false;
+    for (std::size_t i = name_key::kHeadLength; i < name.size(); ++i) {
+      if (entry.text[i] != name[i]) return false;
     }
     return true;
   }

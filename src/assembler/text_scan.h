@@ -36,9 +36,9 @@ struct LineFault {
 };
 [[noreturn]] void Fail(std::string message);
 
-// Character classes, one table lookup each.
+// Character classes, one table lookup each, for every reader of a line.
 // A CR counts as a blank: it ends a line only before its LF.
-enum CharacterClass : std::uint8_t {
+enum CharacterClass : std::uint16_t {
   kBlank = 1,
   kDecimal = 2,
   kNameStart = 4,
@@ -46,28 +46,36 @@ enum CharacterClass : std::uint8_t {
   kLineEnd = 16,
   kComment = 32,
   kQuote = 64,
-  kSeparator = 128
+  kSeparator = 128,
+  kDot = 256,
+  kOperandCharacter = 512,  // of an operand field: no blank, no line end, no ";" or '"'
 };
-inline constexpr std::array<std::uint8_t, 256> kCharacterClasses = [] {
-  std::array<std::uint8_t, 256> classes{};
+// Of a label or a defined name; of a mnemonic, a directive or a condition.
+inline constexpr std::uint16_t kNameCharacter = kNameStart | kDecimal;
+inline constexpr std::uint16_t kWordCharacter = kNameCharacter | kDot;
+inline constexpr std::array<std::uint16_t, 256> kCharacterClasses = [] {
+  std::array<std::uint16_t, 256> classes{};
+  for (int c = 0x21; c < 0x7F; ++c) classes[static_cast<std::size_t>(c)] = kOperandCharacter;
   classes[' '] = classes['\t'] = classes['\r'] = kBlank;
   classes['\n'] = kLineEnd;
   classes[';'] = kComment;
   classes['"'] = kQuote;
-  classes[','] = classes['='] = kSeparator;
-  for (int c = '0'; c <= '9'; ++c) classes[static_cast<std::size_t>(c)] = kDecimal | kHex;
-  for (int c = 'A'; c <= 'Z'; ++c) classes[static_cast<std::size_t>(c)] = kNameStart | (c <= 'F' ? kHex : 0);
-  for (int c = 'a'; c <= 'z'; ++c) classes[static_cast<std::size_t>(c)] = kNameStart | (c <= 'f' ? kHex : 0);
-  classes['_'] = kNameStart;
+  classes[','] |= kSeparator;
+  classes['='] |= kSeparator;
+  classes['.'] |= kDot;
+  for (int c = '0'; c <= '9'; ++c) classes[static_cast<std::size_t>(c)] |= kDecimal | kHex;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[static_cast<std::size_t>(c)] |= kNameStart | (c <= 'F' ? kHex : 0);
+  for (int c = 'a'; c <= 'z'; ++c) classes[static_cast<std::size_t>(c)] |= kNameStart | (c <= 'f' ? kHex : 0);
+  classes['_'] |= kNameStart;
   return classes;
 }();
-constexpr bool HasClass(char c, std::uint8_t classes) {
+constexpr bool HasClass(char c, std::uint16_t classes) {
   return (kCharacterClasses[static_cast<unsigned char>(c)] & classes) != 0;
 }
 constexpr bool IsBlank(char c) { return HasClass(c, kBlank); }
 constexpr bool IsDecimalDigit(char c) { return HasClass(c, kDecimal); }
 constexpr bool IsNameStart(char c) { return HasClass(c, kNameStart); }
-constexpr bool IsNameCharacter(char c) { return HasClass(c, kNameStart | kDecimal); }
+constexpr bool IsNameCharacter(char c) { return HasClass(c, kNameCharacter); }
 constexpr bool IsHexDigit(char c) { return HasClass(c, kHex); }
 
 // The value of a digit in bases up to 16, or 16 for any other character;

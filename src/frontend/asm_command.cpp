@@ -18,8 +18,8 @@ std::string DefaultOutput(const std::string& source) {
   return (hasExtension ? source.substr(0, dot) : source) + ".bin";
 }
 
-std::string ImageText(const AsmOptions& options, const AssembledImage& image, std::string_view sourceName) {
-  if (options.format == OutputFormat::raw) return std::string(image.bytes.begin(), image.bytes.end());
+// A record file of the image; a raw image is written from its bytes, not copied.
+std::string RecordText(const AsmOptions& options, const AssembledImage& image, std::string_view sourceName) {
   const std::vector<RecordPiece> pieces = WrappedPieces(image, sourceName);
   const std::uint16_t start = StartAddress(image, pieces, options.start);
   if (options.format == OutputFormat::intelHex) {
@@ -54,7 +54,11 @@ void Assemble(const AsmOptions& options, FrontEndPlatform& platform) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::string name = options.source == "-" ? "standard input" : options.source;
   const AssembledImage image = AssembleSource(text, name, options.syntax);
-  const std::string imageText = ImageText(options, image, name);
+  const std::string records = options.format == OutputFormat::raw ? std::string() : RecordText(options, image, name);
+  const std::string_view imageText =
+      options.format == OutputFormat::raw
+          ? std::string_view(reinterpret_cast<const char*>(image.bytes.data()), image.bytes.size())
+          : std::string_view(records);
   const std::string listing = options.listing.empty() ? std::string() : ListingText(text, image);
   if (output.empty() || output == "-") {
     platform.StandardOutput().Write(imageText);
