@@ -53,7 +53,8 @@ inline int LongerFormOf(const InstructionLine& instruction) {
 // "R8^APC+16'06 ; 16'100A": the target of `comment` into the operand.
 void NoteTargetNumber(std::string_view comment, Operand& operand);
 inline void NoteTargetComment(std::string_view comment, Operand& operand) {
-  if (operand.kind == OperandNotation::relative && operand.distance && !comment.empty()) NoteTargetNumber(comment, operand);
+  if (operand.kind == OperandNotation::relative && operand.distance && !comment.empty())
+    NoteTargetNumber(comment, operand);
 }
 
 // The bytes of the branch at `counter`, a one-pass text's last line, that
