@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Runs two builds of vorndis and vorn on the same images and compares every
+output byte for byte: a change meant for speed alone must change nothing.
+
+    bench/compare_outputs.py OLD-BUILD NEW-BUILD [--real DIR] [--hints DIR]
+
+The images: random and plausible 64 KB, 8 KB and 1 KB images (several
+seeds), one call repeated (JSR $0000), a label on every line, the example,
+its Intel HEX file, and the real programs of DIR (a manifest.tsv of name and
+start address beside NAME.bin). vorndis runs in its three modes, plain and
+listing; vorn dis in its four, plain and listing, with --xref (not in one
+pass), --html, both, and --crlf; vorn asm assembles the all-mode text again.
+Standard output, standard error, the exit status and every file written are
+compared. Prints each difference and the count of runs; status 1 on any
+difference.
+"""
+
+import argparse
+import hashlib
+import pathlib
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from plausible import plausible_image
+
+VORNDIS_MODES = ["0,Y", "0,N,N", "0,N,Y"]
+VORN_MODES = ["one-pass", "all", "areas", "flow"]
+
+
+def make_images(work, real, example):
+    images = []  # (file name, start address)
+
+    def add(name, data, start=0):
+        (work / name).write_bytes(data)
+        images.append((name, start))
+
+    for seed in (6809, 1, 2):
+        add(f"RAND{seed}.BIN", random.Random(seed).randbytes(65536))
+        add(f"CODE{seed}.BIN", plausible_image(65536, seed))
+    for size in (1024, 8192):
+        add(f"R{size}.BIN", random.Random(size).randbytes(size), 0xE000)
+        add(f"C{size}.BIN", plausible_image(size, size), 0xC000)
+    add("JSR.BIN", bytes([0xBD, 0x00, 0x00]) * 21845 + bytes([0x12]))
+    add("LABELS.BIN", bytes([0x20, 0xFE]) * 32768)
+    if example.is_file():
+        add("DEMO.BIN", example.read_bytes(), 0x1000)
+        hex_file = example.with_suffix(".HEX")
+        if hex_file.is_file():
+            shutil.copy(hex_file, work / "DEMO.HEX")
+    if real and (real / "manifest.tsv").is_file():
+        for row in (real / "manifest.tsv").read_text().splitlines()[1:]:
+            name, start = row.split("\t")[:2]
+            if (real / f"{name}.bin").is_file():
+                add(f"{name.upper()}.BIN", (real / f"{name}.bin").read_bytes(), int(start, 16))
+    return images
+
+
+def run(command, work):
+    """Runs `command` in a fresh copy of `work`'s inputs; returns what it did."""
+    result = subprocess.run(command, cwd=work, capture_output=True, stdin=subprocess.DEVNULL)
+    return result.returncode, hashlib.sha256(result.stdout).hexdigest(), result.stderr
+
+
+def outputs(directory, before):
+    found = {}
+    for path in sorted(directory.iterdir()):
+        if path.name not in before:
+            found[path.name] = hashlib.sha256(path.read_bytes()).hexdigest()
+            path.unlink()
+    return found
+
+
+def commands(images):
+    for name, start in images:
+        stem = name.rsplit(".", 1)[0]
+        if name.endswith(".BIN"):
+            for answers in VORNDIS_MODES:
+                for listing in ("", "/L"):
+                    yield "vorndis", [f"{stem}{listing}/C:{start},{answers[2:]}"]
+        address = [] if name.endswith(".HEX") else ["-a", hex(start)]
+        for mode in VORN_MODES:
+            extras = [[], ["--html", "PAGE.HTML"], ["--crlf", "--html", "PAGE.HTML"], ["--check"]]
+            if mode != "one-pass":
+                extras += [["--xref"], ["--xref", "--html", "PAGE.HTML"], ["--crlf", "--xref"]]
+            for extra in extras:
+                for listing in ([], ["-l"]):
+                    yield "vorn", ["dis", "-m", mode, *address, *listing, *extra, "-o", "OUT.TXT", name]
+        yield "vorn", ["dis", "-m", "all", *address, name]
+        yield "asm", ["dis", "-m", "all", *address, "-o", "ALL.ASM", name]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("old", type=pathlib.Path)
+    parser.add_argument("new", type=pathlib.Path)
+    parser.add_argument("--real", type=pathlib.Path, default=pathlib.Path("../shared/real-programs"))
+    parser.add_argument("--example", type=pathlib.Path, default=pathlib.Path("examples/DEMO.BIN"))
+    args = parser.parse_args()
+    builds = [args.old.resolve(), args.new.resolve()]
+    differences = 0
+    count = 0
+    with tempfile.TemporaryDirectory() as directory:
+        work = pathlib.Path(directory)
+        images = make_images(work, args.real.resolve(), args.example.resolve())
+        before = {path.name for path in work.iterdir()}
+        for program, arguments in commands(images):
+            results = []
+            for build in builds:
+                if program == "asm":
+                    run([str(build / "vorn"), *arguments], work)
+                    outputs(work, before | {"ALL.ASM"})
+                    result = run([str(build / "vorn"), "asm", "-o", "ALL.BIN", "-l", "ALL.LST", "ALL.ASM"], work)
+                    (work / "ALL.ASM").unlink(missing_ok=True)
+                else:
+                    result = run([str(build / program), *arguments], work)
+                results.append((result, outputs(work, before)))
+            count += 1
+            if results[0] != results[1]:
+                differences += 1
+                print(f"differs: {program} {' '.join(arguments)}", flush=True)
+    print(f"{count} runs, {differences} differ")
+    return 1 if differences else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
