@@ -120,7 +120,12 @@ def main():
             count += 1
             if results[0] != results[1]:
                 differences += 1
-                print(f"differs: {program} {' '.join(arguments)}", flush=True)
+                (old_status, old_out, old_err), old_files = results[0]
+                (new_status, new_out, new_err), new_files = results[1]
+                parts = [part for part, same in [("status", old_status == new_status), ("stdout", old_out == new_out),
+                                                 ("stderr", old_err == new_err), ("files", old_files == new_files)]
+                         if not same]
+                print(f"differs ({', '.join(parts)}): {program} {' '.join(arguments)}", flush=True)
     print(f"{count} runs, {differences} differ")
     return 1 if differences else 0
 

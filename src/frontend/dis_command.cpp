@@ -7,6 +7,7 @@
 #include "frontend/engine_adapters.h"
 #include "frontend/engine_run.h"
 #include "frontend/image_input.h"
+#include "frontend/plain_text.h"
 #include "frontend/round_trip_check.h"
 #include "frontend/vorn_errors.h"
 #include "hints/hints_file.h"
@@ -70,33 +71,63 @@ void CheckRoundTrip(const DisOptions& options, const LoadedImage& image, std::st
   }
 }
 
-// The page of the listing, with the map of the image and its entry points.
-void WriteHtml(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings, Console& console,
-               FrontEndPlatform& platform, std::string listing, const EngineResult& result) {
-  if (!options.listing) {
-    // The page shows addresses and bytes: the listing of the same run.
-    EngineSettings listed = settings;
-    listed.listing = true;
-    listed.crlf = false;
-    StringOutput text;
-    const EngineResult again = RunEngine(image.bytes, listed, console, text);
-    listing = options.xref ? AddCrossReferences(text.Text(), "\n", again.references, again.labelLines) : text.Text();
-  } else if (options.crlf) {
-    listing = RemoveCarriageReturns(listing);
-  }
+// The page of the listing (LF line ends), with the map of the image and its
+// entry points.
+void WriteHtml(const DisOptions& options, const LoadedImage& image, FrontEndPlatform& platform, std::string listing,
+               const EngineResult& result) {
   HtmlInput input;
   input.title = options.image == "-" ? "standard input" : options.image;
   input.base = static_cast<std::uint16_t>(image.loadAddress);
-  input.classes = ClassesFromListing(listing, input.base, image.bytes.size());
   input.entries = result.flowMap.entryPoints;
   input.listing = std::move(listing);
   if (options.image != "-" && platform.SameFile(options.html, options.image)) {
     throw FileFault(options.html, "is the image itself; name another page");
   }
   const std::unique_ptr<ReplacingOutput> page = platform.CreateReplacing(options.html);
-  page->Write(WriteHtmlPage(input));
+  page->Write(WriteHtmlPageOfListing(std::move(input), image.bytes.size()));
   if (!page->Close()) throw IoError(options.html + ": cannot be closed");
   page->Commit();
+}
+
+// The text and, for a page, its listing (LF line ends) from one run: the
+// listing of the run gives the text as well, unless a line of it may have
+// been cut (then the text is run on its own).
+struct RunTexts {
+  std::string text;
+  std::string listing;
+  EngineResult result;
+};
+
+RunTexts RunForTexts(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings,
+                     Console& console) {
+  const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
+  RunTexts texts;
+  const bool pageOfText = options.html.empty() || options.listing;
+  EngineSettings listed = settings;
+  listed.listing = true;
+  listed.crlf = false;
+  StringOutput first;
+  texts.result = RunEngine(image.bytes, pageOfText ? settings : listed, console, first);
+  if (pageOfText || KeepsWholeLines(first.Text())) {
+    std::string& text = pageOfText ? texts.text : texts.listing;
+    text = std::move(first.Text());
+    if (options.xref) {
+      text = AddCrossReferences(text, pageOfText ? lineEnd : "\n", texts.result.references, texts.result.labelLines);
+    }
+    if (pageOfText && !options.html.empty()) texts.listing = options.crlf ? RemoveCarriageReturns(text) : text;
+    if (!pageOfText) texts.text = PlainFromListing(texts.listing, lineEnd);
+    return texts;
+  }
+  StringOutput text;
+  texts.result = RunEngine(image.bytes, settings, console, text);
+  texts.text = std::move(text.Text());
+  if (options.xref) {
+    texts.text = AddCrossReferences(texts.text, lineEnd, texts.result.references, texts.result.labelLines);
+  }
+  std::string& listing = first.Text();
+  texts.listing = options.xref ? AddCrossReferences(listing, "\n", texts.result.references, texts.result.labelLines)
+                               : std::move(listing);
+  return texts;
 }
 
 void WriteDisassembly(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings,
@@ -105,14 +136,11 @@ void WriteDisassembly(const DisOptions& options, const LoadedImage& image, const
     RunEngine(image.bytes, settings, console, output);
     return;
   }
-  StringOutput text;
-  const EngineResult result = RunEngine(image.bytes, settings, console, text);
-  const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
-  if (options.xref) text.Text() = AddCrossReferences(text.Text(), lineEnd, result.references, result.labelLines);
-  if (options.check) CheckRoundTrip(options, image, text.Text());
-  output.Write(text.Text());
+  RunTexts texts = RunForTexts(options, image, settings, console);
+  if (options.check) CheckRoundTrip(options, image, texts.text);
+  output.Write(texts.text);
   if (!output.Close()) throw IoError(settings.outputName + ": cannot be closed");
-  if (!options.html.empty()) WriteHtml(options, image, settings, console, platform, text.Text(), result);
+  if (!options.html.empty()) WriteHtml(options, image, platform, std::move(texts.listing), texts.result);
 }
 
 HintsMode HintsModeOf(DisMode mode) {

@@ -44,8 +44,9 @@ void AppendBar(std::string& out) {
 
 }  // namespace
 
-std::string WriteHtmlPage(const HtmlInput& input) {
-  const std::vector<ListingLine> lines = ParseListing(input.listing);
+namespace {
+
+std::string PageOfLines(const HtmlInput& input, const std::vector<ListingLine>& lines) {
   const ListingIndex index = IndexListing(lines);
   std::string out;
   out.reserve(input.listing.size() * 2 + input.classes.size() * 4 + 16384);
@@ -60,6 +61,16 @@ std::string WriteHtmlPage(const HtmlInput& input) {
   out += kPageScript;
   out += "</script>\n</body>\n</html>\n";
   return out;
+}
+
+}  // namespace
+
+std::string WriteHtmlPage(const HtmlInput& input) { return PageOfLines(input, ParseListing(input.listing)); }
+
+std::string WriteHtmlPageOfListing(HtmlInput input, std::size_t size) {
+  const std::vector<ListingLine> lines = ParseListing(input.listing);
+  input.classes = ClassesFromLines(lines, input.base, size);
+  return PageOfLines(input, lines);
 }
 
 }  // namespace vorndis

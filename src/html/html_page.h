@@ -25,6 +25,11 @@ struct HtmlInput {
 // The whole page, from <!DOCTYPE html> to </html>.
 std::string WriteHtmlPage(const HtmlInput& input);
 
+// The same with the classes of the `size` bytes as ClassesFromListing reads
+// them from `input.listing` (one reading of the listing serves the classes,
+// the links and the markup).
+std::string WriteHtmlPageOfListing(HtmlInput input, std::size_t size);
+
 // The classes of the `size` bytes from `base` as the listing's lines show
 // them: instructions are code, .16 lines a table, .ASCII a string, .FILL a
 // fill, other data lines data; bytes on no line are a gap.

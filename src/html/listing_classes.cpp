@@ -4,6 +4,7 @@
 #include <array>
 
 #include "html/html_page.h"
+#include "html/image_map.h"
 #include "html/listing_lines.h"
 
 namespace vorndis {
@@ -32,8 +33,12 @@ MapClass ClassOfMnemonic(std::string_view mnemonic) {
 }  // namespace
 
 std::vector<MapClass> ClassesFromListing(std::string_view listing, std::uint16_t base, std::size_t size) {
+  return ClassesFromLines(ParseListing(listing), base, size);
+}
+
+std::vector<MapClass> ClassesFromLines(const std::vector<ListingLine>& lines, std::uint16_t base, std::size_t size) {
   std::vector<MapClass> classes(size, MapClass::gap);
-  for (const ListingLine& line : ParseListing(listing)) {
+  for (const ListingLine& line : lines) {
     if (line.kind != ListingLineKind::kAddressed) continue;
     const std::size_t offset = static_cast<std::uint16_t>(line.address - base);
     if (offset >= size) continue;

@@ -1,5 +1,7 @@
 #include "html/listing_lines.h"
 
+#include <algorithm>
+
 namespace vorndis {
 namespace {
 
@@ -60,9 +62,6 @@ bool ParseNamed(std::string_view text, ListingLine& line) {
 
 }  // namespace
 
-bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '_'; }
-
 ListingLine ParseListingLine(std::string_view text) {
   ListingLine line;
   line.text = text;
@@ -73,6 +72,7 @@ ListingLine ParseListingLine(std::string_view text) {
 
 std::vector<ListingLine> ParseListing(std::string_view listing) {
   std::vector<ListingLine> lines;
+  lines.reserve(static_cast<std::size_t>(std::count(listing.begin(), listing.end(), '\n')) + 1);
   std::size_t begin = 0;
   while (begin < listing.size()) {
     std::size_t end = listing.find('\n', begin);

@@ -60,14 +60,16 @@ void AppendLinkedText(std::string& out, std::string_view text, const ListingInde
   bool inComment = false;
   std::size_t at = 0;
   while (at < text.size()) {
-    const char c = text[at];
-    if (inString || !IsNameChar(c)) {
+    // The characters that are no name or number go over as one run.
+    const std::size_t run = at;
+    for (; at < text.size() && (inString || !IsNameChar(text[at])); ++at) {
+      const char c = text[at];
       if (c == '"') inString = !inString;
       if (c == ';' && !inString) inComment = true;
-      AppendEscaped(out, text.substr(at, 1));
-      ++at;
-      continue;
     }
+    AppendEscaped(out, text.substr(run, at - run));
+    if (at == text.size()) break;
+    const char c = text[at];
     if (IsNameStart(c)) {
       std::size_t end = at + 1;
       while (end < text.size() && IsNameChar(text[end])) ++end;
@@ -84,7 +86,11 @@ void AppendLinkedText(std::string& out, std::string_view text, const ListingInde
     const std::string_view number = text.substr(at, end - at);
     const auto line = inComment ? LineOfHexNumber(number, index) : index.firstLines.end();
     if (line != index.firstLines.end()) {
-      AppendLink(out, AddressId(line->first), number);
+      out += "<a href=\"#";
+      AppendAddressId(out, line->first);
+      out += "\">";
+      AppendEscaped(out, number);
+      out += "</a>";
     } else {
       AppendEscaped(out, number);
     }
@@ -97,7 +103,7 @@ void AppendAddressed(std::string& out, const ListingLine& line, std::size_t line
   const bool first = index.firstLines.at(line.address) == lineIndex;
   if (first) {
     out += "<span class=\"ad\" id=\"";
-    out += AddressId(line.address);
+    AppendAddressId(out, line.address);
     out += "\">";
   }
   AppendEscaped(out, address);
@@ -128,7 +134,10 @@ ListingIndex IndexListing(const std::vector<ListingLine>& lines) {
   ListingIndex index;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const ListingLine& line = lines[i];
-    if (line.kind == ListingLineKind::kAddressed) index.firstLines.emplace(line.address, i);
+    // The addresses mostly grow from line to line: the hint makes most
+    // insertions constant time.
+    if (line.kind == ListingLineKind::kAddressed)
+      index.firstLines.emplace_hint(index.firstLines.end(), line.address, i);
     if (line.kind == ListingLineKind::kLabel || line.kind == ListingLineKind::kDefinition) {
       index.names.insert(line.name);
     }
