@@ -1,6 +1,8 @@
 #include "html/html_text.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace vorndis {
 
@@ -23,15 +25,42 @@ constexpr std::array<bool, 256> kNeedsReference = [] {
   return table;
 }();
 
+// Whether one of the eight characters of `word` needs a reference: the
+// usual test for a zero byte, on the word with each such character taken
+// out of it in turn.
+bool WordNeedsReference(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  std::uint64_t found = 0;
+  for (const char c : {'&', '<', '>', '"'}) {
+    const std::uint64_t rest = word ^ (kOnes * static_cast<unsigned char>(c));
+    found |= (rest - kOnes) & ~rest;
+  }
+  return (found & kHighs) != 0;
+}
+
 }  // namespace
 
-// The text goes over in runs between the characters that need a reference.
+// The text goes over in runs between the characters that need a reference;
+// eight characters of which none needs one are passed with one test.
 void AppendEscaped(std::string& out, std::string_view text) {
   std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!kNeedsReference[static_cast<unsigned char>(text[i])]) continue;
-    out.append(text.substr(run, i - run)).append(ReferenceOf(text[i]));
-    run = i + 1;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::uint64_t word = 0;
+    if (i + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if (!WordNeedsReference(word)) {
+        i += sizeof word;
+        continue;
+      }
+    }
+    const std::size_t stop = std::min(text.size(), i + sizeof word);
+    for (; i < stop; ++i) {
+      if (!kNeedsReference[static_cast<unsigned char>(text[i])]) continue;
+      out.append(text.substr(run, i - run)).append(ReferenceOf(text[i]));
+      run = i + 1;
+    }
   }
   out.append(text.substr(run));
 }
