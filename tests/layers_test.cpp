@@ -25,11 +25,13 @@ struct Layer {
   std::vector<std::string_view> mayInclude;
 };
 
-// The classic layers, from the bottom up, and the front-end folders above run
-// control: they may include every classic layer and each other; no classic
-// layer includes them.
-const std::vector<std::string_view> kBelowFrontEnd = {"shared",      "services",    "symbols",  "decoder",  "areas",
-                                                      "pass driver", "run control", "platform", "front end"};
+// The classic layers, from the bottom up, then the folders of the front end
+// vorn: each of those includes only the folders below it that its row names,
+// and the front end's commands (frontend/) include every layer. No classic
+// layer includes a folder of the front end.
+const std::vector<std::string_view> kEveryLayer = {"shared",      "services",    "symbols",  "decoder", "areas",
+                                                   "pass driver", "run control", "platform", "formats", "flow",
+                                                   "assembler",   "hints",       "xref",     "html"};
 const std::vector<Layer> kLayers = {
     // The shared records and the platform interfaces, with the run entry point (vorndis/run.h).
     {"shared", {"vorndis/"}, {}},
@@ -47,7 +49,20 @@ const std::vector<Layer> kLayers = {
     // (control/fatal.cpp).
     {"run control", {"control/"}, {"shared", "services", "pass driver", "symbols"}},
     {"platform", {"platform/"}, {"shared"}},
-    {"front end", {"formats/", "frontend/", "flow/", "assembler/", "hints/", "xref/", "html/"}, kBelowFrontEnd},
+    // Intel HEX and S-records, address texts.
+    {"formats", {"formats/"}, {"shared"}},
+    // Finding the code by following the program.
+    {"flow", {"flow/"}, {"shared"}},
+    // Reading VORN text back into bytes; it takes the decoder's name tables.
+    {"assembler", {"assembler/"}, {"shared", "decoder"}},
+    // The hints file: addresses read as formats/ reads them, the flow's
+    // hints, the decoder's register names.
+    {"hints", {"hints/"}, {"shared", "formats", "flow", "decoder"}},
+    // Cross-references and the HTML page work on the text alone.
+    {"xref", {"xref/"}, {"shared", "formats"}},
+    {"html", {"html/"}, {"shared", "formats"}},
+    // The commands of vorn: every layer.
+    {"frontend", {"frontend/"}, kEveryLayer},
 };
 
 // The layer of a path below src/ (or vorndis/...); null when no row holds it.
@@ -146,10 +161,20 @@ TEST(Layers, TheTableForbidsTheEdgesUpward) {
       {"platform/main.cpp", "control/run_steps.h"},
       {"control/run.cpp", "frontend/anything.h"},
       {"decoder/decoder.h", "formats/anything.h"},
+      {"formats/intel_hex_reader.cpp", "flow/flow_map.h"},
+      {"flow/flow_follow.cpp", "hints/hints_file.h"},
+      {"flow/flow_map.cpp", "frontend/engine_run.h"},
+      {"assembler/encoder.cpp", "flow/flow_map.h"},
+      {"hints/hints_reader.cpp", "frontend/dis_command.h"},
+      {"html/html_page.cpp", "xref/cross_references.h"},
+      {"xref/cross_references.cpp", "flow/flow_map.h"},
+      {"areas/area_list.cpp", "flow/flow_map.h"},
   };
   for (const auto& [from, to] : forbidden) EXPECT_FALSE(MayInclude(from, to)) << from << " -> " << to;
   EXPECT_TRUE(MayInclude("platform/main.cpp", "vorndis/run.h"));
-  EXPECT_TRUE(MayInclude("frontend/vorn_main.cpp", "control/run_steps.h"));
+  EXPECT_TRUE(MayInclude("frontend/engine_run.cpp", "control/run_steps.h"));
+  EXPECT_TRUE(MayInclude("frontend/dis_command.cpp", "html/html_page.h"));
+  EXPECT_TRUE(MayInclude("hints/hints_reader.cpp", "flow/flow_map.h"));
   EXPECT_TRUE(MayInclude("xref/xref.cpp", "formats/formats.h"));
 }
 

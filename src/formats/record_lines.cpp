@@ -32,26 +32,18 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-void ForEachRecord(std::string_view text, std::string_view endName, std::string_view missingEnd,
-                   const std::function<AfterRecord(std::size_t line, std::string_view record)>& record) {
-  if (text.empty()) throw RecordError(0, "the file is empty");
-  AfterRecord last = AfterRecord::goOn;
-  std::size_t number = 0;
-  while (!text.empty()) {
-    ++number;
-    const std::string_view line = TakeLine(text);
-    if (line.empty()) continue;
-    if (line.find('\r') != std::string_view::npos) throw RecordError(number, "a CR that does not end the line");
-    if (last == AfterRecord::endReached)
-      throw RecordError(number, "text after the " + std::string(endName) + " record");
-    last = record(number, line);
-  }
-  if (last == AfterRecord::goOn) throw RecordError(0, std::string(missingEnd));
+void ThrowEmptyFile() { throw RecordError(0, "the file is empty"); }
+
+void ThrowCarriageReturn(std::size_t line) { throw RecordError(line, "a CR that does not end the line"); }
+
+void ThrowTextAfterEnd(std::size_t line, std::string_view endName) {
+  throw RecordError(line, "text after the " + std::string(endName) + " record");
 }
 
-std::vector<std::uint8_t> RecordBytes(std::size_t line, std::string_view record, std::size_t first) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve((record.size() - first) / 2);
+void ThrowMissingEnd(std::string_view missingEnd) { throw RecordError(0, std::string(missingEnd)); }
+
+void RecordBytes(std::size_t line, std::string_view record, std::size_t first, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
   for (std::size_t i = first; i < record.size(); i += 2) {
     const int high = HexDigitValue(record[i]);
     if (high < 0)
@@ -63,7 +55,6 @@ std::vector<std::uint8_t> RecordBytes(std::size_t line, std::string_view record,
                         Shown(record[i + 1]) + " at column " + std::to_string(i + 2) + " is not a hexadecimal digit");
     bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
   }
-  return bytes;
 }
 
 void ThrowChecksumFault(std::size_t line, std::uint8_t given, std::uint8_t computed) {
