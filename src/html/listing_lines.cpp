@@ -1,6 +1,6 @@
 #include "html/listing_lines.h"
 
-#include <algorithm>
+#include <array>
 
 namespace vorndis {
 namespace {
@@ -9,7 +9,13 @@ namespace {
 // keep their address there).
 constexpr std::string_view kNameIndent = "\t\t\t";
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+constexpr std::array<bool, 256> kHexDigits = [] {
+  std::array<bool, 256> digits{};
+  for (const char c : std::string_view("0123456789ABCDEFabcdef")) digits[static_cast<unsigned char>(c)] = true;
+  return digits;
+}();
+
+bool IsHexDigit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
 
 unsigned HexValue(char c) {
   if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
@@ -17,7 +23,8 @@ unsigned HexValue(char c) {
   return static_cast<unsigned>(c - 'A' + 10);
 }
 
-std::size_t SkipWhile(std::string_view text, std::size_t at, bool (*keep)(char)) {
+template <typename Keep>
+std::size_t SkipWhile(std::string_view text, std::size_t at, Keep keep) {
   while (at < text.size() && keep(text[at])) ++at;
   return at;
 }
@@ -27,13 +34,13 @@ bool IsNotTab(char c) { return c != '\t'; }
 
 // ADDR TAB BYTES TABs MNEMONIC [TAB OPERANDS]; false when `text` is not such a line.
 bool ParseAddressed(std::string_view text, ListingLine& line) {
-  const std::size_t addressEnd = SkipWhile(text, 0, IsHexDigit);
+  const std::size_t addressEnd = SkipWhile(text, 0, [](char c) { return IsHexDigit(c); });
   if (addressEnd == 0 || addressEnd > 4 || addressEnd >= text.size() || text[addressEnd] != '\t') return false;
   unsigned address = 0;
   for (std::size_t i = 0; i < addressEnd; ++i) address = address * 16 + HexValue(text[i]);
-  const std::size_t bytesEnd = SkipWhile(text, addressEnd + 1, IsHexDigit);
-  const std::size_t mnemonicBegin = SkipWhile(text, bytesEnd, IsTab);
-  const std::size_t mnemonicEnd = SkipWhile(text, mnemonicBegin, IsNotTab);
+  const std::size_t bytesEnd = SkipWhile(text, addressEnd + 1, [](char c) { return IsHexDigit(c); });
+  const std::size_t mnemonicBegin = SkipWhile(text, bytesEnd, [](char c) { return IsTab(c); });
+  const std::size_t mnemonicEnd = SkipWhile(text, mnemonicBegin, [](char c) { return IsNotTab(c); });
   line.kind = ListingLineKind::kAddressed;
   line.address = static_cast<std::uint16_t>(address);
   line.addressLength = addressEnd;
@@ -48,7 +55,7 @@ bool ParseNamed(std::string_view text, ListingLine& line) {
   if (text.substr(0, kNameIndent.size()) != kNameIndent) return false;
   const std::size_t begin = kNameIndent.size();
   if (begin >= text.size() || !IsNameStart(text[begin])) return false;
-  const std::size_t end = SkipWhile(text, begin + 1, IsNameChar);
+  const std::size_t end = SkipWhile(text, begin + 1, [](char c) { return IsNameChar(c); });
   const std::string_view rest = text.substr(end);
   const bool label = rest.substr(0, 1) == ":" && (rest.size() == 1 || rest[1] == '\t' || rest[1] == ' ');
   const bool definition = rest.substr(0, 2) == "\t=";
@@ -72,7 +79,8 @@ ListingLine ParseListingLine(std::string_view text) {
 
 std::vector<ListingLine> ParseListing(std::string_view listing) {
   std::vector<ListingLine> lines;
-  lines.reserve(static_cast<std::size_t>(std::count(listing.begin(), listing.end(), '\n')) + 1);
+  // A listing line is about 30 characters long.
+  lines.reserve(listing.size() / 24 + 1);
   std::size_t begin = 0;
   while (begin < listing.size()) {
     std::size_t end = listing.find('\n', begin);

@@ -37,7 +37,7 @@ ListingLine ParseListingLine(std::string_view text);
 std::vector<ListingLine> ParseListing(std::string_view listing);
 
 // A letter, or a letter, digit or '_' after the first character.
-inline bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-inline bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '_'; }
+constexpr bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '_'; }
 
 }  // namespace vorndis

@@ -20,8 +20,9 @@ class FirstLines {
     std::uint16_t address;
     std::uint32_t line;
   };
-  // Notes `line` at `address` unless a line before it is noted there.
-  void Note(std::uint16_t address, std::uint32_t line);
+  // Notes `line` at `address` unless a line before it is noted there;
+  // true when it is noted.
+  bool Note(std::uint16_t address, std::uint32_t line);
   // The entry of `address`, or of the lowest address above it; null when
   // there is none.
   const Entry* Find(std::uint16_t address) const;
@@ -53,8 +54,9 @@ class DefinedNames {
 
 struct ListingIndex {
   explicit ListingIndex(const std::vector<ListingLine>& lines, std::size_t nameCount) : names(lines, nameCount) {}
-  DefinedNames names;     // every name a line defines
-  FirstLines firstLines;  // address -> the first line at it
+  DefinedNames names;                // every name a line defines
+  FirstLines firstLines;             // address -> the first line at it
+  std::vector<bool> firstAtAddress;  // by line: the first line at its address
 };
 
 ListingIndex IndexListing(const std::vector<ListingLine>& lines);
