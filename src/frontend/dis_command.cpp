@@ -140,6 +140,7 @@ void WriteDisassembly(const DisOptions& options, const LoadedImage& image, const
   if (options.check) CheckRoundTrip(options, image, texts.text);
   output.Write(texts.text);
   if (!output.Close()) throw IoError(settings.outputName + ": cannot be closed");
+  std::string().swap(texts.text);  // the page needs only the listing
   if (!options.html.empty()) WriteHtml(options, image, platform, std::move(texts.listing), texts.result);
 }
 

@@ -42,8 +42,8 @@ std::vector<MapClass> ClassesFromLines(const std::vector<ListingLine>& lines, st
     if (line.kind != ListingLineKind::kAddressed) continue;
     const std::size_t offset = static_cast<std::uint16_t>(line.address - base);
     if (offset >= size) continue;
-    const std::size_t count = std::min(line.bytes.size() / 2, size - offset);
-    std::fill_n(classes.begin() + static_cast<std::ptrdiff_t>(offset), count, ClassOfMnemonic(line.mnemonic));
+    const std::size_t count = std::min(line.bytes().size() / 2, size - offset);
+    std::fill_n(classes.begin() + static_cast<std::ptrdiff_t>(offset), count, ClassOfMnemonic(line.mnemonic()));
   }
   return classes;
 }

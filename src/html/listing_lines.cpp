@@ -43,10 +43,11 @@ bool ParseAddressed(std::string_view text, ListingLine& line) {
   const std::size_t mnemonicEnd = SkipWhile(text, mnemonicBegin, [](char c) { return IsNotTab(c); });
   line.kind = ListingLineKind::kAddressed;
   line.address = static_cast<std::uint16_t>(address);
-  line.addressLength = addressEnd;
-  line.bytes = text.substr(addressEnd + 1, bytesEnd - addressEnd - 1);
-  line.mnemonic = text.substr(mnemonicBegin, mnemonicEnd - mnemonicBegin);
-  line.linkableBegin = mnemonicEnd;
+  line.addressLength = static_cast<std::uint8_t>(addressEnd);
+  line.bytesLength = static_cast<std::uint32_t>(bytesEnd - addressEnd - 1);
+  line.partBegin = static_cast<std::uint32_t>(mnemonicBegin);
+  line.partLength = static_cast<std::uint32_t>(mnemonicEnd - mnemonicBegin);
+  line.linkableBegin = static_cast<std::uint32_t>(mnemonicEnd);
   return true;
 }
 
@@ -61,9 +62,9 @@ bool ParseNamed(std::string_view text, ListingLine& line) {
   const bool definition = rest.substr(0, 2) == "\t=";
   if (!label && !definition) return false;
   line.kind = label ? ListingLineKind::kLabel : ListingLineKind::kDefinition;
-  line.name = text.substr(begin, end - begin);
-  line.nameBegin = begin;
-  line.linkableBegin = label ? end + 1 : end + 2;
+  line.partBegin = static_cast<std::uint32_t>(begin);
+  line.partLength = static_cast<std::uint32_t>(end - begin);
+  line.linkableBegin = static_cast<std::uint32_t>(label ? end + 1 : end + 2);
   return true;
 }
 
@@ -72,7 +73,7 @@ bool ParseNamed(std::string_view text, ListingLine& line) {
 ListingLine ParseListingLine(std::string_view text) {
   ListingLine line;
   line.text = text;
-  line.linkableBegin = text.size();
+  line.linkableBegin = static_cast<std::uint32_t>(text.size());
   if (!ParseAddressed(text, line)) ParseNamed(text, line);
   return line;
 }

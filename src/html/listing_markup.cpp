@@ -155,19 +155,19 @@ char* PutAddressed(char* out, const ListingLine& line, std::size_t lineIndex, co
 }
 
 char* PutNamed(char* out, const ListingLine& line, std::size_t lineIndex, const ListingIndex& index) {
-  out = PutEscaped(out, line.text.substr(0, line.nameBegin));
+  out = PutEscaped(out, line.text.substr(0, line.nameBegin()));
   out = Put(out, "<a class=\"lb\"");
-  if (index.names.FirstLine(line.name) == lineIndex) {
+  if (index.names.FirstLine(line.name()) == lineIndex) {
     out = Put(out, " id=\"");
-    out = PutEscaped(out, line.name);
+    out = PutEscaped(out, line.name());
     *out++ = '"';
   }
   out = Put(out, " href=\"#");
-  out = PutEscaped(out, line.name);
+  out = PutEscaped(out, line.name());
   out = Put(out, "\">");
-  out = PutEscaped(out, line.name);
+  out = PutEscaped(out, line.name());
   out = Put(out, "</a>");
-  const std::size_t nameEnd = line.nameBegin + line.name.size();
+  const std::size_t nameEnd = line.nameBegin() + line.name().size();
   return PutEscaped(out, line.text.substr(nameEnd, line.linkableBegin - nameEnd));
 }
 
@@ -207,12 +207,12 @@ std::size_t DefinedNames::SlotOf(std::string_view name) const {
   for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ULL) >> shift_);
-  while (slots_[slot] != kNone && lines_[slots_[slot]].name != name) slot = (slot + 1) & mask;
+  while (slots_[slot] != kNone && lines_[slots_[slot]].name() != name) slot = (slot + 1) & mask;
   return slot;
 }
 
 void DefinedNames::Note(std::uint32_t line) {
-  std::uint32_t& slot = slots_[SlotOf(lines_[line].name)];
+  std::uint32_t& slot = slots_[SlotOf(lines_[line].name())];
   if (slot == kNone) slot = line;
 }
 
