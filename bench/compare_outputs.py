@@ -9,7 +9,8 @@ seeds), one call repeated (JSR $0000), a label on every line, the example,
 its Intel HEX file, and the real programs of DIR (a manifest.tsv of name and
 start address beside NAME.bin). vorndis runs in its three modes, plain and
 listing; vorn dis in its four, plain and listing, with --xref (not in one
-pass), --html, both, and --crlf; vorn asm assembles the all-mode text again.
+pass), --html, both, and --crlf, and with hints files (the example's, 4 096
+label lines, faulty names); vorn asm assembles the all-mode text again.
 Standard output, standard error, the exit status and every file written are
 compared. Prints each difference and the count of runs; status 1 on any
 difference.
@@ -28,6 +29,7 @@ from plausible import plausible_image
 
 VORNDIS_MODES = ["0,Y", "0,N,N", "0,N,Y"]
 VORN_MODES = ["one-pass", "all", "areas", "flow"]
+HINTS = [("NAMES.HINTS", "CODE6809.BIN", 0)] + [(f"BAD{index}.HINTS", "CODE1.BIN", 0) for index in range(9)]
 
 
 def make_images(work, real, example):
@@ -47,9 +49,17 @@ def make_images(work, real, example):
     add("LABELS.BIN", bytes([0x20, 0xFE]) * 32768)
     if example.is_file():
         add("DEMO.BIN", example.read_bytes(), 0x1000)
+        if example.with_suffix(".hints").is_file():
+            shutil.copy(example.with_suffix(".hints"), work / "DEMO.HINTS")
+            HINTS.append(("DEMO.HINTS", "DEMO.BIN", 0x1000))
         hex_file = example.with_suffix(".HEX")
         if hex_file.is_file():
             shutil.copy(hex_file, work / "DEMO.HEX")
+    names = "".join(f"label 0x{address:04X} NAME{index}\nlabel 0x{address + 7:04X} name_{index}_x\n"
+                    for index, address in enumerate(range(0, 65536, 32)))
+    (work / "NAMES.HINTS").write_text(names)
+    for index, bad in enumerate(["IX", "a_1000", "E000h", "A" * 21, "NAME1", "pcr", "1ABC", "B,AB", "X-1"]):
+        (work / f"BAD{index}.HINTS").write_text(f"label 0x10 GOOD\nlabel 0x20 NAME1\nlabel 0x30 {bad}\n")
     if real and (real / "manifest.tsv").is_file():
         for row in (real / "manifest.tsv").read_text().splitlines()[1:]:
             name, start = row.split("\t")[:2]
@@ -90,6 +100,9 @@ def commands(images):
                     yield "vorn", ["dis", "-m", mode, *address, *listing, *extra, "-o", "OUT.TXT", name]
         yield "vorn", ["dis", "-m", "all", *address, name]
         yield "asm", ["dis", "-m", "all", *address, "-o", "ALL.ASM", name]
+    for hints, image, start in HINTS:
+        for mode in VORN_MODES:
+            yield "vorn", ["dis", "-m", mode, "-a", hex(start), "--hints", hints, "-o", "OUT.TXT", image]
 
 
 def main():

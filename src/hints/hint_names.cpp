@@ -19,8 +19,18 @@ bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= '
 
 char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// The longest register or condition name: a longer text is none.
+constexpr std::size_t kLongestReserved = [] {
+  std::size_t longest = 0;
+  for (const ShortText& name : registerNames) longest = std::max<std::size_t>(longest, name.view().size());
+  for (const ShortText& name : transferRegisters) longest = std::max<std::size_t>(longest, name.view().size());
+  for (const StackRegisterBit& bit : stackRegisterBits) longest = std::max<std::size_t>(longest, bit.name.size());
+  return longest;
+}();
+
 // Empty when the text is no register or condition name, else which it is.
 std::string_view ReservedKind(std::string_view text) {
+  if (text.size() > kLongestReserved) return {};
   for (std::size_t k = 0; k < registerNames.size(); ++k) {
     if (SameWordIgnoringCase(registerNames[k], text)) return k < kFirstCondition ? "register" : "condition";
   }
@@ -84,8 +94,10 @@ void NameBook::Add(std::uint16_t address, std::string_view name, std::size_t lin
 std::optional<NameBook::Key> NameBook::KeyOf(std::string_view name) {
   // The key's unused places are zeros, which no name holds.
   if (name.size() > kLongestName || name.find('\0') != std::string_view::npos) return std::nullopt;
-  Key key{};
-  std::transform(name.begin(), name.end(), key.begin(), [](char c) { return UpperCase(c); });
+  Key key;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    key.words[i / 8] |= std::uint64_t{static_cast<unsigned char>(UpperCase(name[i]))} << (8 * (i % 8));
+  }
   return key;
 }
 

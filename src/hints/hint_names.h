@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -32,8 +33,12 @@ class NameBook {
 
  private:
   // A name in upper case, in place: a name is at most kLongestName
-  // characters, so no name needs a copy of its own to be looked up.
-  using Key = std::array<char, kLongestName>;
+  // characters, packed eight to a word, so that no name needs a copy of
+  // its own to be looked up and keys compare a word at a time.
+  struct Key {
+    std::array<std::uint64_t, (kLongestName + 7) / 8> words{};
+    auto operator<=>(const Key&) const = default;
+  };
   static std::optional<Key> KeyOf(std::string_view name);
   struct Named {
     std::uint16_t address;
