@@ -88,6 +88,36 @@ struct Reference {
   ReferenceKind kind = ReferenceKind::callOrJump;
 };
 
+// What the engine does for the front end vorn only, in one record: the
+// classic program leaves every field at its default, and each hot path tests
+// one of them once.
+struct VornState {
+  // The area search saves as many places as it needs instead of stopping
+  // with "Analyze stack overflow" after 60.
+  bool unboundedAreaSearch = false;
+  // The areas were found before pass 1 (by following the program from its
+  // entry points): both passes decode only the program areas, and the
+  // entries are recorded as jump targets at the start of each pass.
+  bool areasBeforePassOne = false;
+  std::vector<std::uint16_t> entryPoints;
+  // Both sorted by address; empty in the classic program.
+  std::vector<UserName> userNames;
+  std::vector<LineComment> lineComments;
+  // Set when either of the two holds anything: the one flag that the line
+  // and name paths test, so that a run without them pays a byte's test.
+  bool userAnnotations = false;
+  std::vector<ForcedArea> forcedAreas;
+  // An instruction whose text does not stand for its bytes alone is written
+  // as a ".8" line with the instruction in a comment, so that assembling
+  // the text gives back every byte.
+  bool dataForUnkeptBytes = false;
+  // Cross-references: with collectReferences, pass 2 keeps every reference
+  // and the name of every label line by its address.
+  bool collectReferences = false;
+  std::vector<Reference> references;
+  std::vector<UserName> labelLines;
+};
+
 struct RunState {
   RunState(Console& console, FileSystem& files) : console(console), files(files) {}
   RunState(const RunState&) = delete;
@@ -119,30 +149,8 @@ struct RunState {
   bool disassembleAll = true;
   bool secondPass = false;
   std::string processorName;
-  // The area search saves as many places as it needs instead of stopping
-  // with "Analyze stack overflow" after 60.
-  bool unboundedAreaSearch = false;
-  // The areas were found before pass 1 (by following the program from its
-  // entry points): both passes decode only the program areas, and the
-  // entries are recorded as jump targets at the start of each pass.
-  bool areasBeforePassOne = false;
-  std::vector<std::uint16_t> entryPoints;
-  // Both sorted by address; empty in the classic program.
-  std::vector<UserName> userNames;
-  std::vector<LineComment> lineComments;
-  // Set when either of the two holds anything: the one flag that the line
-  // and name paths test, so that a run without them pays a byte's test.
-  bool userAnnotations = false;
-  std::vector<ForcedArea> forcedAreas;
-  // An instruction whose text does not stand for its bytes alone is written
-  // as a ".8" line with the instruction in a comment, so that assembling
-  // the text gives back every byte.
-  bool dataForUnkeptBytes = false;
-  // Cross-references: with collectReferences, pass 2 keeps every reference
-  // and the name of every label line by its address.
-  bool collectReferences = false;
-  std::vector<Reference> references;
-  std::vector<UserName> labelLines;
+  // What the engine does for vorn only; vorndis leaves it at its defaults.
+  VornState vorn;
 
   // Source reader.
   std::vector<std::uint8_t> readBuffer;

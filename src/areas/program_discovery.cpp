@@ -52,7 +52,7 @@ void TakeUpJump(Discovery& search, const AreaEvent& jump) {
   search.position = jump.refPosition;
   search.areas.SetEnd(*state.currentArea, search.position);
   if (++search.depth > kAnalyzeStackSize) {
-    if (!state.unboundedAreaSearch) Fatal(state, FatalCode::analyzeStackOverflow);
+    if (!state.vorn.unboundedAreaSearch) Fatal(state, FatalCode::analyzeStackOverflow);
     search.analyzeStack.resize(static_cast<std::size_t>(search.depth) + 1);
   }
   WriteConsole(state, "s");
@@ -99,7 +99,7 @@ void FindProgramAreas(RunState& state) {
 }
 
 void PrepareAreas(RunState& state) {
-  if (state.areasBeforePassOne) return;  // pass 2 starts at the first area
+  if (state.vorn.areasBeforePassOne) return;  // pass 2 starts at the first area
   if (!state.disassembleAll) FindProgramAreas(state);
 }
 

@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "vorndis/types.h"
+
 namespace vorndis {
 
 enum class ByteClass : std::uint8_t {
@@ -33,10 +35,7 @@ struct WordTable {
 // tables are words whose targets are entries, argument bytes are data and
 // the path goes on behind them.
 struct FlowHints {
-  struct Range {
-    std::uint16_t first = 0;
-    std::uint16_t last = 0;  // included
-  };
+  using Range = AddressRange;
   std::vector<Range> code;      // an entry at each range's first byte; like -e, they replace the first-byte entry
   std::vector<Range> data;      // never code
   std::vector<Range> pointers;  // 16-bit code pointers

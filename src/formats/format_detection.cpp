@@ -4,6 +4,7 @@
 
 #include "formats/formats.h"
 #include "formats/record_lines.h"
+#include "vorndis/text_lines.h"
 
 namespace vorndis {
 
@@ -28,7 +29,7 @@ bool AreRecordDigits(std::string_view digits, std::size_t fewest) {
 
 std::string_view FirstNonEmptyLine(std::string_view data) {
   while (!data.empty()) {
-    const std::string_view line = records::TakeLine(data);
+    const std::string_view line = TakeLine(data);
     if (!line.empty()) return line;
   }
   return {};

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vorndis/text_lines.h"
+
 namespace vorndis::records {
 
 enum class AfterRecord {
@@ -15,9 +17,6 @@ enum class AfterRecord {
   mayEnd,  // the file may end after this record, or go on
   endReached,
 };
-
-// Removes the next line from `text` and returns it without its LF or CR LF.
-std::string_view TakeLine(std::string_view& text);
 
 // The value of a hexadecimal digit of either case, or -1.
 int HexDigitValue(char c);

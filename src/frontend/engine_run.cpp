@@ -28,7 +28,7 @@ class BorrowedOutput : public OutputFile {
 };
 
 // A forced range of addresses as positions in the image.
-ForcedArea ForcedPositions(const FlowHints::Range& range, bool isProgram, const EngineSettings& settings) {
+ForcedArea ForcedPositions(const AddressRange& range, bool isProgram, const EngineSettings& settings) {
   const auto first = static_cast<std::uint16_t>(range.first - settings.startAddress);
   const auto last = static_cast<std::uint16_t>(range.last - settings.startAddress);
   return {first, std::uint32_t{last} + 1, isProgram};
@@ -36,8 +36,8 @@ ForcedArea ForcedPositions(const FlowHints::Range& range, bool isProgram, const 
 
 // The user's word ranges become tables of 16-bit data, whatever the
 // analysis made of them.
-void MarkWordRanges(FlowMap& map, std::uint16_t base, const std::vector<FlowHints::Range>& ranges) {
-  for (const FlowHints::Range& range : ranges) {
+void MarkWordRanges(FlowMap& map, std::uint16_t base, const std::vector<AddressRange>& ranges) {
+  for (const AddressRange& range : ranges) {
     const std::size_t first = static_cast<std::uint16_t>(range.first - base);
     const std::size_t last = static_cast<std::uint16_t>(range.last - base);
     for (std::size_t i = first; i <= last && i < map.classes.size(); ++i) map.classes[i] = ByteClass::kWords;
@@ -63,9 +63,9 @@ FlowMap FindFlowAreas(RunState& state, std::span<const std::uint8_t> image, cons
   FlowMap map = AnalyzeFlow(input);
   MarkWordRanges(map, settings.startAddress, settings.wordRanges);
   BuildFlowAreas(map, settings.startAddress, state.areas);
-  state.entryPoints = map.entryPoints;
-  state.areasBeforePassOne = true;
-  state.dataForUnkeptBytes = true;
+  state.vorn.entryPoints = map.entryPoints;
+  state.vorn.areasBeforePassOne = true;
+  state.vorn.dataForUnkeptBytes = true;
   return map;
 }
 
@@ -73,7 +73,7 @@ FlowMap FindFlowAreas(RunState& state, std::span<const std::uint8_t> image, cons
 void ChooseMode(RunState& state, DisMode mode) {
   state.onePass = mode == DisMode::onePass;
   state.disassembleAll = mode != DisMode::areas && mode != DisMode::flow;
-  state.unboundedAreaSearch = true;
+  state.vorn.unboundedAreaSearch = true;
   if (state.onePass) {
     WriteConsoleLine(state, "Disassemble in one pass. No symbol list. No addresses.");
     CreateScratchSymbol(state);
@@ -95,14 +95,14 @@ void Prepare(RunState& state, std::span<const std::uint8_t> image, const EngineS
   state.secondPass = true;
   state.startAddress = settings.startAddress;
   ChooseMode(state, settings.mode);
-  state.userNames = settings.userNames;
-  state.lineComments = settings.comments;
-  state.userAnnotations = !state.userNames.empty() || !state.lineComments.empty();
-  state.collectReferences = settings.collectReferences;
-  for (const FlowHints::Range& range : settings.forcedCode)
-    state.forcedAreas.push_back(ForcedPositions(range, true, settings));
-  for (const FlowHints::Range& range : settings.forcedData)
-    state.forcedAreas.push_back(ForcedPositions(range, false, settings));
+  state.vorn.userNames = settings.userNames;
+  state.vorn.lineComments = settings.comments;
+  state.vorn.userAnnotations = !state.vorn.userNames.empty() || !state.vorn.lineComments.empty();
+  state.vorn.collectReferences = settings.collectReferences;
+  for (const AddressRange& range : settings.forcedCode)
+    state.vorn.forcedAreas.push_back(ForcedPositions(range, true, settings));
+  for (const AddressRange& range : settings.forcedData)
+    state.vorn.forcedAreas.push_back(ForcedPositions(range, false, settings));
   if (settings.mode == DisMode::flow) result.flowMap = FindFlowAreas(state, image, settings);
   WriteHeader(state);
 }
@@ -130,12 +130,8 @@ EngineResult RunEngine(std::span<const std::uint8_t> image, const EngineSettings
     throw EngineFailure(fatal.message);
   }
   if (!CloseFiles(state)) throw IoError(settings.outputName + ": cannot be closed");
-  result.references = std::move(state.references);
-  result.labelLines = std::move(state.labelLines);
-  for (const AreaEntry* area = state.areas.head; area != nullptr; area = area->next) {
-    result.areas.push_back(*area);
-    result.areas.back().next = nullptr;
-  }
+  result.references = std::move(state.vorn.references);
+  result.labelLines = std::move(state.vorn.labelLines);
   return result;
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "vorndis/text_lines.h"
+
 namespace vorndis {
 namespace {
 
@@ -82,15 +84,7 @@ std::vector<ListingLine> ParseListing(std::string_view listing) {
   std::vector<ListingLine> lines;
   // A listing line is about 30 characters long.
   lines.reserve(listing.size() / 24 + 1);
-  std::size_t begin = 0;
-  while (begin < listing.size()) {
-    std::size_t end = listing.find('\n', begin);
-    if (end == std::string_view::npos) end = listing.size();
-    std::string_view text = listing.substr(begin, end - begin);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    lines.push_back(ParseListingLine(text));
-    begin = end + 1;
-  }
+  ForEachLine(listing, [&](std::string_view text) { lines.push_back(ParseListingLine(text)); });
   return lines;
 }
 

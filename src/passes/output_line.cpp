@@ -72,7 +72,7 @@ namespace {
 // The user's comments on the addresses the line holds, each after " ; ".
 std::string CommentsOfLine(const RunState& state) {
   std::string comments;
-  const auto& all = state.lineComments;
+  const auto& all = state.vorn.lineComments;
   const auto first = std::lower_bound(all.begin(), all.end(), state.instructionAddress,
                                       [](const LineComment& c, std::uint16_t address) { return c.address < address; });
   const std::uint32_t end = std::uint32_t{state.instructionAddress} + static_cast<std::uint32_t>(state.byteCount);
@@ -88,7 +88,7 @@ std::string CommentsOfLine(const RunState& state) {
 }  // namespace
 
 void WriteFieldsLine(RunState& state) {
-  if (state.userAnnotations && !state.lineComments.empty()) {
+  if (state.vorn.userAnnotations && !state.vorn.lineComments.empty()) {
     WriteCommentedFieldsLine(state);
     return;
   }

@@ -40,7 +40,7 @@ void ClearLine(RunState& state) {
     if (state.secondPass) WriteLabelAt(state);
     state.readPastEnd = false;  // only the flow mode looks at it, on program lines
     DecodeInstruction(state);
-    if (state.dataForUnkeptBytes && state.secondPass && !TextKeepsBytes(state)) FormatInstructionAsData(state);
+    if (state.vorn.dataForUnkeptBytes && state.secondPass && !TextKeepsBytes(state)) FormatInstructionAsData(state);
   } else {
     FormatData(state);
   }
@@ -54,7 +54,7 @@ enum class LineWork : std::uint8_t {
 };
 
 LineWork LineWorkOfPass(const RunState& state) {
-  if (!state.secondPass) return state.areasBeforePassOne ? LineWork::areaLine : LineWork::instruction;
+  if (!state.secondPass) return state.vorn.areasBeforePassOne ? LineWork::areaLine : LineWork::instruction;
   if (!state.disassembleAll) return LineWork::areaLine;
   return state.onePass ? LineWork::instruction : LineWork::labelledInstruction;
 }
@@ -76,7 +76,7 @@ void DecodeLine(RunState& state, LineWork work) {
 void StartPassOverKnownAreas(RunState& state) {
   state.currentArea = state.areas.head;
   state.byteCount = 0;
-  for (const std::uint16_t entry : state.entryPoints) {
+  for (const std::uint16_t entry : state.vorn.entryPoints) {
     state.instructionAddress = entry;
     RecordSymbol(state, entry, 16, jumpTarget, SymbolKind::addressKind);
   }
@@ -138,7 +138,7 @@ void RunPasses(RunState& state) {
     } else {
       WriteConsoleLine(state, state.secondPass ? "2nd pass" : "1st pass");
     }
-    if (state.areasBeforePassOne) StartPassOverKnownAreas(state);
+    if (state.vorn.areasBeforePassOne) StartPassOverKnownAreas(state);
     RunOnePass(state);
     if (state.secondPass) break;
     BetweenPasses(state);

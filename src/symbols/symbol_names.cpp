@@ -22,7 +22,7 @@ constexpr NamePrefix kNumberPrefix{"16'", 3};
 // The user's name for the address, where there is one, in place of the
 // generated name; the digits in hexText stay, for the definitions.
 void ApplyUserName(RunState& state, std::uint16_t address) {
-  const auto& names = state.userNames;
+  const auto& names = state.vorn.userNames;
   const auto found = std::lower_bound(names.begin(), names.end(), address,
                                       [](const UserName& name, std::uint16_t value) { return name.address < value; });
   if (found != names.end() && found->address == address) state.symbolName = found->name;
@@ -53,7 +53,7 @@ void MakeSymbolName(RunState& state, SymbolKind kind) {
   const std::size_t count = HexDigits(digits, entry.value, word ? -2 : -1).size();
   state.hexText.assign_block(digits, count);
   state.symbolName.assign_joined(prefix->text, prefix->size, digits, count);
-  if (state.userAnnotations && kind == SymbolKind::addressKind && !state.onePass) {
+  if (state.vorn.userAnnotations && kind == SymbolKind::addressKind && !state.onePass) {
     ApplyUserName(state, entry.value);
   }
 }
