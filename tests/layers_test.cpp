@@ -46,7 +46,7 @@ const std::vector<Layer> kLayers = {
     {"areas", {"areas/"}, {"shared", "services", "symbols"}},
     {"pass driver", {"passes/"}, {"shared", "services", "decoder", "symbols", "areas"}},
     // The command line, the questions, the run and the closing of the files
-    // (control/fatal.cpp).
+    // (control/close_files.cpp).
     {"run control", {"control/"}, {"shared", "services", "pass driver", "symbols"}},
     {"platform", {"platform/"}, {"shared"}},
     // Intel HEX and S-records, address texts.
