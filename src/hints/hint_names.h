@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -37,7 +36,7 @@ class NameBook {
   // its own to be looked up and keys compare a word at a time.
   struct Key {
     std::array<std::uint64_t, (kLongestName + 7) / 8> words{};
-    auto operator<=>(const Key&) const = default;
+    bool operator<(const Key& other) const { return words < other.words; }
   };
   static std::optional<Key> KeyOf(std::string_view name);
   struct Named {

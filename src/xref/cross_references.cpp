@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cctype>
-#include <compare>
 #include <cstring>
 #include <string>
 
@@ -41,7 +40,8 @@ void AppendLineText(std::string& out, std::uint16_t from, const std::vector<User
 struct KindAndLine {
   ReferenceKind kind;
   std::uint16_t from;
-  auto operator<=>(const KindAndLine&) const = default;
+  bool operator<(const KindAndLine& other) const { return kind != other.kind ? kind < other.kind : from < other.from; }
+  bool operator==(const KindAndLine& other) const { return kind == other.kind && from == other.from; }
 };
 
 // The comment for the references of one name (nothing when there are none),
@@ -156,6 +156,7 @@ std::size_t LineEnd(std::string_view text, std::size_t begin, std::string_view l
 
 std::string ReferenceComment(const std::vector<const Reference*>& references, const std::vector<UserName>& labelLines) {
   std::vector<KindAndLine> lines;
+  lines.reserve(references.size());
   for (const Reference* reference : references) lines.push_back({reference->kind, reference->from});
   std::string comment;
   AppendComment(comment, lines, labelLines);
