@@ -84,7 +84,7 @@ void WriteHtml(const DisOptions& options, const LoadedImage& image, FrontEndPlat
     throw FileFault(options.html, "is the image itself; name another page");
   }
   const std::unique_ptr<ReplacingOutput> page = platform.CreateReplacing(options.html);
-  page->Write(WriteHtmlPageOfListing(std::move(input), image.bytes.size()));
+  WriteHtmlPageOfListing(std::move(input), image.bytes.size(), *page);
   if (!page->Close()) throw IoError(options.html + ": cannot be closed");
   page->Commit();
 }

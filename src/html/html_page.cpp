@@ -46,17 +46,19 @@ void AppendBar(std::string& out) {
 
 namespace {
 
-std::string PageOfLines(const HtmlInput& input, const std::vector<ListingLine>& lines) {
+// The page into `out`; with a `sink`, the page goes there in blocks as it is
+// made and `out` holds only the last of them.
+std::string PageOfLines(const HtmlInput& input, const std::vector<ListingLine>& lines, OutputFile* sink) {
   const ListingIndex index = IndexListing(lines);
   std::string out;
-  out.reserve(input.listing.size() * 2 + input.classes.size() * 4 + 16384);
+  out.reserve(sink != nullptr ? 2 * kPageBlock : input.listing.size() * 2 + input.classes.size() * 4 + 16384);
   AppendHead(out, input.title);
   AppendHeader(out, input, lines.size());
   AppendImageMap(out, MapCells(input), index);
   out += "</header>\n";
   AppendBar(out);
   out += "<pre id=\"page-listing\">";
-  AppendListingMarkup(out, lines, index);
+  AppendListingMarkup(out, lines, index, sink);
   out += "</pre>\n<p id=\"page-end\">End of the listing.</p>\n<script>";
   out += kPageScript;
   out += "</script>\n</body>\n</html>\n";
@@ -65,12 +67,12 @@ std::string PageOfLines(const HtmlInput& input, const std::vector<ListingLine>& 
 
 }  // namespace
 
-std::string WriteHtmlPage(const HtmlInput& input) { return PageOfLines(input, ParseListing(input.listing)); }
+std::string WriteHtmlPage(const HtmlInput& input) { return PageOfLines(input, ParseListing(input.listing), nullptr); }
 
-std::string WriteHtmlPageOfListing(HtmlInput input, std::size_t size) {
+void WriteHtmlPageOfListing(HtmlInput input, std::size_t size, OutputFile& page) {
   const std::vector<ListingLine> lines = ParseListing(input.listing);
   input.classes = ClassesFromLines(lines, input.base, size);
-  return PageOfLines(input, lines);
+  page.Write(PageOfLines(input, lines, &page));
 }
 
 }  // namespace vorndis

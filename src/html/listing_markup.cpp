@@ -231,7 +231,8 @@ ListingIndex IndexListing(const std::vector<ListingLine>& lines) {
   return index;
 }
 
-void AppendListingMarkup(std::string& out, const std::vector<ListingLine>& lines, const ListingIndex& index) {
+void AppendListingMarkup(std::string& out, const std::vector<ListingLine>& lines, const ListingIndex& index,
+                         OutputFile* sink) {
   std::vector<char> room;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const ListingLine& line = lines[i];
@@ -250,6 +251,10 @@ void AppendListingMarkup(std::string& out, const std::vector<ListingLine>& lines
     *at++ = '\n';
     if (i % kLinesPerBlock == kLinesPerBlock - 1 || i + 1 == lines.size()) at = Put(at, "</span>");
     out.append(start, static_cast<std::size_t>(at - start));
+    if (sink != nullptr && out.size() >= kPageBlock) {
+      sink->Write(out);
+      out.clear();
+    }
   }
 }
 

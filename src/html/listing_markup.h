@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "html/listing_lines.h"
+#include "vorndis/platform.h"
 
 namespace vorndis {
 
@@ -62,6 +63,12 @@ struct ListingIndex {
 ListingIndex IndexListing(const std::vector<ListingLine>& lines);
 
 // The lines with LF after each, ready to stand inside <pre>.
-void AppendListingMarkup(std::string& out, const std::vector<ListingLine>& lines, const ListingIndex& index);
+// The page goes to a file in blocks of about this size.
+inline constexpr std::size_t kPageBlock = 1 << 16;
+
+// With a `sink`, `out` is written there and emptied whenever it holds a
+// block.
+void AppendListingMarkup(std::string& out, const std::vector<ListingLine>& lines, const ListingIndex& index,
+                         OutputFile* sink = nullptr);
 
 }  // namespace vorndis
