@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -80,10 +81,27 @@ struct LineComment {
 // How an instruction (or a table word) refers to a value.
 enum class ReferenceKind : std::uint8_t { callOrJump, branch, readOrWrite, immediate };
 
+// A name as a reference keeps it: its characters alone (a NameText has room
+// for block copies behind them, 96 bytes in all), so that the references of
+// a 64 KB image take about 1 MB.
+struct ReferenceName {
+  std::array<char, NameText::kCapacity> text{};
+  std::uint8_t size = 0;
+
+  ReferenceName() = default;
+  ReferenceName(std::string_view name)  // NOLINT: names convert freely
+      : size(static_cast<std::uint8_t>(name.size() < text.size() ? name.size() : text.size())) {
+    std::memcpy(text.data(), name.data(), size);
+  }
+  ReferenceName(const char* name) : ReferenceName(std::string_view(name)) {}  // NOLINT
+  ReferenceName(const NameText& name) : ReferenceName(name.view()) {}         // NOLINT
+  std::string_view view() const { return {text.data(), size}; }
+};
+
 // One reference met in pass 2: the name it got and the address of the line
 // that made it.
 struct Reference {
-  NameText name;
+  ReferenceName name;
   std::uint16_t from = 0;
   ReferenceKind kind = ReferenceKind::callOrJump;
 };

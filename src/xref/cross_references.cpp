@@ -69,27 +69,28 @@ void AppendComment(std::string& out, std::vector<KindAndLine>& lines, const std:
   if (rest > 0) out.append("; and ").append(std::to_string(rest)).append(" more");
 }
 
-// The references grouped by name: an open-addressing table of names, each
-// with the chain of its references (no allocation per name or reference).
+// The references grouped by name: an open-addressing table of the first
+// reference of each name (the name is read from it), each with the chain of
+// its references: four bytes a slot, no allocation per name or reference.
 class ReferencesByName {
  public:
   explicit ReferencesByName(const std::vector<Reference>& references)
       : references_(references), next_(references.size(), kNone) {
     std::size_t size = 1024;
     while (size < 2 * references.size()) size *= 2;
-    slots_.assign(size, Slot{});
+    slots_.assign(size, kNone);
     shift_ = 64 - std::countr_zero(size);
     for (std::size_t i = references.size(); i-- > 0;) {
-      Slot& slot = FindSlot(references[i].name.view());
-      next_[i] = slot.first;
-      slot.first = static_cast<std::uint32_t>(i);
+      std::uint32_t& slot = FindSlot(references[i].name.view());
+      next_[i] = slot;
+      slot = static_cast<std::uint32_t>(i);
     }
   }
 
   // Gathers the references of `name` into `lines`; false when it has none.
   bool Gather(std::string_view name, std::vector<KindAndLine>& lines) {
     lines.clear();
-    for (std::uint32_t i = FindSlot(name).first; i != kNone; i = next_[i]) {
+    for (std::uint32_t i = FindSlot(name); i != kNone; i = next_[i]) {
       lines.push_back({references_[i].kind, references_[i].from});
     }
     return !lines.empty();
@@ -97,27 +98,20 @@ class ReferencesByName {
 
  private:
   static constexpr std::uint32_t kNone = 0xFFFFFFFFU;
-  struct Slot {
-    std::string_view name;
-    std::uint32_t first = kNone;
-  };
 
-  Slot& FindSlot(std::string_view name) {
+  std::uint32_t& FindSlot(std::string_view name) {
     std::uint64_t hash = 0xCBF29CE484222325ULL;
     for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = (hash * 0x9E3779B97F4A7C15ULL) >> shift_;; i = (i + 1) & mask) {
-      Slot& slot = slots_[i];
-      if (slot.first == kNone || slot.name == name) {
-        slot.name = name;
-        return slot;
-      }
+      std::uint32_t& slot = slots_[i];
+      if (slot == kNone || references_[slot].name.view() == name) return slot;
     }
   }
 
   const std::vector<Reference>& references_;
   std::vector<std::uint32_t> next_;
-  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> slots_;
   int shift_ = 0;
 };
 
