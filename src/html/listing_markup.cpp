@@ -35,11 +35,12 @@ char* PutBlockStart(char* out, std::size_t lineCount) {
   return Put(out, "\">");
 }
 
-char* PutLink(char* out, std::string_view id, std::string_view text) {
+// A link to a name, whose characters need no reference.
+char* PutNameLink(char* out, std::string_view name) {
   out = Put(out, "<a href=\"#");
-  out = PutEscaped(out, id);
+  out = Put(out, name);
   out = Put(out, "\">");
-  out = PutEscaped(out, text);
+  out = Put(out, name);
   return Put(out, "</a>");
 }
 
@@ -84,16 +85,16 @@ constexpr std::array<Start, 256> kStarts = [] {
 }();
 
 char* PutWord(char* out, std::string_view word, const ListingIndex& index) {
-  return index.names.FirstLine(word) != DefinedNames::kNone ? PutLink(out, word, word) : PutEscaped(out, word);
+  return index.names.FirstLine(word) != DefinedNames::kNone ? PutNameLink(out, word) : Put(out, word);
 }
 
 char* PutNumber(char* out, std::string_view number, bool inComment, const ListingIndex& index) {
   const FirstLines::Entry* line = inComment ? LineOfHexNumber(number, index) : nullptr;
-  if (line == nullptr) return PutEscaped(out, number);
+  if (line == nullptr) return Put(out, number);
   out = Put(out, "<a href=\"#");
   out = PutAddressId(out, line->address);
   out = Put(out, "\">");
-  out = PutEscaped(out, number);
+  out = Put(out, number);
   return Put(out, "</a>");
 }
 
@@ -149,26 +150,30 @@ char* PutAddressed(char* out, const ListingLine& line, std::size_t lineIndex, co
     out = PutAddressId(out, line.address);
     out = Put(out, "\">");
   }
-  out = PutEscaped(out, address);
+  out = Put(out, address);
   if (first) out = Put(out, "</span>");
-  return PutEscaped(out, line.text.substr(line.addressLength, line.linkableBegin - line.addressLength));
+  // TAB, the hex digits of the bytes and the TABs need no reference; the
+  // mnemonic may hold anything but a TAB.
+  const std::size_t mnemonic = line.partBegin;
+  out = Put(out, line.text.substr(line.addressLength, mnemonic - line.addressLength));
+  return PutEscaped(out, line.text.substr(mnemonic, line.linkableBegin - mnemonic));
 }
 
 char* PutNamed(char* out, const ListingLine& line, std::size_t lineIndex, const ListingIndex& index) {
-  out = PutEscaped(out, line.text.substr(0, line.nameBegin()));
+  out = Put(out, line.text.substr(0, line.nameBegin()));
   out = Put(out, "<a class=\"lb\"");
   if (index.names.FirstLine(line.name()) == lineIndex) {
     out = Put(out, " id=\"");
-    out = PutEscaped(out, line.name());
+    out = Put(out, line.name());
     *out++ = '"';
   }
   out = Put(out, " href=\"#");
-  out = PutEscaped(out, line.name());
+  out = Put(out, line.name());
   out = Put(out, "\">");
-  out = PutEscaped(out, line.name());
+  out = Put(out, line.name());
   out = Put(out, "</a>");
   const std::size_t nameEnd = line.nameBegin() + line.name().size();
-  return PutEscaped(out, line.text.substr(nameEnd, line.linkableBegin - nameEnd));
+  return Put(out, line.text.substr(nameEnd, line.linkableBegin - nameEnd));
 }
 
 }  // namespace
