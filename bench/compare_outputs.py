@@ -10,7 +10,9 @@ its Intel HEX file, and the real programs of DIR (a manifest.tsv of name and
 start address beside NAME.bin). vorndis runs in its three modes, plain and
 listing; vorn dis in its four, plain and listing, with --xref (not in one
 pass), --html, both, and --crlf, and with hints files (the example's, 4 096
-label lines, faulty names); vorn asm assembles the all-mode text again.
+label lines, faulty names); vorn asm assembles the all-mode text again; and
+the page writer (html_page_tool) makes pages of 200 listings with characters
+put in and taken out at random.
 Standard output, standard error, the exit status and every file written are
 compared. Prints each difference and the count of runs; status 1 on any
 difference.
@@ -105,6 +107,36 @@ def commands(images):
             yield "vorn", ["dis", "-m", mode, "-a", hex(start), "--hints", hints, "-o", "OUT.TXT", image]
 
 
+def compare_pages(builds, work, count=200):
+    """The page writer on listings with characters put in and taken out at
+    random (html_page_tool): every character that needs a reference, in
+    every part of a line."""
+    tool = [build / "html_page_tool" for build in builds]
+    if not all(path.is_file() for path in tool):
+        return 0, 0
+    listing = subprocess.run([str(builds[0] / "vorn"), "dis", "-l", "--xref", "-a", "0", "CODE1.BIN"], cwd=work,
+                             capture_output=True, text=True).stdout.splitlines()[:600]
+    rng = random.Random(5)
+    marks = "&<>\"';:\t_ 16'AZaz09.#,"
+    differences = 0
+    for _ in range(count):
+        lines = list(listing)
+        for _ in range(40):
+            i = rng.randrange(len(lines))
+            at = rng.randrange(len(lines[i]) + 1)
+            cut = rng.random() < 0.3
+            lines[i] = lines[i][:at] + ("" if cut else rng.choice(marks)) + lines[i][at + (1 if cut else 0):]
+        (work / "MUTATED.LST").write_text("\n".join(lines) + "\n")
+        pages = []
+        for path in tool:
+            subprocess.run([str(path), "T<&>", "MUTATED.LST", "PAGE.HTML", "0", "4000", "0"], cwd=work, check=True)
+            pages.append((work / "PAGE.HTML").read_bytes())
+        if pages[0] != pages[1]:
+            differences += 1
+            print("differs: the page of a mutated listing", flush=True)
+    return count, differences
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("old", type=pathlib.Path)
@@ -139,6 +171,9 @@ def main():
                                                  ("stderr", old_err == new_err), ("files", old_files == new_files)]
                          if not same]
                 print(f"differs ({', '.join(parts)}): {program} {' '.join(arguments)}", flush=True)
+        page_runs, page_differences = compare_pages(builds, work)
+        count += page_runs
+        differences += page_differences
     print(f"{count} runs, {differences} differ")
     return 1 if differences else 0
 
