@@ -7,13 +7,12 @@
 #include "frontend/engine_adapters.h"
 #include "frontend/engine_run.h"
 #include "frontend/image_input.h"
-#include "frontend/plain_text.h"
 #include "frontend/round_trip_check.h"
+#include "frontend/run_texts.h"
 #include "frontend/vorn_errors.h"
 #include "hints/hints_file.h"
 #include "html/html_page.h"
 #include "vorndis/assembler.h"
-#include "xref/cross_references.h"
 
 namespace vorndis {
 namespace {
@@ -46,13 +45,6 @@ EngineSettings SettingsFor(const DisOptions& options, const LoadedImage& image) 
   for (const std::uint32_t entry : options.entries) settings.entries.push_back(static_cast<std::uint16_t>(entry));
   settings.mayBeCode = image.fromRecord;
   return settings;
-}
-
-// The run straight into the output, or, when the whole text is worked on
-// afterwards, into memory first.
-std::string RemoveCarriageReturns(std::string text) {
-  std::erase(text, '\r');
-  return text;
 }
 
 std::string Hex(std::uint32_t value) { return records::HexNumber(value); }
@@ -89,54 +81,13 @@ void WriteHtml(const DisOptions& options, const LoadedImage& image, FrontEndPlat
   page->Commit();
 }
 
-// The text and, for a page, its listing (LF line ends) from one run: the
-// listing of the run gives the text as well, unless a line of it may have
-// been cut (then the text is run on its own).
-struct RunTexts {
-  std::string text;
-  std::string listing;
-  EngineResult result;
-};
-
-RunTexts RunForTexts(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings,
-                     Console& console) {
-  const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
-  RunTexts texts;
-  const bool pageOfText = options.html.empty() || options.listing;
-  EngineSettings listed = settings;
-  listed.listing = true;
-  listed.crlf = false;
-  StringOutput first;
-  texts.result = RunEngine(image.bytes, pageOfText ? settings : listed, console, first);
-  if (pageOfText || KeepsWholeLines(first.Text())) {
-    std::string& text = pageOfText ? texts.text : texts.listing;
-    text = std::move(first.Text());
-    if (options.xref) {
-      text = AddCrossReferences(text, pageOfText ? lineEnd : "\n", texts.result.references, texts.result.labelLines);
-    }
-    if (pageOfText && !options.html.empty()) texts.listing = options.crlf ? RemoveCarriageReturns(text) : text;
-    if (!pageOfText) texts.text = PlainFromListing(texts.listing, lineEnd);
-    return texts;
-  }
-  StringOutput text;
-  texts.result = RunEngine(image.bytes, settings, console, text);
-  texts.text = std::move(text.Text());
-  if (options.xref) {
-    texts.text = AddCrossReferences(texts.text, lineEnd, texts.result.references, texts.result.labelLines);
-  }
-  std::string& listing = first.Text();
-  texts.listing = options.xref ? AddCrossReferences(listing, "\n", texts.result.references, texts.result.labelLines)
-                               : std::move(listing);
-  return texts;
-}
-
 void WriteDisassembly(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings,
                       Console& console, FrontEndPlatform& platform, OutputFile& output) {
   if (!options.xref && !options.check && options.html.empty()) {
     RunEngine(image.bytes, settings, console, output);
     return;
   }
-  RunTexts texts = RunForTexts(options, image, settings, console);
+  RunTexts texts = RunForTexts(options, image.bytes, settings, console);
   if (options.check) CheckRoundTrip(options, image, texts.text);
   output.Write(texts.text);
   if (!output.Close()) throw IoError(settings.outputName + ": cannot be closed");
