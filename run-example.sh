@@ -14,7 +14,10 @@ PACKAGES=(cmake g++ make libcli11-dev)
 source tools/install-packages.sh
 
 install_packages "${PACKAGES[@]}"
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVORNDIS_TESTS=OFF >/dev/null
+# Every option this build needs is given each time: CMake keeps what an
+# earlier configure set (run-tests.sh builds the tests in the same folder).
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVORNDIS_TESTS=OFF -DVORNDIS_SANITIZE=OFF \
+  -DVORNDIS_WERROR=OFF >/dev/null
 cmake --build build-release -j "$(nproc)" >/dev/null
 vorndis=$PWD/build-release/vorndis
 vorn=$PWD/build-release/vorn
@@ -53,5 +56,12 @@ printf '$ vorn dis -a 0x1000 --hints DEMO.hints --xref --html DEMO.html DEMO.BIN
 cp ../../examples/DEMO.hints .
 "$vorn" dis -a 0x1000 --hints DEMO.hints --xref --html DEMO.html DEMO.BIN || failures=$((failures + 1))
 
-printf '\nThe outputs are in %s/.\n' "$work"
+printf '\n===== Summary\n'
+printf 'Programs: %s and %s\n' "$vorndis" "$vorn"
+printf 'Written in %s/:\n' "$PWD"
+printf '  ONEPASS.LST  vorndis, one pass, listing\n'
+printf '  ALL.ASM      vorndis, disassemble all\n'
+printf '  AREAS.ASM    vorndis, program and data areas\n'
+printf '  DEMO.html    vorn, flow mode with hints and cross-references (its source went to the screen above)\n'
+printf 'Open DEMO.html in a browser to see the listing with its map.\n'
 [ "$failures" -eq 0 ] || { echo "$failures of the runs failed." >&2; exit 1; }

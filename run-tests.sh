@@ -19,22 +19,25 @@ PACKAGES=(cmake g++ libgtest-dev make libcli11-dev libcapstone-dev clang libclan
 
 source tools/install-packages.sh
 
+# Each build gets every option it depends on, every time: CMake keeps the
+# values of an earlier configure (run-example.sh configures build-release
+# without the tests), and a run that finds no tests fails.
 build_and_test() {
   local dir=$1
   shift
   echo "=== $dir: configure, build, test"
-  cmake -S . -B "$dir" -DVORNDIS_WERROR=ON "$@"
+  cmake -S . -B "$dir" -DVORNDIS_WERROR=ON -DVORNDIS_TESTS=ON "$@"
   cmake --build "$dir" -j "$(nproc)"
-  ctest --test-dir "$dir" --output-on-failure -j2
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j2
 }
 
 install_packages "${PACKAGES[@]}"
 export UBSAN_OPTIONS=print_stacktrace=1
-build_and_test build -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+build_and_test build -DCMAKE_BUILD_TYPE=Debug -DVORNDIS_SANITIZE=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 tools/check-style.sh build
 build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DVORNDIS_SANITIZE=ON
-build_and_test build-release -DCMAKE_BUILD_TYPE=Release
-build_and_test build-clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++
+build_and_test build-release -DCMAKE_BUILD_TYPE=Release -DVORNDIS_SANITIZE=OFF
+build_and_test build-clang -DCMAKE_BUILD_TYPE=Debug -DVORNDIS_SANITIZE=OFF -DCMAKE_CXX_COMPILER=clang++
 
 # The fuzz targets, about a minute in all; any finding fails.
 echo "=== fuzz targets"

@@ -577,11 +577,38 @@ section_vorn_xref() {
   echo '```'
 }
 
+# The same run in both notations, from the .LOC (ORG) line on, side by side.
+section_vorn_motorola_side_by_side() {
+  local vorn_text
+  run_vorn dis -a 0x1000 demo.rom
+  vorn_text=$(sed -n '/\.LOC/,$p' "$run_dir/out" | head -n 24 | expand)
+  run_vorn dis --syntax motorola -a 0x1000 demo.rom
+  printf '%s\n' "$vorn_text" >"$run_dir/vorn.txt"
+  sed -n '/ORG/,$p' "$run_dir/out" | head -n 24 | expand >"$run_dir/motorola.txt"
+  echo '```text'
+  echo "\$ vorn dis -a 0x1000 demo.rom            vorn dis --syntax motorola -a 0x1000 demo.rom"
+  pr -m -t -w 84 "$run_dir/vorn.txt" "$run_dir/motorola.txt" | expand | sed 's/ *$//'
+  echo '```'
+}
+
+# The Motorola text assembled again: every byte comes back.
+section_vorn_motorola_round_trip() {
+  run_vorn dis --syntax motorola -m all -a 0x1000 -o demo.s demo.rom
+  [ "$status" -eq 0 ] || die "vorn dis --syntax motorola: $(cat "$run_dir/err")"
+  echo '```text'
+  echo "\$ vorn dis --syntax motorola -m all -a 0x1000 -o demo.s demo.rom"
+  echo "\$ vorn asm -o again.bin demo.s"
+  (cd "$run_dir" && "$vorn" asm -o again.bin demo.s 2>&1) || die "vorn asm failed"
+  echo "\$ cmp demo.rom again.bin && echo same"
+  (cd "$run_dir" && cmp demo.rom again.bin && echo same) || true
+  echo '```'
+}
+
 # Disassemble, change one instruction, assemble, compare.
 section_vorn_rebuild() {
   run_vorn dis -a 0x1000 -o demo.asm demo.rom
   [ "$status" -eq 0 ] || die "vorn dis for the rebuild: $(cat "$run_dir/err")"
-  local edit="s/MOVE\t#I_8,B/MOVE\t#10'9,B/"
+  local edit="s/MOVE\t#16'8,B/MOVE\t#10'9,B/"
   echo '```text'
   echo "\$ vorn dis -a 0x1000 -o demo.asm demo.rom"
   echo "\$ sed -i \"$edit\" demo.asm"

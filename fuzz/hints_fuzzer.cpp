@@ -16,9 +16,11 @@ namespace {
 
 using vorndis::fuzzing::Finding;
 
+// Lines end with LF, or with CR in a file without LF.
 std::size_t LineCount(std::string_view text) {
+  const char end = text.find('\n') == std::string_view::npos ? '\r' : '\n';
   std::size_t lines = 0;
-  for (const char c : text) lines += c == '\n' ? 1 : 0;
+  for (const char c : text) lines += c == end ? 1 : 0;
   return lines + 1;
 }
 

@@ -44,7 +44,10 @@ void CheckWrittenBack(const LoadedImage& image) {
 }
 
 void TryReader(std::string_view text, ImageFormat format) {
-  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  // A CR ends a line too in a file without LF.
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') +
+                                              std::count(text.begin(), text.end(), '\r')) +
+                     1;
   try {
     const LoadedImage image =
         format == ImageFormat::intelHex ? vorndis::ReadIntelHex(text, 0xA5) : vorndis::ReadSRecords(text, 0xA5);

@@ -129,6 +129,16 @@ TEST(AssemblerDirectives, LabelsDefinitionsAndForwardReferences) {
   EXPECT_EQ(image.bytes, (Bytes{0x20, 0x03, 0xBD, 0x20, 0x00, 0x86, 0x41, 0xF6, 0xC0, 0x00, 0x86, 0x41}));
 }
 
+// Each definition waits for the next, and the last for a label at the end.
+TEST(AssemblerDirectives, ChainsOfDefinitionsForwardAndBackward) {
+  const std::string text =
+      "\t.LOC\t16'3000\n\t.16\tN0,M2\n"
+      "N0\t=\tN1\nN1\t=\tN2\nN2\t=\tLAST\n"
+      "M0\t=\t16'77\nM1\t=\tM0\nM2\t=\tM1\n"
+      "LAST:\n";
+  EXPECT_EQ(AssembleText(text).bytes, (Bytes{0x30, 0x04, 0x00, 0x77}));
+}
+
 TEST(AssemblerDirectives, CounterRunsOnPastFFFF) {
   const AssembledImage image =
       AssembleText("\t.LOC\t16'FFFE\n\t.8\t1,2\nWRAPPED:\n\t.8\t3\n\tJUMP\tR8^WRAPPED\n\t.16\tWRAPPED\n");

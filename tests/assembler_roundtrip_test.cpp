@@ -120,6 +120,56 @@ TEST(AssemblerRoundTrip, ImageWrappingPastFFFF) {
   ExpectRoundTripInEveryMode(image, 0xF000);
 }
 
+// Several jumps and calls of unsure length before one label: the label
+// says how many take the longer form; a line that would stand on another
+// label's address (a branch target inside an instruction, defined at the
+// end) or leave a target out of reach says which.
+TEST(AssemblerRoundTrip, UnsureLengthsBeforeALabel) {
+  const std::vector<std::vector<std::uint8_t>> images{
+      // JSR 6,PCR (16-bit offset); NOP; BRA; NOP NOP NOP; RTS; BNE into the JSR
+      {0xAD, 0x8D, 0x00, 0x06, 0x12, 0x20, 0x03, 0x12, 0x12, 0x12, 0x39, 0x26, 0xF6},
+      // BRA; NOP; JMP 1,PCR; NOP; BNE into the JMP; RTS
+      {0x20, 0x05, 0x12, 0x6E, 0x8C, 0x01, 0x12, 0x26, 0xFB, 0x39},
+      // JSR 4,PCR; BEQ 127 bytes on; BRA; RTS: with the BRA long instead,
+      // the BEQ would stand a byte earlier and not reach
+      {0xAD, 0x8C, 0x04, 0x27, 0x7F, 0x20, 0x00, 0x39},
+  };
+  for (const std::vector<std::uint8_t>& image : images) {
+    for (const testing::Mode mode : {testing::Mode::all, testing::Mode::areas}) {
+      SCOPED_TRACE(testing::ModeName(mode, false) + " image of " + std::to_string(image.size()) + " bytes");
+      const AssembledImage assembled = testing::AssembleOrFail(testing::Disassemble(image, 0x1000, mode, false));
+      EXPECT_EQ(assembled.bytes, image);
+    }
+  }
+}
+
+// Where nothing tells, two images give the same text: JSR 6,PCR with a
+// 16-bit offset and a BRA, or an LBSR and a JMP through the program
+// counter. The assembler makes the second (the longer forms last).
+TEST(AssemblerRoundTrip, UnsureLengthsThatNothingTells) {
+  const std::vector<std::uint8_t> first{0xAD, 0x8D, 0x00, 0x06, 0x12, 0x20, 0x03, 0x12, 0x12, 0x12, 0x39};
+  const std::vector<std::uint8_t> second{0x17, 0x00, 0x07, 0x12, 0x6E, 0x8C, 0x03, 0x12, 0x12, 0x12, 0x39};
+  const std::string text = testing::Disassemble(first, 0x1000, testing::Mode::all, false);
+  EXPECT_EQ(testing::Disassemble(second, 0x1000, testing::Mode::all, false), text);
+  EXPECT_EQ(testing::AssembleOrFail(text).bytes, second);
+}
+
+// A listing's byte column says which encoding a line stands for, before
+// anything is checked of the canonical one.
+TEST(AssemblerRoundTrip, ListingsGiveBackEveryByte) {
+  const std::vector<std::vector<std::uint8_t>> images{
+      // JSR 127,PCR: as a branch its target would be 128 bytes away
+      {0xAD, 0x8C, 0x7F, 0x39},
+      // LDA [-1,X] names the offset O_FF; LDA -1,X with 16 bits shares it
+      {0xA6, 0x98, 0xFF, 0xA6, 0x89, 0xFF, 0xFF, 0x39},
+  };
+  for (const std::vector<std::uint8_t>& image : images) {
+    for (const testing::Mode mode : {testing::Mode::all, testing::Mode::areas}) {
+      testing::ExpectRoundTrip(image, 0x1000, mode, true);
+    }
+  }
+}
+
 TEST(AssemblerRoundTrip, OneByteImages) {
   for (const std::uint8_t b : {0x12, 0x20, 0x10, 0x86, 0x41, 0xFF}) {
     SCOPED_TRACE("byte " + std::to_string(b));

@@ -9,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +29,16 @@ enum class ChildOutput {
   discarded,   // /dev/null
   brokenPipe,  // a pipe whose reading end is closed before the child starts
 };
+
+// VmHWM of a running process, in KB; 0 when it cannot be read.
+inline long HighWaterKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return 0;
+}
 
 // Runs `program` with `arguments` in `directory`. Standard input is a pipe
 // that `feed` writes into (then closed); standard error goes to `errorFile`.
@@ -65,11 +78,20 @@ inline ChildResult RunChild(const std::string& directory, const std::string& pro
   if (feed) feed(input[1]);
   ::close(input[1]);
   ::sigaction(SIGPIPE, &previous, nullptr);
+  // The child's own peak is the high-water mark of its memory since its
+  // exec, read until it ends; the kernel's ru_maxrss would also count the
+  // pages of this test process that the fork copied (tens of MB under the
+  // sanitizers).
+  long highWater = 0;
+  for (siginfo_t ended{}; ::waitid(P_PID, pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid != pid;) {
+    highWater = std::max(highWater, HighWaterKilobytes(pid));
+    ::usleep(1000);
+  }
   ChildResult result;
   int status = 0;
   rusage usage{};
   if (::wait4(pid, &status, 0, &usage) != pid) return result;
-  result.peakKilobytes = usage.ru_maxrss;
+  result.peakKilobytes = highWater > 0 ? highWater : usage.ru_maxrss;
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;

@@ -22,17 +22,21 @@ std::vector<ByteClass> Classes(const std::string& text) {
   return classes;
 }
 
-// Each area as its kind (P program, D bytes, W words, T code pointers, V vectors) and [first, end).
+// Each area as its kind (P program, D bytes, W words, T code pointers, V vectors, S text) and [first, end).
 std::string AreaText(const AreaList& list) {
   std::string text;
   for (const AreaEntry* area = list.head; area != nullptr; area = area->next) {
     char kind = 'P';
     if (!area->isProgram) {
       switch (area->content) {
-        case AreaContent::bytes: kind = 'D'; break;
+        case AreaContent::bytes:
+        case AreaContent::labelledBytes: kind = 'D'; break;
         case AreaContent::words: kind = 'W'; break;
         case AreaContent::codePointers: kind = 'T'; break;
         case AreaContent::vectors: kind = 'V'; break;
+        case AreaContent::text: kind = 'S'; break;
+        case AreaContent::fill: kind = 'F'; break;
+        case AreaContent::hexBytes: kind = 'H'; break;
       }
     }
     if (!text.empty()) text += ' ';

@@ -118,6 +118,40 @@ TEST(FlowInstructionInfo, FlowKindsAndTargets) {
   }
 }
 
+// The facts of an instruction that depend on its post-byte or its operand
+// form: the table of opcodes alone cannot give them.
+TEST(FlowInstructionInfo, FactsOfThePostByte) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    const char* text;
+    CpuRegister indexRegister;
+    CpuRegister through;
+    bool pushesPc;
+  };
+  const Case cases[] = {
+      {{0xA6, 0x84}, "LDA ,X", CpuRegister::kX, CpuRegister::kX, false},
+      {{0xAE, 0xE1}, "LDX ,S++", CpuRegister::kS, CpuRegister::kS, false},
+      {{0xA7, 0xA4}, "STA ,Y", CpuRegister::kY, CpuRegister::kY, false},
+      {{0x30, 0xC4}, "LEAX ,U: an address, no access", CpuRegister::kU, CpuRegister::kNone, false},
+      {{0x6E, 0x84}, "JMP ,X: code, no data access", CpuRegister::kX, CpuRegister::kNone, false},
+      {{0xAD, 0x84}, "JSR ,X", CpuRegister::kX, CpuRegister::kNone, false},
+      {{0xA6, 0x8C, 0x00}, "LDA n,PCR: no register read through", CpuRegister::kX, CpuRegister::kNone, false},
+      {{0x34, 0x80}, "PSHS PC", CpuRegister::kNone, CpuRegister::kNone, true},
+      {{0x36, 0x90}, "PSHU X,PC", CpuRegister::kNone, CpuRegister::kNone, true},
+      {{0x34, 0x10}, "PSHS X", CpuRegister::kNone, CpuRegister::kNone, false},
+      {{0x35, 0x80}, "PULS PC pulls, never pushes", CpuRegister::kNone, CpuRegister::kNone, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> image = c.bytes;
+    image.resize(8, 0x12);
+    const InstructionInfo info = DecodeInstructionInfo(image, 0x1000, 0);
+    EXPECT_TRUE(info.defined) << c.text;
+    EXPECT_EQ(info.indexRegister, c.indexRegister) << c.text;
+    EXPECT_EQ(info.through, c.through) << c.text;
+    EXPECT_EQ(info.pushesPc, c.pushesPc) << c.text;
+  }
+}
+
 TEST(FlowInstructionInfo, BytesPastTheImageAreUndefined) {
   const std::vector<std::uint8_t> image = {0x12, 0xBD, 0x12};
   EXPECT_TRUE(DecodeInstructionInfo(image, 0, 0).defined);

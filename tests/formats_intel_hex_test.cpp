@@ -53,6 +53,22 @@ TEST(IntelHex, LineEndsCaseAndEmptyLines) {
   EXPECT_EQ(ReadIntelHex(":02100800AABB81\n:00000001FF").bytes.size(), 2U);  // no LF after the end record
 }
 
+TEST(IntelHex, FilesAsEditorsAndTransfersLeaveThem) {
+  const std::vector<std::uint8_t> bytes{0xAA, 0xBB};
+  for (const std::string& text :
+       {std::string("\xEF\xBB\xBF:02100800AABB81\n:00000001FF\n"),
+        std::string(":02100800AABB81\r\n:00000001FF\r\n\x1A"), std::string(":02100800AABB81\r:00000001FF\r")}) {
+    const LoadedImage image = ReadIntelHex(text);
+    EXPECT_EQ(image.bytes, bytes) << text;
+    EXPECT_TRUE(image.warnings.empty()) << text;
+  }
+  // A file cut off before its end record is read, with a warning.
+  const LoadedImage cut = ReadIntelHex(":0410000001020304E2\n");
+  EXPECT_EQ(cut.bytes, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+  EXPECT_EQ(cut.warnings,
+            std::vector<std::string>{"the file ends without its end-of-file record; read as far as it goes"});
+}
+
 TEST(IntelHex, TheLastAddressIsFFFF) {
   const LoadedImage image = ReadIntelHex(std::string(":01FFFF0011F0\n") + kEnd);
   EXPECT_EQ(image.loadAddress, 0xFFFFU);
@@ -79,11 +95,9 @@ const std::string kData = ":0410000001020304E2\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, IntelHexFault,
-    ::testing::Values(BadFile{"", "the file is empty"},
-                      BadFile{"\n\r\n", "the file ends without its end-of-file record"},
+    ::testing::Values(BadFile{"", "the file is empty"}, BadFile{"\n\r\n", "no data record gives a byte"},
                       BadFile{kEnd, "no data record gives a byte"},
                       BadFile{std::string(":00100000F0\n") + kEnd, "no data record gives a byte"},
-                      BadFile{kData, "the file ends without its end-of-file record"},
                       BadFile{kData + kEnd + kData, "line 3: text after the end-of-file record"},
                       BadFile{kData + "\n0410000001020304E2\n" + kEnd, "line 3: the line does not begin with ':'"},
                       BadFile{":0410000001020304E3\n", "line 1: checksum is 16'E3, the record's bytes give 16'E2"},

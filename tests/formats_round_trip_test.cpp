@@ -89,9 +89,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Detection{std::string("S1\xBD\xF8\x00", 5), ImageFormat::raw},
                       // Texts whose first line is no record.
                       Detection{"; a comment\n:00000001FF\n", ImageFormat::raw},
-                      Detection{":000001F\n", ImageFormat::raw}, Detection{":00000001FF \n", ImageFormat::raw},
-                      Detection{"S0030\n", ImageFormat::raw}, Detection{"SA030000FC\n", ImageFormat::raw},
-                      Detection{"Some text\n", ImageFormat::raw}));
+                      Detection{":000001F\n", ImageFormat::raw},
+                      // Records as files carry them: blanks at a line's end, a byte-order mark, CR-only line
+                      // ends, a Ctrl-Z at the end, a first line cut; the reader names a damaged line.
+                      Detection{":00000001FF \n", ImageFormat::intelHex},
+                      Detection{"\xEF\xBB\xBF:00000001FF\r\n", ImageFormat::intelHex},
+                      Detection{"S107100001020304DE\rS903E0001C\r", ImageFormat::sRecords},
+                      Detection{":00000001FF\r\n\x1A", ImageFormat::intelHex},
+                      Detection{"0304E2\n:00000001FF\n", ImageFormat::intelHex},
+                      Detection{"S10710\nS903E0001C\n", ImageFormat::sRecords},
+                      Detection{"S1\xBD\n:00000001FF\n", ImageFormat::raw}, Detection{"S0030\n", ImageFormat::raw},
+                      Detection{"SA030000FC\n", ImageFormat::raw}, Detection{"Some text\n", ImageFormat::raw}));
 
 }  // namespace
 }  // namespace vorndis

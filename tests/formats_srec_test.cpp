@@ -37,6 +37,16 @@ TEST(SRecords, ACountRecordMayEndTheFile) {
   EXPECT_FALSE(image.startAddress.has_value());
 }
 
+TEST(SRecords, AFileWithoutItsEndIsReadWithAWarning) {
+  const std::vector<std::string> warning{"the file ends without a termination or count record; read as far as it goes"};
+  EXPECT_EQ(ReadSRecords(kHeader + kData).warnings, warning);
+  // Data after a count record: the count does not end the file then.
+  const LoadedImage image = ReadSRecords(kData + "S5030001FB\n" + "S1051008AABB7D\n");
+  EXPECT_EQ(image.bytes.size(), 10U);
+  EXPECT_EQ(image.warnings, warning);
+  EXPECT_TRUE(ReadSRecords(kHeader + kData + kEnd).warnings.empty());
+}
+
 TEST(SRecords, AgreeingOverlapsAreOne) {
   const LoadedImage image = ReadSRecords("S10510030405DE\n" + kData + kEnd);
   EXPECT_EQ(image.bytes, (std::vector<std::uint8_t>{1, 2, 3, 4, 5}));
@@ -62,8 +72,6 @@ INSTANTIATE_TEST_SUITE_P(
     Files, SRecordFault,
     ::testing::Values(
         BadFile{"", "the file is empty"}, BadFile{kHeader + kEnd, "no data record gives a byte"},
-        BadFile{kHeader + kData, "the file ends without a termination or count record"},
-        BadFile{kData + "S5030001FB\n" + kData, "the file ends without a termination or count record"},
         BadFile{kData + kEnd + "\n" + kData, "line 4: text after the termination record"},
         BadFile{kData + "107100001020304DE\n", "line 2: the line does not begin with 'S'"},
         BadFile{"S407100001020304DE\n", "line 1: 'S' is not followed by a record type (0 to 3 or 5 to 9)"},

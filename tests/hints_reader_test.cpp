@@ -147,15 +147,15 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, Faults,
     ::testing::Values(
         // Lines that do not parse.
-        Refused{
-            "\n\nlable 0x1000 GO",
-            "t.hints:3: unknown directive lable: entry, code, data, words, pointers, offsets, after, args, label or "
-            "comment"},
+        Refused{"\n\nlable 0x1000 GO",
+                "t.hints:3: unknown directive lable: entry, code, data, string, words, pointers, offsets, after, args, "
+                "label or "
+                "comment"},
         Refused{"entry", "t.hints:1: too few fields for entry ADDR [NAME]"},
         Refused{"entry 0x1000 GO ON", "t.hints:1: too many fields for entry ADDR [NAME]"},
         Refused{"code", "t.hints:1: too few fields for code RANGE"},
         Refused{"data 0x1000-0x1001 0x1002", "t.hints:1: too many fields for data RANGE"},
-        Refused{"offsets 0x1000-0x1001", "t.hints:1: too few fields for offsets RANGE BASE"},
+        Refused{"offsets 0x1000-0x1001", "t.hints:1: too few fields for offsets RANGE BASE [every N at K]"},
         Refused{"label 0x1000", "t.hints:1: too few fields for label ADDR NAME"},
         Refused{"comment 0x1000", "t.hints:1: too few fields for comment ADDR TEXT"},
         Refused{"comment 0x1000 \t ", "t.hints:1: too few fields for comment ADDR TEXT"},
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"entry 0x1000 IX", "t.hints:1: the name IX is a register name"},
         // The first fault counts.
         Refused{"entry 0x1000\nbad\nentry 0x5000",
-                "t.hints:2: unknown directive bad: entry, code, data, words, "
+                "t.hints:2: unknown directive bad: entry, code, data, string, words, "
                 "pointers, offsets, after, args, label or comment"}));
 
 struct BadName {

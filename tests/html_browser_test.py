@@ -80,7 +80,7 @@ class WithJavaScript(PageInBrowser):
     def test_search_by_name_and_by_address(self):
         from selenium.webdriver.common.by import By
         from selenium.webdriver.common.keys import Keys
-        for text, shown in [("A_1043", "A_1043"), ("a_1038", "A_1038"), ("1050", "a-1051"), ("16'1097", "a-1097")]:
+        for text, shown in [("A_1043", "A_1043"), ("a_1038", "A_1038"), ("1050", "a-1051"), ("16'1096", "a-1096")]:
             box = self.driver.find_element(By.ID, "page-search")
             box.clear()
             box.send_keys(text, Keys.ENTER)
@@ -91,6 +91,13 @@ class WithJavaScript(PageInBrowser):
         for key, shown in [("n", "A_1000"), ("j", "A_100A"), ("n", "A_100F"), ("k", "A_100A"), ("p", "A_1000")]:
             ActionChains(self.driver).send_keys(key).perform()
             self.assertShown(shown)
+
+    def test_keys_after_a_hash_that_is_no_escape(self):
+        # "#%E0" cannot be decoded: it names no line, and the keys still work.
+        from selenium.webdriver.common.action_chains import ActionChains
+        self.driver.get(pathlib.Path(self.page).as_uri() + "#%E0")
+        ActionChains(self.driver).send_keys("n").perform()
+        self.assertShown("A_1000")
 
     def test_nothing_is_fetched(self):
         self.assertEqual(self.driver.execute_script("return performance.getEntriesByType('resource').length"), 0)
@@ -122,7 +129,7 @@ class WithoutJavaScript(PageInBrowser):
         from selenium.webdriver.common.by import By
         self.assertFalse(self.driver.find_element(By.ID, "page-find").is_displayed())
         self.click('#page-map a[title^="1090-"]')
-        self.assertShown("a-1097")
+        self.assertShown("a-1096")
         self.click('#a-1008 ~ a[href="#A_104E"]')
         self.assertShown("A_104E")
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "html/html_page.h"
+#include "html/html_text.h"
 #include "vorndis/front_end_platform.h"
 #include "vorndis/memory_front_end.h"
 
@@ -104,7 +105,9 @@ TEST(HtmlPage, ExampleOperandsAndDataLinesLinkToTheirLines) {
   const std::string page = WriteHtmlPage(input);
   EXPECT_NE(page.find("CALL\tR8^<a href=\"#A_100A\">A_100A</a>\n"), std::string::npos);
   EXPECT_NE(page.find(".16\t<a href=\"#A_100A\">A_100A</a>,<a href=\"#A_100F\">A_100F</a>,"), std::string::npos);
-  EXPECT_NE(page.find("<a class=\"lb\" id=\"I_8\" href=\"#I_8\">I_8</a>\t=\t16'8"), std::string::npos);
+  // An immediate that is the address of a data line names its label line.
+  EXPECT_NE(page.find("MOVE\t#I16^<a href=\"#A_1065\">A_1065</a>,IX\n"), std::string::npos);
+  EXPECT_NE(page.find("<a class=\"lb\" id=\"A_1065\" href=\"#A_1065\">A_1065</a>:\n"), std::string::npos);
   EXPECT_NE(page.find("<a class=\"lb\" id=\"V_40\" href=\"#V_40\">V_40</a>:\t.BLK.8"), std::string::npos);
 }
 
@@ -219,6 +222,45 @@ TEST(HtmlPage, ClassesReadBackFromTheListingLines) {
       "100C\t1234\t\t\t.8\t16'12,16'34\n";  // its second byte lies after the image
   EXPECT_EQ(ClassesFromListing(listing, 0x1000, 13),
             (std::vector<MapClass>{code, code, code, table, table, string, string, fill, fill, gap, data, gap, data}));
+  // A text or fill of more than eight bytes shows eight: it runs up to the next line.
+  const std::string longLines =
+      "1000	4142434445464748	.ASCII	\"ABCDEFGHIJ\"\n"
+      "100A	0000000000000000	.FILL.8	16'C,16'0\n"
+      "1016	12			NOP\n";
+  std::vector<MapClass> expected(10, string);
+  expected.resize(22, fill);
+  expected.push_back(code);
+  EXPECT_EQ(ClassesFromListing(longLines, 0x1000, 23), expected);
+}
+
+TEST(HtmlPage, CommentsInAnyEncodingAndDirectionOverridesAreReplaced) {
+  const std::string kReplacement = "\xEF\xBF\xBD";
+  struct Case {
+    std::string text;
+    std::string safe;
+  };
+  const Case cases[] = {
+      {"plain ASCII", "plain ASCII"},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"Latin-1 caf\xE9", "Latin-1 caf" + kReplacement},
+      {"cut \xE2\x82", "cut " + kReplacement + kReplacement},
+      {"overlong \xC0\xAF", "overlong " + kReplacement + kReplacement},
+      {"surrogate \xED\xA0\x80", "surrogate " + kReplacement + kReplacement + kReplacement},
+      {"RLO \xE2\x80\xAEtxet", "RLO " + kReplacement + "txet"},
+      {"isolate \xE2\x81\xA6x\xE2\x81\xA9", "isolate " + kReplacement + "x" + kReplacement},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PageSafeText(c.text), c.safe) << c.text;
+
+  MemoryFrontEnd platform;
+  platform.AddFile("x.bin", std::vector<std::uint8_t>{0x86, 0x41, 0x39});
+  platform.AddFile("x.hints", std::string_view("comment 0x1000 caf\xE9 \xE2\x80\xAE"
+                                               "evil\n"));
+  ASSERT_EQ(RunVorn({"dis", "-a", "0x1000", "--hints", "x.hints", "--html", "x.html", "x.bin"}, platform), 0)
+      << platform.Err();
+  const std::string page = platform.Text("x.html");
+  EXPECT_NE(page.find("caf" + kReplacement + " " + kReplacement + "evil"), std::string::npos);
+  EXPECT_EQ(page.find("\xE2\x80\xAE"), std::string::npos);
+  EXPECT_EQ(page.find('\xE9'), std::string::npos);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ struct Layer {
 // layer includes a folder of the front end.
 const std::vector<std::string_view> kEveryLayer = {"shared",      "services",    "symbols",  "decoder", "areas",
                                                    "pass driver", "run control", "platform", "formats", "flow",
-                                                   "assembler",   "hints",       "xref",     "html"};
+                                                   "assembler",   "hints",       "xref",     "html",    "motorola"};
 const std::vector<Layer> kLayers = {
     // The shared records and the platform interfaces, with the run entry point (vorndis/run.h).
     {"shared", {"vorndis/"}, {}},
@@ -51,16 +51,22 @@ const std::vector<Layer> kLayers = {
     {"platform", {"platform/"}, {"shared"}},
     // Intel HEX and S-records, address texts.
     {"formats", {"formats/"}, {"shared"}},
-    // Finding the code by following the program.
-    {"flow", {"flow/"}, {"shared"}},
     // Reading VORN text back into bytes; it takes the decoder's name tables.
+    // Its form rows are the one description of the instruction set.
     {"assembler", {"assembler/"}, {"shared", "decoder"}},
+    // Finding the code by following the program: the opcode facts come from
+    // the assembler's form rows, checked against the decoder's class tables;
+    // the output plan cuts the area list.
+    {"flow", {"flow/"}, {"shared", "decoder", "areas", "assembler"}},
     // The hints file: addresses read as formats/ reads them, the flow's
     // hints, the decoder's register names.
     {"hints", {"hints/"}, {"shared", "formats", "flow", "decoder"}},
     // Cross-references and the HTML page work on the text alone.
     {"xref", {"xref/"}, {"shared", "formats"}},
     {"html", {"html/"}, {"shared", "formats"}},
+    // The Motorola notation: written from the lines of a run (through the
+    // output writer) and read back, on the assembler's form rows.
+    {"motorola", {"motorola/"}, {"shared", "services", "assembler"}},
     // The commands of vorn: every layer.
     {"frontend", {"frontend/"}, kEveryLayer},
 };
@@ -169,12 +175,16 @@ TEST(Layers, TheTableForbidsTheEdgesUpward) {
       {"html/html_page.cpp", "xref/cross_references.h"},
       {"xref/cross_references.cpp", "flow/flow_map.h"},
       {"areas/area_list.cpp", "flow/flow_map.h"},
+      {"assembler/encoder.cpp", "motorola/notation.h"},
+      {"flow/flow_follow.cpp", "motorola/notation.h"},
+      {"motorola/motorola_writer.cpp", "flow/flow_map.h"},
   };
   for (const auto& [from, to] : forbidden) EXPECT_FALSE(MayInclude(from, to)) << from << " -> " << to;
   EXPECT_TRUE(MayInclude("platform/main.cpp", "vorndis/run.h"));
   EXPECT_TRUE(MayInclude("frontend/engine_run.cpp", "control/run_steps.h"));
   EXPECT_TRUE(MayInclude("frontend/dis_command.cpp", "html/html_page.h"));
   EXPECT_TRUE(MayInclude("hints/hints_reader.cpp", "flow/flow_map.h"));
+  EXPECT_TRUE(MayInclude("flow/opcode_facts.h", "assembler/instruction_forms.h"));
   EXPECT_TRUE(MayInclude("xref/xref.cpp", "formats/formats.h"));
 }
 

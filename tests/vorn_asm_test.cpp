@@ -32,7 +32,7 @@ TEST(VornAsm, EditAndRebuild) {
   EXPECT_EQ(platform.Text("demo.bin"), platform.Text("demo.rom"));
   // One instruction changed: LDB #8 becomes LDB #9, one byte of the image.
   std::string source = platform.Text("demo.asm");
-  source.replace(source.find("\tMOVE\t#I_8,B\n"), 13, "\tMOVE\t#16'9,B\n");
+  source.replace(source.find("\tMOVE\t#16'8,B\n"), 14, "\tMOVE\t#16'9,B\n");
   platform.AddFile("demo.asm", source);
   EXPECT_EQ(RunVorn({"asm", "demo.asm"}, platform), 1) << "demo.bin exists";
   EXPECT_EQ(platform.Err(), "vorn: demo.bin: exists; name it with -o to write over it\n");
@@ -58,14 +58,61 @@ TEST(VornAsm, RecordFormatsAndListing) {
     EXPECT_EQ(image.loadAddress, 0x1000U);
     EXPECT_EQ(image.bytes, Example());
   }
-  // The listing is the one vorn writes, but for the name on its title line.
-  ASSERT_EQ(RunVorn({"dis", "-l", "-a", "0x1000", "-o", "demo.lst", "demo.rom"}, platform), 0);
+  // The listing is the one vorn writes, but for the name on its title line
+  // (in the areas mode: the flow mode's listing shows the first eight bytes
+  // of a longer line and the bytes of a data line as characters).
+  ASSERT_EQ(RunVorn({"dis", "-m", "areas", "-a", "0x1000", "-o", "areas.asm", "demo.rom"}, platform), 0);
+  ASSERT_EQ(RunVorn({"dis", "-m", "areas", "-l", "-a", "0x1000", "-o", "demo.lst", "demo.rom"}, platform), 0);
   MemoryFrontEnd again;
-  again.AddFile("demo.asm", platform.Text("demo.asm"));
+  again.AddFile("demo.asm", platform.Text("areas.asm"));
   ASSERT_EQ(RunVorn({"asm", "-o", "x.bin", "-l", "x.lst", "demo.asm"}, again), 0);
   std::string listing = again.Text("x.lst");
-  listing.replace(listing.find("demo.asm"), 8, "demo.lst");
+  listing.replace(listing.find("areas.asm"), 9, "demo.lst");
   EXPECT_EQ(listing, platform.Text("demo.lst"));
+}
+
+// Record files hold 16-bit addresses: the bytes past FFFF go where the
+// counter wraps to; the termination record carries the start address.
+TEST(VornAsm, RecordsWrapPastFFFFAndCarryTheStartAddress) {
+  struct Case {
+    const char* source;
+    std::vector<const char*> options;
+    const char* records;  // the S-records written
+  };
+  const Case cases[] = {
+      // The reset vector at FFFE, the bytes behind it at 0000.
+      {"\t.LOC\t16'FFFC\n\t.8\t16'AA,16'BB\n\t.16\t16'1234\n\t.8\t1,2\n",
+       {},
+       "S0030000FC\nS107FFFCAABB123452\nS10500000102F7\nS5030002FA\nS9031234B6\n"},
+      {"\t.LOC\t16'FFFC\n\t.8\t16'AA,16'BB\n\t.16\t16'1234\n\t.8\t1,2\n",
+       {"--start", "0x4000"},
+       "S0030000FC\nS107FFFCAABB123452\nS10500000102F7\nS5030002FA\nS9034000BC\n"},
+      // No reset vector: the lowest address.
+      {"\t.LOC\t16'2000\n\t.8\t1,2\n", {}, "S0030000FC\nS10520000102D7\nS5030001FB\nS9032000DC\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryFrontEnd platform;
+    platform.AddFile("w.asm", std::string_view(c.source));
+    std::vector<std::string> arguments{"asm", "--format", "srec", "-o", "-"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.emplace_back("w.asm");
+    ASSERT_EQ(RunVorn(arguments, platform), 0) << platform.Err();
+    EXPECT_EQ(platform.Out(), c.records) << c.source;
+    EXPECT_FALSE(platform.Has("-"));
+  }
+  // Intel HEX writes its start record when one is asked for.
+  MemoryFrontEnd hex;
+  hex.AddFile("w.asm", std::string_view(cases[0].source));
+  ASSERT_EQ(RunVorn({"asm", "--format", "ihex", "--start", "0x4000", "-o", "-", "w.asm"}, hex), 0) << hex.Err();
+  EXPECT_EQ(hex.Out(), ":04FFFC00AABB123456\n:020000000102FB\n:0400000500004000B7\n:00000001FF\n");
+  // A wrapped byte that meets one placed before is a fault of the source.
+  MemoryFrontEnd clash;
+  clash.AddFile("c.asm", std::string_view("\t.LOC\t16'0\n\t.8\t9\n\t.LOC\t16'FFFF\n\t.8\t1,2\n"));
+  EXPECT_EQ(RunVorn({"asm", "--format", "ihex", "-o", "c.hex", "c.asm"}, clash), 1);
+  EXPECT_EQ(clash.Err(),
+            "c.asm:4: the location counter has run past 16'FFFF and the byte it places at 16'00 meets the byte "
+            "line 2 placed there\n");
+  EXPECT_FALSE(clash.Has("c.hex"));
 }
 
 TEST(VornAsm, ErrorsNameTheLineAndWriteNothing) {

@@ -57,7 +57,7 @@ TEST(VornCommandLine, StatusesAndMessages) {
        "",
        "vorn: --range 16'1000-16'1006 is outside the image (16'1000-16'1005)\n"},
       {"plain run", {"dis", "-a", "$1000", "img.rom"}, 0, "\t.TITLE\tIMG.ASM\n", ""},
-      {"listing", {"dis", "-l", "-a", "4096", "img.rom"}, 0, "1000\t8641\t\t\tMOVE\t#I_41,A\n", ""},
+      {"listing", {"dis", "-l", "-a", "4096", "img.rom"}, 0, "1000\t8641\t\t\tMOVE\t#16'41,A\t; A\n", ""},
       {"one pass", {"dis", "-m", "one-pass", "-a", "16'1000", "img.rom"}, 0, "\tCALL\t16^16'1000\n", ""},
       {"areas", {"dis", "-m", "areas", "-a", "1000h", "img.rom"}, 0, "\tRET\n", ""},
       {"record of the run", {"dis", "-v", "img.rom"}, 0, "\t.END\n", "1st pass\n"},
@@ -269,11 +269,19 @@ TEST(VornOutput, NeverWritesOverTheImage) {
   platform.AddLink("link.asm", "img.bin");
   for (const char* output : {"img.bin", "link.asm"}) {
     const VornResult result = RunVornIn(platform, {"dis", "-o", output, "img.bin"});
-    EXPECT_EQ(result.status, 1) << output;
-    EXPECT_NE(result.err.find(std::string("vorn: ") + output + ": is the image itself"), std::string::npos)
-        << result.err;
+    EXPECT_EQ(result.status, 2) << output;
+    EXPECT_TRUE(result.err.ends_with(std::string("vorn: ") + output + ": is also the image\n")) << result.err;
     EXPECT_EQ(platform.Text("img.bin"), std::string(kSmallImage.begin(), kSmallImage.end()));
   }
+  // Standard input read from the image, standard output written into it.
+  platform.SetStandardInputFile("img.bin");
+  EXPECT_EQ(RunVornIn(platform, {"dis", "-o", "link.asm", "-"}).status, 2);
+  EXPECT_TRUE(platform.Err().ends_with("vorn: link.asm: is also the image\n")) << platform.Err();
+  platform.SetStandardOutputFile("link.asm");
+  EXPECT_EQ(RunVornIn(platform, {"dis", "img.bin"}).status, 2);
+  EXPECT_TRUE(platform.Err().ends_with("vorn: standard output: is also the image\n")) << platform.Err();
+  EXPECT_EQ(platform.Out(), "");
+  EXPECT_EQ(platform.Text("img.bin"), std::string(kSmallImage.begin(), kSmallImage.end()));
 }
 
 }  // namespace

@@ -41,12 +41,23 @@ TEST_F(VornExecutable, WritesAnyPathToStandardOutputOrAFile) {
   EXPECT_TRUE(OnlyFiles({"monitor.rom", "out.asm"}));
 }
 
+// A source over the limit is refused with the limit named, and -o - is
+// standard output, not a file of that name.
+TEST_F(VornExecutable, AssemblerNamesTheSizeLimitAndWritesDashToStandardOutput) {
+  EXPECT_EQ(RunShell("truncate -s 65M big.asm && {vorn} asm -o big.bin big.asm 2>&1"), 1);
+  EXPECT_TRUE(ConsoleHas("vorn: big.asm: larger than 64 MB (67108864 bytes), the most vorn reads")) << console_;
+  WriteFile("nop.asm", std::vector<std::uint8_t>{'\t', '.', 'L', 'O', 'C', '\t', '0', '\n', '\t', 'N', 'O', 'P', '\n'});
+  EXPECT_EQ(RunShell("{vorn} asm -o - nop.asm | od -An -tx1"), 0);
+  EXPECT_TRUE(ConsoleHas(" 12\n")) << console_;
+  EXPECT_FALSE(fs::exists(directory_ / "-"));
+}
+
 TEST_F(VornExecutable, ImageIsNeverTheOutput) {
   fs::create_symlink("monitor.rom", directory_ / "link.asm");
   fs::create_hard_link(directory_ / "monitor.rom", directory_ / "hard.asm");
   for (const char* output : {"monitor.rom", "link.asm", "hard.asm"}) {
-    EXPECT_EQ(RunShell(std::string("{vorn} dis -o ") + output + " monitor.rom 2>&1"), 1) << output;
-    EXPECT_TRUE(ConsoleHas(std::string("vorn: ") + output + ": is the image itself")) << console_;
+    EXPECT_EQ(RunShell(std::string("{vorn} dis -o ") + output + " monitor.rom 2>&1"), 2) << output;
+    EXPECT_EQ(console_, std::string("vorn: ") + output + ": is also the image\n");
     EXPECT_EQ(ReadFile("monitor.rom"), std::string(kImage.begin(), kImage.end()));
   }
   EXPECT_TRUE(fs::is_symlink(directory_ / "link.asm"));
@@ -56,7 +67,7 @@ TEST_F(VornExecutable, FailedWriteLeavesTheOldFileAndNoTemporaryOne) {
   WriteFile("big.rom", std::vector<std::uint8_t>(60000, 0x12));
   WriteFile("out.asm", {'o', 'l', 'd'});
   // A file-size limit of 8 blocks stops the output on its way.
-  EXPECT_EQ(RunShell("(ulimit -f 8 && exec {vorn} dis -o out.asm big.rom) 2>&1"), 1);
+  EXPECT_EQ(RunShell("(ulimit -f 8 && exec {vorn} dis -m all -o out.asm big.rom) 2>&1"), 1);
   EXPECT_TRUE(ConsoleHas("vorn: out.asm: File too large\n")) << console_;
   EXPECT_EQ(ReadFile("out.asm"), "old");
   EXPECT_TRUE(OnlyFiles({"monitor.rom", "big.rom", "out.asm"}));
@@ -72,11 +83,15 @@ TEST_F(VornExecutable, DeviceOutputIsWrittenAsItIs) {
   EXPECT_TRUE(ConsoleHas("vorn: standard output: No space left on device\n")) << console_;
 }
 
-TEST_F(VornExecutable, ClosedPipeIsAWriteFailure) {
+TEST_F(VornExecutable, ClosedPipeEndsQuietly) {
   WriteFile("big.rom", std::vector<std::uint8_t>(60000, 0x12));
-  // The reader is gone before vorn writes: the status, not a signal.
-  EXPECT_EQ(RunShell("exec 3>&1; ( {vorn} dis big.rom 2>/dev/null; echo \"status $?\" >&3 ) | true"), 0);
-  EXPECT_TRUE(ConsoleHas("status 1\n")) << console_;
+  // The reader is gone before vorn writes: no message, the status of a
+  // program ended by SIGPIPE, but reached by exit.
+  EXPECT_EQ(RunShell("exec 3>&1; ( {vorn} dis -m all big.rom 2>&3; echo \"status $?\" >&3 ) | true"), 0);
+  EXPECT_EQ(console_, "status 141\n");
+  // As the reader stops after its first line.
+  EXPECT_EQ(RunShell("exec 3>&1; ( {vorn} dis -m all big.rom 2>&3; echo \"status $?\" >&3 ) | head -1 >/dev/null"), 0);
+  EXPECT_EQ(console_, "status 141\n");
 }
 
 }  // namespace

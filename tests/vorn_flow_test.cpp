@@ -53,7 +53,7 @@ std::vector<std::uint8_t> RomWithVectors() {
 
 TEST(VornFlow, VectorsAndJumpTables) {
   const std::string out = FlowOutput(RomWithVectors(), {"-a", "0xE000"});
-  EXPECT_TRUE(Has(out, "A_E000:\n\tMOVE\t#I16^I_E100,IX\n")) << out;
+  EXPECT_TRUE(Has(out, "A_E000:\n\tMOVE\t#I16^A_E100,IX\n")) << out;
   EXPECT_TRUE(Has(out, "A_E010:\n\tRETI\n")) << out;
   EXPECT_TRUE(Has(out, "\t.16\tA_E020,A_E022\n")) << out;
   EXPECT_TRUE(Has(out, "A_E020:\n\tCLR\tA\n\tRET\nA_E022:\n\tCLR\tB\n\tRET\n")) << out;
@@ -70,7 +70,7 @@ TEST(VornFlow, EntriesGivenOnTheCommandLine) {
   const std::string plain = FlowOutput(image, {"-a", "0x1000"});
   EXPECT_FALSE(Has(plain, "MOVE\t#I_41,A")) << plain;
   const std::string entered = FlowOutput(image, {"-a", "0x1000", "-e", "0x1010"});
-  EXPECT_TRUE(Has(entered, "A_1010:\n\tMOVE\t#I_41,A\n\tRET\n")) << entered;
+  EXPECT_TRUE(Has(entered, "A_1010:\n\tMOVE\t#16'41,A\t; A\n\tRET\n")) << entered;
   const std::string twice = FlowOutput(image, {"-a", "0x1000", "-e", "0x1010", "-e", "$1000"});
   EXPECT_TRUE(Has(twice, "A_1000:\n\tRET\n")) << twice;
 }

@@ -61,11 +61,15 @@ TEST(VornHints, NamesReplaceTheGeneratedOnesEverywhere) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(Has(run.out, "START:\n")) << mode << run.out;
     EXPECT_TRUE(Has(run.out, "\tCALL\t16^SETUP\n")) << mode << run.out;
-    EXPECT_TRUE(Has(run.out, "SETUP:\n\tMOVE\t#I_1,B\n")) << mode << run.out;
+    EXPECT_TRUE(Has(run.out, mode == std::string("flow") ? "SETUP:\n\tMOVE\t#16'1,B\n" : "SETUP:\n\tMOVE\t#I_1,B\n"))
+        << mode << run.out;
     EXPECT_TRUE(Has(run.out, "\tMOVE\t16^POINTER,A\n")) << mode << run.out;
-    EXPECT_TRUE(Has(run.out, "POINTER:\t.BLK.8\t1\n")) << mode << run.out;
+    // A name inside the image gets its label line, which defines it.
+    EXPECT_TRUE(Has(run.out, "POINTER:\n\t.8\t16'10,16'10\n")) << mode << run.out;
+    EXPECT_FALSE(Has(run.out, "POINTER:\t.BLK")) << mode << run.out;
     // The text without hints, its generated names replaced by the user's, is
-    // the same: no line moves, the definitions keep their order.
+    // the same but for the label line of the data name that takes the place
+    // of its definition: no line moves, the definitions keep their order.
     MemoryFrontEnd plain;
     plain.AddFile("x.bin", ImageWithoutTrap());
     ASSERT_EQ(RunVorn({"dis", "-a", "0x1000", "-m", mode, "x.bin"}, plain), 0);
@@ -74,7 +78,14 @@ TEST(VornHints, NamesReplaceTheGeneratedOnesEverywhere) {
              {"A_1010", "SETUP"}, {"V_1010", "SETUP"}, {"A_1000", "START"}, {"V_1020", "POINTER"}}) {
       for (std::size_t at; (at = renamed.find(generated)) != std::string::npos;) renamed.replace(at, 6, user);
     }
-    EXPECT_EQ(run.out, renamed) << mode;
+    const std::string definition = "\t.LOC\t16'1020\nPOINTER:\t.BLK.8\t1\n";
+    ASSERT_TRUE(Has(renamed, definition)) << mode << renamed;
+    renamed.erase(renamed.find(definition), definition.size());
+    std::string hinted = run.out;
+    hinted.erase(hinted.find("POINTER:\n"), 9);
+    // The names recorded for their label lines add to the count of symbols.
+    const auto withoutCounts = [](const std::string& text) { return text.substr(0, text.rfind("Lines/Symbols")); };
+    EXPECT_EQ(withoutCounts(hinted), withoutCounts(renamed)) << mode;
   }
 }
 
@@ -82,22 +93,24 @@ TEST(VornHints, FlowDirectives) {
   struct Case {
     const char* hints;
     std::string expected;
+    std::string warning = "";
   };
-  const std::string trap = "\tTRAP\t#2\n\t.FILL.8\t16'1,16'7\n\tMOVE\t16^V_1020,A\n";
+  const std::string trap = "\tTRAP\t#2\n\t.8\t16'7\n\tMOVE\t16^V_1020,A\n";
   const Case cases[] = {
       {"after SWI2 1\n", trap},
       {"after 0x1003 1\n", trap},
       {"after SWI2 1\npointers 0x1020-0x1021\n", "\t.16\tA_1010\n"},
       {"after SWI2 1\nwords 0x1020-0x1021\n", "\t.16\tA_1010\n"},
       // An entry given is an entry: the first byte is no longer one.
-      {"after SWI2 1\nentry 0x100A\n", "\t.ASCII\t\"  \"\nA_100A:\n"},
-      {"after SWI2 1\ndata 0x1010-0x1012\n", "\t.8\t16'FF,16'FF,16'FF,16'FF,16'FF,16'C6,16'1,\"9\"\n"},
+      {"after SWI2 1\nentry 0x100A\n", "\t.8\t16'20,16'20\nA_100A:\n",
+       "vorn: warning: x.hints:1: after SWI2 1 changed nothing: no SWI2 lies in the code\n"},
+      {"after SWI2 1\ndata 0x1010-0x1012\n", "\t.8\t16'FF,16'FF,16'FF,16'FF,16'FF,16'C6,16'1,16'39\n"},
   };
   for (const Case& c : cases) {
     const HintsRun run = Disassemble(c.hints, {});
     ASSERT_EQ(run.status, 0) << c.hints << run.err;
     EXPECT_TRUE(Has(run.out, c.expected)) << c.hints << run.out;
-    EXPECT_EQ(run.err, "") << c.hints;
+    EXPECT_EQ(run.err, c.warning) << c.hints;
   }
 }
 

@@ -40,8 +40,15 @@ TEST(VornXref, EveryKindOfReference) {
     const XrefRun run = Disassemble(kEveryKind, {"-m", mode, "--xref"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(Has(run.out, "A_1000:\t; branch: 16'100E\n")) << mode << "\n" << run.out;
-    EXPECT_TRUE(Has(run.out, "A_1010:\t; jump/call: 16'1002; branch: A_1000\n")) << mode << "\n" << run.out;
     EXPECT_TRUE(Has(run.out, "V_2000:\t.BLK.8\t1\t; read/write: 16'1005, 16'1008\n")) << mode << "\n" << run.out;
+    if (std::string(mode) == "flow") {
+      // The immediate is the address of a line: it names the line's label.
+      EXPECT_TRUE(Has(run.out, "A_1010:\t; jump/call: 16'1002; branch: A_1000; immediate: 16'100B\n")) << mode << "\n"
+                                                                                                       << run.out;
+      EXPECT_FALSE(Has(run.out, "I_1010")) << run.out;
+      continue;
+    }
+    EXPECT_TRUE(Has(run.out, "A_1010:\t; jump/call: 16'1002; branch: A_1000\n")) << mode << "\n" << run.out;
     EXPECT_TRUE(Has(run.out, "I_1010\t=\t16'1010\t; immediate: 16'100B\n")) << mode << "\n" << run.out;
   }
 }

@@ -1,7 +1,8 @@
 // Prints the flow analysis of an image as a byte map (bench/flow/README.md):
-//   flowmap [--without RULE]... IMAGE BASE [ENTRY...]     (addresses in hexadecimal)
-// RULE: inline-strings, trap-arguments, dispatch-tables, code-addresses,
-// data-pointers, code-behind-code (to measure what each rule brings).
+//   flowmap [--model FILE] [--without RULE]... IMAGE BASE [ENTRY...]     (addresses in hexadecimal)
+// RULE: a name of the table in SwitchOff (inline-strings, evidence-tables,
+// argument-votes, scored-stretches, ...), to measure what each rule brings.
+// FILE: a code model from learn_code_model.py --model-out instead of the learned one.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/code_model.h"
 #include "flow/flow_map.h"
 
 namespace {
@@ -37,6 +39,19 @@ bool SwitchOff(vorndis::FlowRules& rules, const std::string& name) {
       {"data-reads", &vorndis::FlowRules::dataReads},
       {"installed-handlers", &vorndis::FlowRules::installedHandlers},
       {"record-tables", &vorndis::FlowRules::recordTables},
+      {"scored-stretches", &vorndis::FlowRules::scoredStretches},
+      {"trusted-entries", &vorndis::FlowRules::trustedEntries},
+      {"argument-votes", &vorndis::FlowRules::argumentVotes},
+      {"evidence-tables", &vorndis::FlowRules::evidenceTables},
+      {"jump-blocks", &vorndis::FlowRules::jumpBlocks},
+      {"text-is-no-table", &vorndis::FlowRules::textIsNoTable},
+      {"routine-places", &vorndis::FlowRules::routinePlaces},
+      {"table-boundaries", &vorndis::FlowRules::tableBoundaries},
+      {"skip-bytes", &vorndis::FlowRules::skipBytes},
+      {"keyword-records", &vorndis::FlowRules::keywordRecords},
+      {"fill-is-data", &vorndis::FlowRules::fillIsData},
+      {"data-before-routines", &vorndis::FlowRules::dataBeforeRoutine},
+      {"tests-need-flags", &vorndis::FlowRules::testsNeedFlags},
   };
   for (const auto& [text, rule] : switches) {
     if (name == text) {
@@ -47,11 +62,37 @@ bool SwitchOff(vorndis::FlowRules& rules, const std::string& name) {
   return false;
 }
 
+// A code model as learn_code_model.py --model-out writes it: the kind scores, then the pair scores.
+struct ModelFile {
+  std::vector<std::int16_t> numbers;
+  vorndis::CodeModel model;
+  bool Read(const char* path) {
+    std::ifstream file(path);
+    int value = 0;
+    while (file >> value) numbers.push_back(static_cast<std::int16_t>(value));
+    constexpr std::size_t kKinds = vorndis::kInstructionKinds;
+    constexpr std::size_t kPairs = std::size_t{vorndis::kOperationGroups} * vorndis::kOperationGroups;
+    if (numbers.size() != kKinds + kPairs) return false;
+    model.kinds = std::span<const std::int16_t>(numbers).first(kKinds);
+    model.pairs = std::span<const std::int16_t>(numbers).subspan(kKinds);
+    return true;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   vorndis::FlowRules rules;
   int first = 1;
+  ModelFile model;
+  if (first + 1 < argc && std::string(argv[first]) == "--model") {
+    if (!model.Read(argv[first + 1])) {
+      std::cerr << "flowmap: cannot read the model " << argv[first + 1] << "\n";
+      return 2;
+    }
+    rules.codeModel = &model.model;
+    first += 2;
+  }
   while (first + 1 < argc && std::string(argv[first]) == "--without") {
     if (!SwitchOff(rules, argv[first + 1])) {
       std::cerr << "flowmap: no rule " << argv[first + 1] << "\n";

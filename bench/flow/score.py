@@ -35,8 +35,11 @@ def read_map(text):
 
 def read_listing(text, base, size):
     """The classes a listing gives the bytes from base on: code lines 'C'
-    then 'c', data directives 'D'; bytes it does not show stay '?'."""
+    then 'c', data directives 'D'; bytes it does not show stay '?'. A data
+    line of more than eight bytes (a text or a fill of the flow mode) shows
+    its first eight: it runs up to the next line with an address."""
     classes = ["?"] * size
+    lines = []
     for line in text.splitlines():
         match = LISTING_LINE.match(line)
         if not match:
@@ -45,7 +48,10 @@ def read_listing(text, base, size):
         fields = [field for field in line.split("\t")[2:] if field]
         if not fields or length == 0:
             continue
-        data = fields[0].startswith(".")
+        lines.append((address, length, fields[0].startswith(".")))
+    for number, (address, length, data) in enumerate(lines):
+        if data and length == 8 and number + 1 < len(lines):
+            length = max(length, (lines[number + 1][0] - address) & 0xFFFF)
         for k in range(length):
             offset = (address + k - base) & 0xFFFF
             if offset < size:

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,6 +29,25 @@ class FileFault : public std::runtime_error {
   std::string cause_;
 };
 
+// Standard output's reader has gone (a closed pipe): the run ends quietly
+// with kReaderGoneStatus, as a program ended by SIGPIPE would.
+class ReaderGone : public IoError {
+ public:
+  using IoError::IoError;
+};
+
+inline constexpr int kReaderGoneStatus = 128 + 13;
+
+// Which file a name stands for, links followed: a regular file by its device
+// and node; a name that does not exist yet by its directory's device and node
+// and its last part, so that two spellings of one new file are equal too.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t node = 0;
+  std::string newName;  // empty for a file that exists
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // An output written whole or not at all: its text goes to a temporary file
 // beside the target, which Commit() renames over the target. Destroyed
 // without Commit(), it leaves the target as it was.
@@ -44,10 +64,19 @@ class FrontEndPlatform {
   virtual std::vector<std::uint8_t> ReadWhole(const std::string& path) = 0;
   // True when the file exists (links followed).
   virtual bool Exists(const std::string& path) = 0;
-  // True when both names exist and are the same file (links followed).
-  virtual bool SameFile(const std::string& first, const std::string& second) = 0;
-  // A replacing output for `path`; throws FileFault when it cannot be made.
+  // The file `path` stands for ("-": standard input); none for a device, a
+  // FIFO or a name that cannot be looked up, which cannot be replaced.
+  virtual std::optional<FileIdentity> Identify(const std::string& path) = 0;
+  // The file standard output writes, when it is one.
+  virtual std::optional<FileIdentity> IdentifyStandardOutput() = 0;
+  // A replacing output for `path`; throws FileFault when it cannot be made,
+  // also when the user could not open an existing `path` for writing.
   virtual std::unique_ptr<ReplacingOutput> CreateReplacing(const std::string& path) = 0;
+  // Commit() of each output, in order, with nothing in between that could
+  // stop the program (the signals that would end it wait until all are done).
+  virtual void CommitTogether(const std::vector<ReplacingOutput*>& outputs) {
+    for (ReplacingOutput* output : outputs) output->Commit();
+  }
   // Standard output as an output file; throws IoError on a failed write.
   virtual OutputFile& StandardOutput() = 0;
   // Standard error; never throws (there is nowhere left to report to).
@@ -55,7 +84,8 @@ class FrontEndPlatform {
 };
 
 // One whole run of vorn: `arguments` are the words after the program name.
-// Returns the exit status (0 success, 1 failure, 2 usage error).
+// Returns the exit status (0 success, 1 failure, 2 usage error,
+// kReaderGoneStatus when standard output's reader has gone).
 int RunVorn(const std::vector<std::string>& arguments, FrontEndPlatform& platform);
 
 }  // namespace vorndis

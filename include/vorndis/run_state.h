@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vorndis/line_writer.h"
 #include "vorndis/output_buffer.h"
 #include "vorndis/platform.h"
 #include "vorndis/symbol_index.h"
@@ -106,6 +107,12 @@ struct Reference {
   ReferenceKind kind = ReferenceKind::callOrJump;
 };
 
+// How immediate operands are written: as equates (I_ names and their
+// definitions, as vorndis does); as equates except a 16-bit value the user
+// named, which is written as that name; or as numbers, except a 16-bit value
+// that is the address of a line of the output or a named address.
+enum class ImmediateText : std::uint8_t { equates, userNamedAddresses, numbers };
+
 // What the engine does for the front end vorn only, in one record: the
 // classic program leaves every field at its default, and each hot path tests
 // one of them once.
@@ -121,19 +128,36 @@ struct VornState {
   // Both sorted by address; empty in the classic program.
   std::vector<UserName> userNames;
   std::vector<LineComment> lineComments;
-  // Set when either of the two holds anything: the one flag that the line
-  // and name paths test, so that a run without them pays a byte's test.
+  // Set when either of the two holds anything, or the run has a lineWriter:
+  // the one flag that the line and name paths test, so that a run without
+  // them pays a byte's test.
   bool userAnnotations = false;
   std::vector<ForcedArea> forcedAreas;
   // An instruction whose text does not stand for its bytes alone is written
   // as a ".8" line with the instruction in a comment, so that assembling
   // the text gives back every byte.
   bool dataForUnkeptBytes = false;
+  // Flow mode and runs with names: data lines get label lines, as
+  // instructions do, and the user's names are recorded as addresses to
+  // name at the start of each pass.
+  bool labelsInData = false;
+  std::vector<std::uint16_t> namedAddresses;  // the user's names inside the image
+  ImmediateText immediateText = ImmediateText::equates;
+  // Per image position, whether a line of the output starts there (flow
+  // mode: known before pass 1).
+  std::vector<std::uint8_t> lineStarts;  // 1 where a line starts
+  // The printable byte of the line's immediate, for its comment; 0: none.
+  std::uint8_t immediateCharacter = 0;
+  // A cell used as a byte and as a word is defined once, as a word.
+  bool oneDefinitionPerCell = false;
   // Cross-references: with collectReferences, pass 2 keeps every reference
   // and the name of every label line by its address.
   bool collectReferences = false;
   std::vector<Reference> references;
   std::vector<UserName> labelLines;
+  // Another notation for every line; none in the classic program. A run
+  // with one has userAnnotations set too.
+  LineWriter* lineWriter = nullptr;
 };
 
 struct RunState {

@@ -37,6 +37,11 @@ inline constexpr std::uint8_t kNoFlags = 0;
 inline constexpr std::uint8_t jumpTarget = 2;
 inline constexpr std::uint8_t dataAccess = 4;
 inline constexpr std::uint8_t flowBreak = 8;
+// An address that the output names although nothing jumps to it: a value of
+// an immediate that is the address of a line, or an address the user named.
+// It gets a label line (or a definition) as a jump target does.
+inline constexpr std::uint8_t namedValue = 32;
+inline constexpr std::uint8_t labelledFlags = jumpTarget | namedValue;
 
 // State flags: what later stages noted on an entry.
 inline constexpr std::uint8_t jumpUsedInPass2 = 2;
@@ -58,8 +63,12 @@ struct SymbolEntry {
 // What a data area holds and how its lines are written: bytes as ".8",
 // ".ASCII" and ".FILL.8" lines; 16-bit words as ".16" lines, four to a
 // line; code pointers likewise, each value recorded as a jump target; the
-// 6809 vectors one to a line, each with its name in a comment.
-enum class AreaContent : std::uint8_t { bytes, words, codePointers, vectors };
+// 6809 vectors one to a line, each with its name in a comment. The flow
+// mode writes its byte data as text (".ASCII" lines of up to 32 bytes), one
+// ".FILL.8" line of equal bytes, or ".8" lines of bytes in hexadecimal.
+// Bytes with labels are the bytes of area detection in a run with names:
+// written as bytes, with the label lines of their addresses.
+enum class AreaContent : std::uint8_t { bytes, words, codePointers, vectors, text, fill, hexBytes, labelledBytes };
 
 struct AreaEntry {
   AreaEntry* next = nullptr;

@@ -7,6 +7,7 @@
 #include "control/hex_text.h"
 #include "passes/output_writer.h"
 #include "passes/source_reader.h"
+#include "symbols/symbols.h"
 
 namespace vorndis {
 namespace {
@@ -94,13 +95,29 @@ void FormatByteList(RunState& state, int first, Items& items) {
   }
 }
 
+// Every content but the classic bytes: the flow mode's, and area detection's
+// in a run with names. Their data lines get label lines.
+[[gnu::noinline]] void FormatOtherData(RunState& state) {
+  if (state.vorn.labelsInData && state.secondPass) WriteLabelAt(state);
+  switch (state.currentArea->content) {
+    case AreaContent::bytes:
+    case AreaContent::labelledBytes: FormatByteData(state); break;
+    case AreaContent::text: FormatText(state); break;
+    case AreaContent::fill: FormatFill(state); break;
+    case AreaContent::hexBytes: FormatHexBytes(state); break;
+    case AreaContent::words:
+    case AreaContent::codePointers:
+    case AreaContent::vectors: FormatWords(state); break;
+  }
+}
+
 }  // namespace
 
 void FormatData(RunState& state) {
   if (state.currentArea->content == AreaContent::bytes) {
     FormatByteData(state);
   } else {
-    FormatWords(state);
+    FormatOtherData(state);
   }
 }
 

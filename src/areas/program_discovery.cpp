@@ -95,6 +95,12 @@ void FindProgramAreas(RunState& state) {
   }
   MakeAreasContiguous(state);
   ApplyForcedAreas(state);
+  if (state.vorn.labelsInData) {
+    SplitDataAreasAtNames(state.areas, state.startAddress, state.imageSize, state.vorn.userNames);
+    for (AreaEntry* area = state.areas.head; area != nullptr; area = area->next) {
+      if (!area->isProgram) area->content = AreaContent::labelledBytes;
+    }
+  }
   state.currentArea = state.areas.head;
 }
 

@@ -56,7 +56,7 @@ void AppendWordItem(RunState& state, AreaContent content, std::uint16_t value, F
 void FormatWords(RunState& state) {
   const AreaEntry& area = *state.currentArea;
   if (area.end - state.bytesRead < 2) {
-    FormatByteData(state);  // an odd byte at the end of the table
+    FormatHexBytes(state);  // an odd byte at the end of the table
     return;
   }
   state.fields.mnemonic = ".16";
@@ -74,6 +74,8 @@ void FormatWords(RunState& state) {
   if (area.content == AreaContent::vectors && !vector.empty()) {
     items += " ; ";
     items += vector;
+  } else if (state.listing) {
+    AppendCharacterColumn(state, items);
   }
 }
 

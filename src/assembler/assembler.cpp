@@ -3,6 +3,7 @@
 // each instruction read and sized. Pass 2 encodes the kept instructions,
 // now that every name is known, and places them.
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "assembler/encoder.h"
 #include "assembler/image_builder.h"
 #include "assembler/short_line.h"
+#include "assembler/unsure_lengths.h"
 #include "vorndis/assembler.h"
 
 namespace vorndis {
@@ -24,22 +26,43 @@ namespace {
 
 constexpr int kDefaultBase = 10;
 
-// A line that places bytes, read in pass 1 and placed in pass 2: an
-// instruction is encoded there, a data line takes the bytes pass 1 made of
-// it or, when it names something defined further on, is read again.
+// What pass 2 does with a line that places bytes.
+enum class Placing : std::uint8_t {
+  instruction,  // encodes its record in instructions_
+  knownData,    // places the bytes pass 1 made of a data line, in the pool
+  knownCode,    // an instruction of up to four bytes that pass 1 knew: they stand in its index
+  laterData,    // reads again a data line that names something defined further on
+};
+
+// A line that places bytes, read in pass 1 and placed in pass 2, is an
+// AssembledLine (its number, counter and the bytes it places: an
+// instruction's length, or fewer when the image ends inside it), which
+// the image takes at the end, and this. Both are small, as there is one
+// for most lines of the text: what else a line needs stands in records of
+// its kind.
 struct PlacingLine {
-  std::uint32_t lineNumber;
-  std::uint32_t counter;
-  std::uint32_t present;  // the bytes it places: an instruction's length, or fewer when the image ends inside it
-  bool isData;
-  bool hasColumns;
-  std::string_view byteColumn;
-  std::uint32_t instruction;  // an instruction's record in instructions_
+  std::uint32_t index;  // its record: in instructions_, pool_ (the first byte) or laterData_; or its bytes
+  Placing kind;
+  bool hasColumns;  // a listing line: its byte column is the next in columns_
+  bool IsData() const { return kind == Placing::knownData || kind == Placing::laterData; }
+};
+
+// A data line read again in pass 2.
+struct LaterData {
   Directive directive;
   int base;
   std::string_view operands;
-  bool dataKnown;            // the bytes are in the pool
-  std::uint32_t poolOffset;  // where
+};
+
+// Lines of unsure length before a label that lies further on than the
+// short forms reach: `count` of them take the longer form, decided when
+// every name is known.
+struct UnsureStretch {
+  std::size_t first;                // in placing_: the first unsure line
+  std::size_t end;                  // just after the last line before the label
+  std::vector<std::size_t> unsure;  // in placing_
+  std::uint32_t count;
+  std::uint16_t labelBefore;  // the address of the label or .LOC before them
 };
 
 // NAME = OTHER where OTHER is defined further on.
@@ -48,6 +71,14 @@ struct PendingDefinition {
   std::uint32_t symbol;
   Term other;
 };
+
+// The byte column of a data line shows its bytes, or the first eight of a
+// longer line (a text or a fill), as a listing of vorn lays it out.
+constexpr std::size_t kShownDataBytes = 8;
+bool ColumnShowsData(std::span<const std::uint8_t> bytes, const std::vector<std::uint8_t>& column) {
+  if (bytes.size() > kShownDataBytes && column.size() == kShownDataBytes) bytes = bytes.first(kShownDataBytes);
+  return std::equal(bytes.begin(), bytes.end(), column.begin(), column.end());
+}
 
 void ReadColumnBytes(std::string_view column, std::vector<std::uint8_t>& out) {
   if (column.size() % 2 != 0) Fail("the byte column has an odd number of digits");
@@ -87,6 +118,7 @@ class Assembly {
     if (!tail_.empty() && tail_.back() != '\n') tail_.push_back('\n');
     tailLines_ = tail_.size();
     tail_.append(kReadAhead, '\0');
+    lines_.reserve(text.size() / 16);
     placing_.reserve(text.size() / 16);
     instructions_.reserve(text.size() / 16);
   }
@@ -95,10 +127,13 @@ class Assembly {
     try {
       FirstPass();
       ResolveDefinitions();
+      SettleUnsureLengths();
       NoteCutOffBranch();
       ReserveImage();
       SecondPass();
-      return image_.Finish(firstLocation_);
+      // The lines that placed no bytes (.FILL.8 0, an empty string) are not the image's.
+      if (emptyLines_ != 0) std::erase_if(lines_, [](const AssembledLine& line) { return line.byteCount == 0; });
+      return image_.Finish(firstLocation_, std::move(lines_));
     } catch (const LineFault& fault) {
       throw AssemblyError(fileName_, lineNumber_, fault.message);
     }
@@ -173,27 +208,66 @@ class Assembly {
 
   static std::uint16_t DefinedValue(std::int32_t value) { return FittingWord(value); }
 
-  // Definitions by names defined further on, each in turn once its name is.
+  // Definitions by names defined further on, each as soon as its name is:
+  // the definitions waiting for a name are listed by it, so that a chain
+  // of any length resolves in one walk.
   void ResolveDefinitions() {
-    bool progress = true;
-    while (!definitions_.empty() && progress) {
-      progress = false;
-      for (std::size_t i = 0; i < definitions_.size();) {
-        const PendingDefinition& definition = definitions_[i];
-        if (!values_.IsKnown(definition.other)) {
-          ++i;
-          continue;
-        }
-        lineNumber_ = definition.lineNumber;
-        values_.Define(definition.symbol, DefinedValue(values_.Value(definition.other)), lineNumber_);
-        definitions_.erase(definitions_.begin() + static_cast<std::ptrdiff_t>(i));
-        progress = true;
+    if (definitions_.empty()) return;
+    constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    std::vector<std::uint32_t> firstWaiting(values_.Count(), kNone);  // by the name waited for
+    std::vector<std::uint32_t> nextWaiting(definitions_.size(), kNone);
+    std::vector<std::uint32_t> ready;
+    for (std::uint32_t i = static_cast<std::uint32_t>(definitions_.size()); i-- > 0;) {
+      const std::uint32_t other = definitions_[i].other.symbol;
+      if (values_.IsDefined(other)) {
+        ready.push_back(i);
+      } else {
+        nextWaiting[i] = firstWaiting[other];
+        firstWaiting[other] = i;
       }
     }
-    if (!definitions_.empty()) {
-      lineNumber_ = definitions_.front().lineNumber;
-      Fail("undefined name " + std::string(values_.Name(definitions_.front().other.symbol)));
+    std::reverse(ready.begin(), ready.end());
+    std::vector<bool> resolved(definitions_.size(), false);
+    for (std::size_t next = 0; next < ready.size(); ++next) {
+      const PendingDefinition& definition = definitions_[ready[next]];
+      lineNumber_ = definition.lineNumber;
+      values_.Define(definition.symbol, DefinedValue(values_.Value(definition.other)), lineNumber_);
+      resolved[ready[next]] = true;
+      for (std::uint32_t w = firstWaiting[definition.symbol]; w != kNone; w = nextWaiting[w]) ready.push_back(w);
+      firstWaiting[definition.symbol] = kNone;
     }
+    for (std::size_t i = 0; i < definitions_.size(); ++i) {
+      if (!resolved[i]) FailUnresolved(i);
+    }
+  }
+
+  // The definition at `first` waits for a name that nothing defines, or
+  // for itself through others: follow the names it waits for to tell.
+  [[noreturn]] void FailUnresolved(std::size_t first) {
+    std::vector<std::uint32_t> definer(values_.Count(), 0xFFFFFFFF);  // the first pending definition of a name
+    for (std::size_t i = definitions_.size(); i-- > 0;) {
+      definer[definitions_[i].symbol] = static_cast<std::uint32_t>(i);
+    }
+    std::vector<std::uint32_t> walk;  // definitions, in the order followed
+    std::vector<bool> seen(definitions_.size(), false);
+    std::uint32_t at = static_cast<std::uint32_t>(first);
+    while (!seen[at]) {
+      seen[at] = true;
+      walk.push_back(at);
+      const std::uint32_t other = definitions_[at].other.symbol;
+      if (definer[other] == 0xFFFFFFFF) {
+        lineNumber_ = definitions_[at].lineNumber;
+        Fail("undefined name " + std::string(values_.Name(other)));
+      }
+      at = definer[other];
+    }
+    // The cycle: from where the walk came back, in the order of the text.
+    const auto start = std::find(walk.begin(), walk.end(), at);
+    lineNumber_ = definitions_[*std::min_element(start, walk.end())].lineNumber;
+    std::string names;
+    for (auto it = start; it != walk.end(); ++it) names.append(values_.Name(definitions_[*it].symbol)).append(" = ");
+    names.append(values_.Name(definitions_[at].symbol));
+    Fail("the definitions form a cycle: " + names);
   }
 
   std::uint32_t KnownCount(const SourceLine& line) {
@@ -225,6 +299,7 @@ class Assembly {
         if (location < 0 || location > 0xFFFF) Fail(".LOC takes an address of 0 to 16'FFFF");
         counter_ = static_cast<std::uint32_t>(location);
         unsureLengths_.clear();
+        stretchStart_ = Address();
         if (!located_) firstLocation_ = counter_;
         located_ = true;
         break;
@@ -244,20 +319,22 @@ class Assembly {
   void ReadData(const SourceLine& line, Directive directive) {
     TermValues values(values_, false);
     DataBytes(directive, line.statement.operands, base_, values, bytes_);
+    const auto present = static_cast<std::uint32_t>(bytes_.size());
+    if (present == 0) ++emptyLines_;
+    lines_.push_back(AssembledLine{lineNumber_, counter_, present});
     PlacingLine& placing = placing_.emplace_back();
-    placing.lineNumber = lineNumber_;
-    placing.counter = counter_;
-    placing.present = static_cast<std::uint32_t>(bytes_.size());
-    placing.isData = true;
     placing.hasColumns = line.hasColumns;
-    placing.byteColumn = line.byteColumn;
-    placing.directive = directive;
-    placing.base = base_;
-    placing.operands = line.statement.operands;
-    placing.dataKnown = !values.missing();
-    placing.poolOffset = static_cast<std::uint32_t>(pool_.size());
-    if (placing.dataKnown) pool_.insert(pool_.end(), bytes_.begin(), bytes_.end());
-    Advance(placing.present);
+    if (line.hasColumns) columns_.push_back(line.byteColumn);
+    if (values.missing()) {
+      placing.kind = Placing::laterData;
+      placing.index = static_cast<std::uint32_t>(laterData_.size());
+      laterData_.push_back(LaterData{directive, base_, line.statement.operands});
+    } else {
+      placing.kind = Placing::knownData;
+      placing.index = static_cast<std::uint32_t>(pool_.size());
+      pool_.insert(pool_.end(), bytes_.begin(), bytes_.end());
+    }
+    Advance(present);
   }
 
   // A listing's line has its columns: `byteColumn` then shows the bytes.
@@ -280,15 +357,45 @@ class Assembly {
                                                                   : Shown(statement.operands));
       Fail(message);
     }
+    const std::uint32_t present = hasColumns ? static_cast<std::uint32_t>(byteColumn.size() / 2) : instruction.length;
+    lines_.push_back(AssembledLine{lineNumber_, counter_, present});
     PlacingLine& placing = placing_.emplace_back();
-    placing.instruction = static_cast<std::uint32_t>(instructions_.size() - 1);
-    placing.lineNumber = lineNumber_;
-    placing.counter = counter_;
-    placing.present = hasColumns ? static_cast<std::uint32_t>(byteColumn.size() / 2) : instruction.length;
+    placing.kind = Placing::instruction;
+    placing.index = static_cast<std::uint32_t>(instructions_.size() - 1);
     placing.hasColumns = hasColumns;
-    placing.byteColumn = byteColumn;
-    if (!hasColumns && LongerFormOf(instruction) >= 0) unsureLengths_.push_back(placing_.size() - 1);
-    Advance(placing.present);
+    if (hasColumns) {
+      columns_.push_back(byteColumn);
+    } else if (LongerFormOf(instruction) >= 0) {
+      unsureLengths_.push_back(placing_.size() - 1);
+    } else if (present <= sizeof placing.index && KnownWherever(instruction)) {
+      EncodeNow(placing);
+    }
+    Advance(present);
+  }
+
+  // Whether the line's bytes are known now and do not depend on where it
+  // stands (no relative operand): every name it uses is defined already.
+  bool KnownWherever(const InstructionLine& instruction) const {
+    return KnownWherever(instruction.first) && KnownWherever(instruction.second);
+  }
+  bool KnownWherever(const Operand& operand) const {
+    return operand.offset != IndexOffset::relative8 && operand.offset != IndexOffset::relative16 &&
+           operand.kind != OperandNotation::relative && values_.IsKnown(operand.term);
+  }
+
+  // The bytes of the instruction just read go into its index, and its
+  // record is given up: there is one less to keep. A fault is left to pass
+  // 2, which reports the faults in the order of the lines.
+  void EncodeNow(PlacingLine& placing) {
+    const AssembledLine& line = lines_.back();
+    try {
+      const Encoding encoding = Encode(instructions_.back(), line.counter, line.byteCount, values_);
+      placing.kind = Placing::knownCode;
+      std::memcpy(&placing.index, encoding.bytes.data(), sizeof placing.index);
+      instructions_.pop_back();
+    } catch (const LineFault&) {
+      // Encoded again in pass 2.
+    }
   }
 
   // The operands of a line the short reading did not take, in a new record.
@@ -301,7 +408,7 @@ class Assembly {
 
   // A one-pass branch writes its target after its distance: "R8^APC+16'06 ; 16'100A".
   static void NoteTargetComment(std::string_view comment, Operand& operand) {
-    if (operand.kind != OperandKind::relative || !operand.distance || comment.empty()) return;
+    if (operand.kind != OperandNotation::relative || !operand.distance || comment.empty()) return;
     if (DigitValue(comment.front()) >= 10) return;
     Scanner in(comment);
     operand.commentTarget = in.ReadNumber(kDefaultBase);
@@ -323,35 +430,86 @@ class Assembly {
   // The label names vorndis gives jump targets, A_ and the address in
   // hexadecimal, say where the label stands. When the counter falls short
   // of that by at most as many bytes as there are lines of unsure length
-  // since the last label, those lines were the longer forms: the last ones
-  // take them.
+  // since the last label, that many of those lines are the longer forms;
+  // which ones is settled once every name is known.
   void KeepAddressMark(std::string_view label) {
     std::vector<std::size_t>& unsure = unsureLengths_;
     std::uint16_t marked = 0;
     if (!unsure.empty() && ReadAddressMark(label, marked)) {
       const std::uint32_t shortBy = static_cast<std::uint16_t>(marked - Address());
-      if (shortBy != 0 && shortBy <= unsure.size()) Lengthen(unsure, shortBy);
-    }
-    unsure.clear();
-  }
-
-  // Gives the last `count` unsure lines their longer form and moves the
-  // lines behind them.
-  void Lengthen(const std::vector<std::size_t>& unsure, std::uint32_t count) {
-    std::size_t next = unsure.size() - count;
-    std::uint32_t shift = 0;
-    for (std::size_t i = unsure[next]; i < placing_.size(); ++i) {
-      PlacingLine& line = placing_[i];
-      line.counter += shift;
-      if (next < unsure.size() && i == unsure[next]) {
-        InstructionLine& instruction = instructions_[line.instruction];
-        ChooseForm(instruction, static_cast<std::uint8_t>(LongerFormOf(instruction)));
-        line.present = instruction.length;
-        ++shift;
-        ++next;
+      if (shortBy != 0 && shortBy <= unsure.size()) {
+        stretches_.push_back(UnsureStretch{unsure.front(), placing_.size(), unsure, shortBy, stretchStart_});
+        Advance(shortBy);
       }
     }
-    Advance(count);
+    unsure.clear();
+    stretchStart_ = Address();
+  }
+
+  void SettleUnsureLengths() {
+    if (stretches_.empty()) return;
+    const std::vector<bool> targets = JumpTargets();
+    for (const UnsureStretch& stretch : stretches_) {
+      std::vector<bool> unsure(stretch.end - stretch.first, false);
+      for (const std::size_t i : stretch.unsure) unsure[i - stretch.first] = true;
+      const auto fits = [&](std::size_t i, std::uint32_t shift, bool longer) {
+        return LineFits(stretch.first + i, shift, longer, stretch.labelBefore, targets);
+      };
+      std::vector<bool> longer = ChooseLongerForms(unsure, stretch.count, fits);
+      if (longer.empty()) {
+        // Nothing fits: the last ones.
+        longer.assign(unsure.size(), false);
+        for (std::size_t k = stretch.unsure.size() - stretch.count; k < stretch.unsure.size(); ++k) {
+          longer[stretch.unsure[k] - stretch.first] = true;
+        }
+      }
+      Lengthen(stretch, longer);
+    }
+  }
+
+  // The addresses of the labels whose names say where they stand.
+  std::vector<bool> JumpTargets() const {
+    std::vector<bool> targets(std::size_t{1} << 16, false);
+    for (std::uint32_t symbol = 0; symbol < values_.Count(); ++symbol) {
+      std::uint16_t marked = 0;
+      if (values_.IsDefined(symbol) && ReadAddressMark(values_.Name(symbol), marked) &&
+          values_.ValueOf(symbol) == marked) {
+        targets[marked] = true;
+      }
+    }
+    return targets;
+  }
+
+  // A line moved by `shift`: on no label's address but that of the label
+  // before it (a line there would have had its label line), and its
+  // relative targets in reach.
+  bool LineFits(std::size_t i, std::uint32_t shift, bool longer, std::uint16_t labelBefore,
+                const std::vector<bool>& targets) const {
+    const PlacingLine& line = placing_[i];
+    const std::uint32_t counter = lines_[i].counter + shift;
+    const auto address = static_cast<std::uint16_t>(counter);
+    if (line.IsData()) return true;
+    if (address != labelBefore && targets[address]) return false;
+    if (line.kind != Placing::instruction) return true;  // its bytes do not depend on its address
+    InstructionLine trial = instructions_[line.index];
+    if (longer) ChooseForm(trial, static_cast<std::uint8_t>(LongerFormOf(trial)));
+    return RelativeTargetsInReach(trial, counter, trial.length, values_);
+  }
+
+  // Gives the chosen lines their longer form and moves the lines behind
+  // them, up to the label.
+  void Lengthen(const UnsureStretch& stretch, const std::vector<bool>& longer) {
+    std::uint32_t shift = 0;
+    for (std::size_t i = stretch.first; i < stretch.end; ++i) {
+      AssembledLine& line = lines_[i];
+      line.counter += shift;
+      if (longer[i - stretch.first]) {
+        InstructionLine& instruction = instructions_[placing_[i].index];
+        ChooseForm(instruction, static_cast<std::uint8_t>(LongerFormOf(instruction)));
+        line.byteCount = instruction.length;
+        ++shift;
+      }
+    }
   }
 
   static bool ReadAddressMark(std::string_view label, std::uint16_t& address) {
@@ -373,11 +531,13 @@ class Assembly {
   // distance leads: the decoder read the missing bytes as 0 and counted the
   // target from the bytes it had.
   void NoteCutOffBranch() {
-    if (placing_.empty() || placing_.back().isData) return;
-    PlacingLine& last = placing_.back();
-    const InstructionLine& instruction = instructions_[last.instruction];
+    if (placing_.empty() || placing_.back().kind != Placing::instruction) return;
+    AssembledLine& last = lines_.back();
+    const InstructionLine& instruction = instructions_[placing_.back().index];
     const Operand& branch = instruction.first;
-    if (last.hasColumns || !branch.targetComment || !IsBranchForm(kInstructionForms[instruction.form])) return;
+    if (placing_.back().hasColumns || !branch.targetComment || !IsBranchForm(kInstructionForms[instruction.form])) {
+      return;
+    }
     const std::uint32_t length = instruction.length;
     const std::uint32_t missing = (last.counter + static_cast<std::uint32_t>(branch.term.number) -
                                    static_cast<std::uint32_t>(branch.commentTarget)) &
@@ -387,7 +547,7 @@ class Assembly {
     const Encoding encoding = Encode(instruction, last.counter, length - missing, values_);
     if (std::all_of(encoding.bytes.begin() + (length - missing), encoding.bytes.begin() + length,
                     [](std::uint8_t b) { return b == 0; })) {
-      last.present = length - missing;
+      last.byteCount = length - missing;
     }
   }
 
@@ -395,52 +555,63 @@ class Assembly {
   void ReserveImage() {
     std::uint32_t lowest = kCounterLimit;
     std::uint32_t highest = 0;
-    for (const PlacingLine& line : placing_) {
-      if (line.present == 0) continue;
+    for (const AssembledLine& line : lines_) {
+      if (line.byteCount == 0) continue;
       lowest = std::min(lowest, line.counter);
-      highest = std::max(highest, line.counter + line.present);
+      highest = std::max(highest, line.counter + line.byteCount);
     }
-    if (lowest < highest) image_.Reserve(lowest, highest, placing_.size());
+    if (lowest < highest) image_.Reserve(lowest, highest);
   }
 
   // Flattened: see ReadLines.
   [[gnu::flatten]] void SecondPass() {
-    for (const PlacingLine& line : placing_) {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      const AssembledLine& line = lines_[i];
       lineNumber_ = line.lineNumber;
-      if (line.isData) {
-        PlaceData(line);
+      const PlacingLine& placing = placing_[i];
+      if (placing.kind == Placing::instruction) {
+        PlaceInstruction(line, placing);
+      } else if (placing.kind == Placing::knownCode) {
+        std::uint8_t bytes[sizeof placing.index];
+        std::memcpy(bytes, &placing.index, sizeof bytes);
+        image_.Place(lineNumber_, line.counter, std::span(bytes, line.byteCount));
       } else {
-        PlaceInstruction(line);
+        PlaceData(line, placing);
       }
     }
   }
 
-  void PlaceInstruction(const PlacingLine& line) {
-    const Encoding encoding = Encode(instructions_[line.instruction], line.counter, line.present, values_);
-    if (!line.hasColumns) {
-      image_.Place(lineNumber_, line.counter, std::span(encoding.bytes.data(), line.present));
+  void PlaceInstruction(const AssembledLine& line, const PlacingLine& placing) {
+    const InstructionLine& instruction = instructions_[placing.index];
+    if (!placing.hasColumns) {
+      const Encoding encoding = Encode(instruction, line.counter, line.byteCount, values_);
+      image_.Place(lineNumber_, line.counter, std::span(encoding.bytes.data(), line.byteCount));
       return;
     }
-    ReadColumnBytes(line.byteColumn, column_);
-    if (!ShowsEncoding(encoding, column_) && !ShownByOtherForm(line)) {
-      Fail("the byte column " + std::string(line.byteColumn) +
+    const std::string_view byteColumn = columns_[nextColumn_++];
+    ReadColumnBytes(byteColumn, column_);
+    if (!ShownByAForm(line, instruction)) {
+      // The canonical form's encoding, or its fault (a target out of reach).
+      const Encoding encoding = Encode(instruction, line.counter, line.byteCount, values_);
+      Fail("the byte column " + std::string(byteColumn) +
            " is not what the line assembles to: " + HexBytes(std::span(encoding.bytes.data(), encoding.length)));
     }
     image_.Place(lineNumber_, line.counter, column_);
   }
 
-  void PlaceData(const PlacingLine& line) {
-    std::span<const std::uint8_t> bytes(pool_.data() + line.poolOffset, line.present);
-    if (!line.dataKnown) {
+  void PlaceData(const AssembledLine& line, const PlacingLine& placing) {
+    std::span<const std::uint8_t> bytes(pool_.data() + placing.index, line.byteCount);
+    if (placing.kind == Placing::laterData) {
+      const LaterData& data = laterData_[placing.index];
       TermValues values(values_, true);
-      DataBytes(line.directive, line.operands, line.base, values, bytes_);
+      DataBytes(data.directive, data.operands, data.base, values, bytes_);
       bytes = bytes_;
     }
-    if (line.hasColumns) {
-      ReadColumnBytes(line.byteColumn, column_);
-      if (!std::equal(bytes.begin(), bytes.end(), column_.begin(), column_.end())) {
-        Fail("the byte column " + std::string(line.byteColumn) +
-             " is not what the line assembles to: " + HexBytes(bytes));
+    if (placing.hasColumns) {
+      const std::string_view byteColumn = columns_[nextColumn_++];
+      ReadColumnBytes(byteColumn, column_);
+      if (!ColumnShowsData(bytes, column_)) {
+        Fail("the byte column " + std::string(byteColumn) + " is not what the line assembles to: " + HexBytes(bytes));
       }
     }
     image_.Place(lineNumber_, line.counter, bytes);
@@ -448,16 +619,23 @@ class Assembly {
 
   // A listing shows which of the encodings that the text stands for the
   // image held (a JMP instead of a BRA): any form of the mnemonic that takes
-  // the operands will do.
-  bool ShownByOtherForm(const PlacingLine& line) {
-    InstructionLine other = instructions_[line.instruction];
-    for (const std::uint8_t row : FindForms(kInstructionForms[other.form].mnemonic)) {
-      if (row == instructions_[line.instruction].form) continue;
-      if (!FormTakes(kInstructionForms[row], other)) continue;
+  // the operands and reaches their targets will do, the line's own first.
+  // The column decides before the reach: a JMP through the program counter
+  // reaches one byte further than the branch.
+  bool ShownByAForm(const AssembledLine& line, const InstructionLine& own) {
+    if (ShownInForm(line, own)) return true;
+    InstructionLine other = own;
+    for (const std::uint8_t row : FindForms(kInstructionForms[own.form].mnemonic)) {
+      if (row == own.form || !FormTakes(kInstructionForms[row], own)) continue;
       ChooseForm(other, row);
-      if (ShowsEncoding(Encode(other, line.counter, line.present, values_), column_)) return true;
+      if (ShownInForm(line, other)) return true;
     }
     return false;
+  }
+
+  bool ShownInForm(const AssembledLine& line, const InstructionLine& instruction) {
+    return RelativeTargetsInReach(instruction, line.counter, line.byteCount, values_) &&
+           ShowsEncoding(Encode(instruction, line.counter, line.byteCount, values_), column_);
   }
 
   // The text up to the last LF before its last kReadAhead bytes, and a copy
@@ -473,15 +651,22 @@ class Assembly {
   bool located_ = false;
   int base_ = kDefaultBase;
   SymbolValues values_;
-  ImageBuilder image_;
-  std::vector<PlacingLine> placing_;
-  std::vector<InstructionLine> instructions_;  // those of placing_, in order
+  std::vector<AssembledLine> lines_;  // the lines that place bytes (some may place none), in order
+  std::vector<PlacingLine> placing_;  // and what pass 2 does with each
+  std::size_t emptyLines_ = 0;        // data lines that place no bytes
+  ImageBuilder image_{lines_};
+  std::vector<InstructionLine> instructions_;  // those of the lines that encode in pass 2, in order
   FormChoices formChoices_;
   const OperandReading reading_{base_, values_, instructions_};
-  StatementText shortStatement_;            // the record of each line ReadShortInstruction reads
-  SourceLine line_;                         // and of each other line
-  std::vector<std::uint8_t> pool_;          // the bytes of the data lines pass 1 could make
+  StatementText shortStatement_;    // the record of each line ReadShortInstruction reads
+  SourceLine line_;                 // and of each other line
+  std::vector<std::uint8_t> pool_;  // the bytes of the lines pass 1 could make
+  std::vector<LaterData> laterData_;
+  std::vector<std::string_view> columns_;   // the byte columns of a listing's lines, in order
+  std::size_t nextColumn_ = 0;              // pass 2's next one
   std::vector<std::size_t> unsureLengths_;  // lines of placing_ since the last label whose length the text leaves open
+  std::vector<UnsureStretch> stretches_;
+  std::uint16_t stretchStart_ = 0;  // the address of the last label or .LOC
   std::vector<PendingDefinition> definitions_;
   std::vector<std::uint8_t> bytes_;
   std::vector<std::uint8_t> column_;

@@ -15,8 +15,6 @@ constexpr int kExtendedColumn = 0x30;
 constexpr int kReadModifyWriteIndexed = 0x60;
 constexpr int kReadModifyWriteExtended = 0x70;
 
-constexpr std::uint8_t kRelative8PostByte = 0x8C;
-constexpr std::uint8_t kRelative16PostByte = 0x8D;
 constexpr std::uint8_t kStackOtherPointerBit = 0x40;
 
 // Register codes of the EXG and TFR post-byte nibbles; R_? as 6, the lowest
@@ -72,10 +70,10 @@ constexpr std::array<std::uint32_t, kRegCount> kRegisterPatterns = [] {
 // Every pattern that takes the operand, as one bit each.
 std::uint32_t PatternsOf(const Operand& op) {
   switch (op.kind) {
-    case OperandKind::none: return Bit(Pattern::nothing) | Bit(Pattern::registerList);
-    case OperandKind::registerName: return kRegisterPatterns[static_cast<std::size_t>(op.reg)];
-    case OperandKind::registerList: return Bit(Pattern::registerList);
-    case OperandKind::immediate: {
+    case OperandNotation::none: return Bit(Pattern::nothing) | Bit(Pattern::registerList);
+    case OperandNotation::registerName: return kRegisterPatterns[static_cast<std::size_t>(op.reg)];
+    case OperandNotation::registerList: return Bit(Pattern::registerList);
+    case OperandNotation::immediate: {
       std::uint32_t patterns = Bit(Pattern::memory16);
       if (op.wide) return patterns;
       patterns |= Bit(Pattern::memory8) | Bit(Pattern::immediate8);
@@ -84,10 +82,10 @@ std::uint32_t PatternsOf(const Operand& op) {
       }
       return patterns;
     }
-    case OperandKind::direct:
-    case OperandKind::extended: return kMemory;
-    case OperandKind::indexed: return op.addressOf ? Bit(Pattern::address) : kMemory;
-    case OperandKind::relative: {
+    case OperandNotation::direct:
+    case OperandNotation::extended: return kMemory;
+    case OperandNotation::indexed: return op.addressOf ? Bit(Pattern::address) : kMemory;
+    case OperandNotation::relative: {
       if (op.addressOf) return Bit(Pattern::address);
       std::uint32_t patterns = kMemory;
       if (!op.distance || op.targetComment) {
@@ -118,9 +116,9 @@ constexpr std::uint32_t OperandLength(Pattern pattern, const Operand& op) {
     case Pattern::readModifyWrite:
     case Pattern::address:
       switch (op.kind) {
-        case OperandKind::immediate: return pattern == Pattern::memory16 ? 2 : 1;
-        case OperandKind::direct: return 1;
-        case OperandKind::extended: return 2;
+        case OperandNotation::immediate: return pattern == Pattern::memory16 ? 2 : 1;
+        case OperandNotation::direct: return 1;
+        case OperandNotation::extended: return 2;
         default: return 1 + OffsetLength(op.offset);  // the post-byte and the offset
       }
     case Pattern::branch8:
@@ -246,9 +244,9 @@ std::int32_t SignedOffset(const Operand& op, const SymbolValues& values) {
 
 // The post-byte and what follows it.
 void WriteIndexed(Writer& out, const Operand& op, const Place& at) {
-  if (op.kind == OperandKind::relative) {
+  if (op.kind == OperandNotation::relative) {
     out.Open(OpenByte::relativeRegister);
-    out.Byte(op.offset == IndexOffset::relative8 ? kRelative8PostByte : kRelative16PostByte);
+    out.Byte(op.offset == IndexOffset::relative8 ? kPcRelative8PostByte : kPcRelative16PostByte);
     WriteDisplacement(out, op, false, at);
     return;
   }
@@ -267,10 +265,15 @@ void WriteIndexed(Writer& out, const Operand& op, const Place& at) {
       out.Byte(op.postByte);
       out.Byte(ByteValue(SignedOffset(op, at.values)));
       break;
-    case IndexOffset::sixteenBit:
+    case IndexOffset::sixteenBit: {
       out.Byte(op.postByte);
-      out.Word(static_cast<std::uint16_t>(SignedOffset(op, at.values)));
+      // An offset name first met with 8 bits stands for its low byte, and
+      // so for the negative word as well: O_F0 for FFF0.
+      const std::int32_t offset = SignedOffset(op, at.values);
+      if (op.term.IsName() && offset >= 0x80 && offset <= 0xFF) out.Open(OpenByte::offsetHigh);
+      out.Word(static_cast<std::uint16_t>(offset));
       break;
+    }
     case IndexOffset::relative8:
     case IndexOffset::relative16:
       out.Open(OpenByte::relativeRegister);
@@ -288,31 +291,31 @@ void WriteIndexed(Writer& out, const Operand& op, const Place& at) {
 void WriteMemory(Writer& out, const InstructionForm& form, Pattern pattern, const Operand& op, const Place& at) {
   int column = 0;
   switch (op.kind) {
-    case OperandKind::immediate: column = 0; break;
-    case OperandKind::direct: column = kDirectColumn; break;
-    case OperandKind::extended: column = kExtendedColumn; break;
+    case OperandNotation::immediate: column = 0; break;
+    case OperandNotation::direct: column = kDirectColumn; break;
+    case OperandNotation::extended: column = kExtendedColumn; break;
     default: column = kIndexedColumn; break;
   }
   if (pattern == Pattern::store) {
     column -= kDirectColumn;
   } else if (pattern == Pattern::readModifyWrite) {
-    column = op.kind == OperandKind::direct     ? 0
-             : op.kind == OperandKind::extended ? kReadModifyWriteExtended
-                                                : kReadModifyWriteIndexed;
+    column = op.kind == OperandNotation::direct     ? 0
+             : op.kind == OperandNotation::extended ? kReadModifyWriteExtended
+                                                    : kReadModifyWriteIndexed;
   }
   const auto opcode = static_cast<std::uint16_t>(form.opcode + column);
   if (opcode > 0xFF) out.Byte(static_cast<std::uint8_t>(opcode >> 8));
   out.Byte(static_cast<std::uint8_t>(opcode));
   switch (op.kind) {
-    case OperandKind::immediate:
+    case OperandNotation::immediate:
       if (pattern == Pattern::memory16) {
         out.Word(WordValue(at.values.Value(op.term)));
       } else {
         out.Byte(ByteValue(at.values.Value(op.term)));
       }
       break;
-    case OperandKind::direct: out.Byte(ByteValue(at.values.Value(op.term))); break;
-    case OperandKind::extended: out.Word(WordValue(at.values.Value(op.term))); break;
+    case OperandNotation::direct: out.Byte(ByteValue(at.values.Value(op.term))); break;
+    case OperandNotation::extended: out.Word(WordValue(at.values.Value(op.term))); break;
     default: WriteIndexed(out, op, at); break;
   }
 }
@@ -334,7 +337,7 @@ constexpr std::array<StackBit, 7> kStackBits{{
 }};
 
 std::uint8_t RegisterListByte(const Operand& op, std::uint16_t opcode) {
-  if (op.kind == OperandKind::none) return 0;
+  if (op.kind == OperandNotation::none) return 0;
   const bool systemStack = (opcode & 0x02) == 0;  // PSHS, PULS
   const Reg otherPointer = systemStack ? Reg::US : Reg::SS;
   std::uint16_t left = op.registers;
@@ -498,12 +501,29 @@ bool OpenByteTakes(const Encoding& encoding, std::uint8_t shown) {
           (encoding.unknownNibbles & 0x01) != 0 ? IsUnknownTransferCode(low) : low == (canonical & 0x0F);
       return highFits && lowFits;
     }
+    case OpenByte::offsetHigh: return shown == 0xFF;
     case OpenByte::none: break;
   }
   return false;
 }
 
 }  // namespace
+
+namespace {
+
+bool InReach(const Operand& op, std::uint32_t end, const SymbolValues& values) {
+  if (op.offset != IndexOffset::relative8 || op.distance || !values.IsKnown(op.term)) return true;
+  const auto displacement = static_cast<std::int16_t>(static_cast<std::uint16_t>(values.Value(op.term) - end));
+  return displacement >= -128 && displacement <= 127;
+}
+
+}  // namespace
+
+bool RelativeTargetsInReach(const InstructionLine& line, std::uint32_t counter, std::uint32_t present,
+                            const SymbolValues& values) {
+  const std::uint32_t end = counter + (present < line.length ? present : line.length);
+  return InReach(line.first, end, values) && InReach(line.second, end, values);
+}
 
 bool ShowsEncoding(const Encoding& encoding, std::span<const std::uint8_t> shown) {
   if (shown.size() > encoding.length) return false;

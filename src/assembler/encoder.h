@@ -71,6 +71,7 @@ enum class OpenByte : std::uint8_t {
   relativeRegister,  // the register bits of a program-counter-relative post-byte
   undefinedForm,     // the form bits of a "+?" post-byte
   transferCodes,     // the "R_?" nibbles of a transfer post-byte
+  offsetHigh,        // the high byte of a 16-bit offset named by its low byte: 00 or FF
 };
 
 struct Encoding {
@@ -85,6 +86,13 @@ struct Encoding {
 // image holds (the length, or fewer for an instruction cut off by the
 // image's end): relative targets count from there, as the decoder did.
 Encoding Encode(const InstructionLine& line, std::uint32_t counter, std::uint32_t present, const SymbolValues& values);
+
+// Whether every 8-bit relative target of the line (a short branch, an
+// R8^ operand) lies within reach of the line placed at `counter`, of which
+// the image holds `present` bytes (see Encode). A name not defined yet
+// counts as in reach: encoding it reports it.
+bool RelativeTargetsInReach(const InstructionLine& line, std::uint32_t counter, std::uint32_t present,
+                            const SymbolValues& values);
 
 // Whether `shown` (a listing's byte column, perhaps cut off) is this
 // encoding: equal bytes, any value the text leaves open in the open byte,

@@ -7,12 +7,11 @@
 
 namespace vorndis::assembler {
 
-void ImageBuilder::Reserve(std::uint32_t lowest, std::uint32_t highest, std::size_t lineCount) {
+void ImageBuilder::Reserve(std::uint32_t lowest, std::uint32_t highest) {
   base_ = lowest;
   limit_ = highest;
   bytes_.assign(highest - lowest, 0);
   placed_.assign(highest - lowest, 0);
-  lines_.reserve(lineCount);
 }
 
 // Room from 0 on, for bytes placed where no reservation foresaw them.
@@ -34,9 +33,11 @@ void ImageBuilder::Grow(std::uint32_t counter, std::uint32_t end) {
 
 void ImageBuilder::FailPastLimit() { Fail("the location counter runs past " + NumberText(kCounterLimit - 1)); }
 
-void ImageBuilder::FailPlacedTwice(std::uint32_t counter, std::uint8_t value) const {
+void ImageBuilder::FailPlacedTwice(std::uint32_t lineNumber, std::uint32_t counter, std::uint8_t value) const {
+  // The last of the lines before this one that placed the byte.
   std::uint32_t first = 0;
   for (const AssembledLine& line : lines_) {
+    if (line.lineNumber >= lineNumber) break;
     if (counter >= line.counter && counter < line.counter + line.byteCount) first = line.lineNumber;
   }
   Fail("the byte at " + NumberText(counter & 0xFFFF) + " is placed twice with different values: " + NumberText(value) +
@@ -63,9 +64,9 @@ std::vector<bool> PlacedBits(const std::uint8_t* placed, std::size_t count) {
 
 }  // namespace
 
-AssembledImage ImageBuilder::Finish(std::uint32_t firstLocation) {
+AssembledImage ImageBuilder::Finish(std::uint32_t firstLocation, std::vector<AssembledLine>&& lines) {
   AssembledImage image;
-  image.lines = std::move(lines_);  // placed in source order
+  image.lines = std::move(lines);  // placed in source order
   // A line places all the bytes from its counter to its end, so the first
   // and the last placed byte are the lowest counter and the highest end
   // of the lines.

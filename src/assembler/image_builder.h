@@ -16,9 +16,11 @@ inline constexpr std::uint32_t kCounterLimit = 1U << 24;
 
 class ImageBuilder {
  public:
-  // Room for the bytes from `lowest` to just before `highest` and for
-  // `lineCount` lines, when known.
-  void Reserve(std::uint32_t lowest, std::uint32_t highest, std::size_t lineCount);
+  // `lines`, the lines that place bytes in source order, names the line
+  // that placed a byte first in a message; the image takes them at the end.
+  explicit ImageBuilder(const std::vector<AssembledLine>& lines) : lines_(lines) {}
+  // Room for the bytes from `lowest` to just before `highest`, when known.
+  void Reserve(std::uint32_t lowest, std::uint32_t highest);
   // Inline: it runs for every line that places bytes, mostly one to four.
   void Place(std::uint32_t lineNumber, std::uint32_t counter, std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return;
@@ -28,17 +30,19 @@ class ImageBuilder {
     std::uint8_t* to = bytes_.data() + (counter - base_);
     std::uint8_t* placed = placed_.data() + (counter - base_);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-      if (placed[i] != 0 && to[i] != bytes[i]) FailPlacedTwice(counter + static_cast<std::uint32_t>(i), bytes[i]);
+      if (placed[i] != 0 && to[i] != bytes[i]) {
+        FailPlacedTwice(lineNumber, counter + static_cast<std::uint32_t>(i), bytes[i]);
+      }
       to[i] = bytes[i];
       placed[i] = 1;
     }
-    lines_.push_back(AssembledLine{lineNumber, counter, static_cast<std::uint32_t>(bytes.size())});
   }
-  // The image; `firstLocation` is its origin when no byte was placed.
-  AssembledImage Finish(std::uint32_t firstLocation);
+  // The image, with `lines` (each of which placed bytes); `firstLocation`
+  // is its origin when no byte was placed.
+  AssembledImage Finish(std::uint32_t firstLocation, std::vector<AssembledLine>&& lines);
 
  private:
-  [[noreturn]] void FailPlacedTwice(std::uint32_t counter, std::uint8_t value) const;
+  [[noreturn]] void FailPlacedTwice(std::uint32_t lineNumber, std::uint32_t counter, std::uint8_t value) const;
   [[noreturn]] static void FailPastLimit();
 
   void Grow(std::uint32_t counter, std::uint32_t end);
@@ -47,7 +51,7 @@ class ImageBuilder {
   std::vector<std::uint8_t> bytes_;   // by counter, from base_
   std::vector<std::uint8_t> placed_;  // 1 where a line placed the byte
   std::uint32_t limit_ = 0;           // base_ + bytes_.size(): the room ends there
-  std::vector<AssembledLine> lines_;
+  const std::vector<AssembledLine>& lines_;
 };
 
 }  // namespace vorndis::assembler

@@ -18,8 +18,6 @@ constexpr std::uint8_t kUndefinedIndirect = 0x90;  // the same with bit 4 (indir
 constexpr std::uint8_t kOffset8 = 0x88;
 constexpr std::uint8_t kOffset16 = 0x89;
 constexpr std::uint8_t kOffsetAB = 0x8B;
-constexpr std::uint8_t kRelative8 = 0x8C;
-constexpr std::uint8_t kRelative16 = 0x8D;
 constexpr std::uint8_t kIndirectBit = 0x10;
 constexpr std::uint8_t kExtendedIndirect = 0x9F;
 
@@ -239,7 +237,7 @@ void MakeIndirect(Operand& operand) {
 
 // Everything in braces, the opening brace not yet read.
 void ReadBraced(OperandText& in, Operand& operand, int defaultBase) {
-  operand.kind = OperandKind::indexed;
+  operand.kind = OperandNotation::indexed;
   if (in.Take("{16^")) {
     in.ReadTerm(operand.term, defaultBase);
     operand.postByte = kExtendedIndirect;
@@ -247,8 +245,8 @@ void ReadBraced(OperandText& in, Operand& operand, int defaultBase) {
     in.Expect('}', "after the address");
   } else if (in.Take("{R")) {
     ReadRelative(in, operand, defaultBase);
-    operand.postByte =
-        static_cast<std::uint8_t>((operand.offset == IndexOffset::relative8 ? kRelative8 : kRelative16) | kIndirectBit);
+    operand.postByte = static_cast<std::uint8_t>(
+        (operand.offset == IndexOffset::relative8 ? kPcRelative8PostByte : kPcRelative16PostByte) | kIndirectBit);
     in.Expect('}', "after the relative address");
   } else if (in.At()[1] == '{') {
     in.Skip(1);
@@ -262,7 +260,7 @@ void ReadBraced(OperandText& in, Operand& operand, int defaultBase) {
 
 // R8^... or R16^... as an operand of its own.
 void ReadBareRelative(OperandText& in, Operand& operand, int defaultBase) {
-  operand.kind = OperandKind::relative;
+  operand.kind = OperandNotation::relative;
   in.Skip(1);
   ReadRelative(in, operand, defaultBase);
 }
@@ -313,12 +311,12 @@ bool TakeRegister(OperandText& in, Reg& reg) {
 void ReadRegisters(OperandText& in, Operand& operand) {
   Reg reg = Reg::none;
   if (!TakeRegister(in, reg)) Fail("unknown operand " + Shown(in.Rest()));
-  operand.kind = OperandKind::registerName;
+  operand.kind = OperandNotation::registerName;
   operand.reg = reg;
   operand.registers = RegisterBit(reg);
   while (in.Take('|')) {
     if (!TakeRegister(in, reg)) Fail("expected a register after '|' at " + Shown(in.Rest()));
-    operand.kind = OperandKind::registerList;
+    operand.kind = OperandNotation::registerList;
     operand.registers = static_cast<std::uint16_t>(operand.registers | RegisterBit(reg));
   }
 }
@@ -328,7 +326,7 @@ bool StartsRelative(const OperandText& in) { return in.StartsWith("R8^") || in.S
 // The last operand of MUL, read whole: "B,AB".
 constexpr std::string_view kMultiplyPair = "B,AB";
 void SetMultiplyPair(Operand& operand) {
-  operand.kind = OperandKind::registerName;
+  operand.kind = OperandNotation::registerName;
   operand.reg = Reg::bAndAb;
 }
 
@@ -345,18 +343,18 @@ void ReadOperand(OperandText& in, Operand& operand, int defaultBase) {
         }
         return;
       }
-      operand.kind = OperandKind::immediate;
+      operand.kind = OperandNotation::immediate;
       operand.wide = in.Take("I16^");
       in.ReadTerm(operand.term, defaultBase);
       return;
     case '[':
       if (!in.Take("[P]+")) break;
-      operand.kind = OperandKind::direct;
+      operand.kind = OperandNotation::direct;
       in.ReadTerm(operand.term, defaultBase);
       return;
     case '1':
       if (!in.Take("16^")) break;
-      operand.kind = OperandKind::extended;
+      operand.kind = OperandNotation::extended;
       in.ReadTerm(operand.term, defaultBase);
       return;
     case 'R':

@@ -12,7 +12,8 @@ namespace vorndis::assembler {
 // names no register, and `bAndAb` the "B,AB" that ends a MUL line.
 enum class Reg : std::uint8_t { none, A, B, AB, F, P, IX, IY, US, SS, PC, unknown, bAndAb };
 
-enum class OperandKind : std::uint8_t {
+// The kind of an operand as its text is written.
+enum class OperandNotation : std::uint8_t {
   none,
   registerName,  // A, IX, R_? ...
   registerList,  // IX|B|A
@@ -22,6 +23,11 @@ enum class OperandKind : std::uint8_t {
   indexed,       // everything in braces: {IX}+A8^value, {{IY}}, {16^value}, {R8^value} ...
   relative,      // R8^value, R16^value, R8^APC+16'05
 };
+
+// The indexed post-bytes of the program-counter relative forms, {R8^value}
+// and {R16^value} (the indirect ones add bit 4).
+inline constexpr std::uint8_t kPcRelative8PostByte = 0x8C;
+inline constexpr std::uint8_t kPcRelative16PostByte = 0x8D;
 
 // What follows the post-byte of an indexed operand.
 enum class IndexOffset : std::uint8_t {
@@ -35,7 +41,7 @@ enum class IndexOffset : std::uint8_t {
 };
 
 struct Operand {
-  OperandKind kind = OperandKind::none;
+  OperandNotation kind = OperandNotation::none;
   Reg reg = Reg::none;
   std::uint16_t registers = 0;  // registerList: one bit per Reg
   // indexed: the post-byte with the base register and the form, without

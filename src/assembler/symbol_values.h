@@ -89,6 +89,9 @@ class SymbolValues {
     entry.defined = true;
   }
   bool IsDefined(std::uint32_t symbol) const { return entries_[symbol].defined; }
+  std::uint32_t Count() const { return static_cast<std::uint32_t>(entries_.size()); }
+  // The value of a defined entry.
+  std::uint16_t ValueOf(std::uint32_t symbol) const { return entries_[symbol].value; }
   std::string_view Name(std::uint32_t symbol) const { return entries_[symbol].name; }
   bool IsKnown(const Term& term) const { return !term.IsName() || IsDefined(term.symbol); }
   // The value of a name (a fault when nothing defines it) or of a number.

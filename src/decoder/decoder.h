@@ -45,6 +45,16 @@ static_assert(WordOperandMode(0xE) == OperandMode::indexed16 && !HasWordData(Byt
 
 void FormatOperand(RunState& state, OperandMode mode, bool jumpOperand, FieldText& out);
 
+// Immediates as a reader wants them (ImmediateText other than equates):
+// the byte just read as a number, its character kept for a comment when it
+// is printable; the word just read as the name of the address it is, where
+// the output names it, else as a number (or an equate, by the mode).
+const NameText& ByteImmediateNumber(RunState& state);
+const NameText& WordImmediateName(RunState& state);
+// After an instruction in flow mode: the character of a printable byte
+// immediate in a comment at the end of the line.
+void AppendImmediateCharacter(RunState& state);
+
 // Loads, arithmetic and compares: the memory or immediate operand first,
 // the register last. Stores: the register first.
 void DecodeRegisterLoad(RunState& state, Mnemonic mnemonic, OperandMode mode, Register reg);

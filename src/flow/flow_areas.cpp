@@ -17,17 +17,27 @@ AreaContent TableContent(const WordTable& table) {
 }
 
 // The number of the word table each byte belongs to, from 1; 0 for none. A
-// later table wins over an earlier one.
+// later table wins over an earlier one. The strings of the hints follow the
+// tables in the count: table number `tables.size() + 1 + k` is text k.
 std::vector<std::uint32_t> TableOwners(const FlowMap& map, std::uint16_t base) {
   std::vector<std::uint32_t> owners(map.classes.size(), 0);
-  for (std::size_t t = 0; t < map.tables.size(); ++t) {
-    const WordTable& table = map.tables[t];
-    for (std::uint32_t k = 0; k < 2U * table.count; ++k) {
-      const std::uint32_t position = static_cast<std::uint16_t>(table.address - base) + k;
-      if (position < owners.size()) owners[position] = static_cast<std::uint32_t>(t + 1);
+  const auto own = [&](std::uint16_t first, std::uint32_t bytes, std::size_t owner) {
+    for (std::uint32_t k = 0; k < bytes; ++k) {
+      const std::uint32_t position = static_cast<std::uint16_t>(first - base) + k;
+      if (position < owners.size()) owners[position] = static_cast<std::uint32_t>(owner);
     }
+  };
+  for (std::size_t t = 0; t < map.tables.size(); ++t) own(map.tables[t].address, 2U * map.tables[t].count, t + 1);
+  for (std::size_t k = 0; k < map.texts.size(); ++k) {
+    const FlowHints::Range& text = map.texts[k];
+    own(text.first, std::uint32_t{text.last} - text.first + 1, map.tables.size() + 1 + k);
   }
   return owners;
+}
+
+AreaContent OwnerContent(const FlowMap& map, std::uint32_t owner) {
+  if (owner == 0) return AreaContent::bytes;
+  return owner <= map.tables.size() ? TableContent(map.tables[owner - 1]) : AreaContent::text;
 }
 
 // The end of the area that begins at `first`: a program area runs over
@@ -60,7 +70,7 @@ void BuildFlowAreas(const FlowMap& map, std::uint16_t base, AreaList& list) {
     area.end = static_cast<std::uint32_t>(end);
     area.isProgram = map.classes[first] == ByteClass::kInstructionStart;
     const std::uint32_t table = area.isProgram ? 0 : owners[first];
-    area.content = table == 0 ? AreaContent::bytes : TableContent(map.tables[table - 1]);
+    area.content = OwnerContent(map, table);
     if (last == nullptr) {
       list.head = &area;
     } else {

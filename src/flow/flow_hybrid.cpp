@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "flow/flow_state.h"
+#include "flow/flow_stretches.h"
 
 namespace vorndis::flow {
 namespace {
@@ -39,38 +40,32 @@ struct TrialSpace {
 bool Printable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
 bool KeywordEnd(std::uint8_t byte) { return byte >= 0xC1 && byte <= 0xDA; }
 
-// Opcodes that programs seldom hold, and that data decodes into often.
+// Instructions that programs seldom hold, and that data decodes into often:
+// a push of PC, the traps, the branches that never go, SYNC, CWAI, RTI, DAA,
+// and the read-modify-write on the direct page but DEC, INC, TST, CLR.
 bool RareInstruction(const InstructionInfo& info) {
-  const bool pushesPc = info.page == 0 && (info.opcode == 0x34 || info.opcode == 0x36) && (info.postByte & 0x80) != 0;
-  if (pushesPc) return true;
-  if (info.page == 0x10) return info.opcode == 0x3F || info.opcode == 0x21;
-  if (info.page == 0x11) return info.opcode == 0x3F;
-  switch (info.opcode) {
-    case 0x00:
-    case 0x03:
-    case 0x04:
-    case 0x06:
-    case 0x07:
-    case 0x08:
-    case 0x09:  // read-modify-write on the direct page
-    case 0x13:
-    case 0x3C:
-    case 0x3F:
-    case 0x21:
-    case 0x3B:
-    case 0x19:  // SYNC, CWAI, SWI, BRN, RTI, DAA
-      return true;
+  if (info.pushesPc || info.trap != Trap::kNone || info.condition == Condition::kNever) return true;
+  switch (info.operation) {
+    case Operation::kWait:
+    case Operation::kAndWait:
+    case Operation::kReturnInterrupt:
+    case Operation::kDecimalAdjust: return true;
+    case Operation::kNeg:
+    case Operation::kNot:
+    case Operation::kShiftRight:
+    case Operation::kRotateRight:
+    case Operation::kShiftArithmetic:
+    case Operation::kShiftLeft:
+    case Operation::kRotateLeft: return info.operand == OperandKind::kDirect;
     default: return false;
   }
 }
 
 // Stores and read-modify-write into the image itself: a ROM is not written.
+// The stores of the prefixed page (STY, STS) are not counted.
 bool WritesImage(const Analysis& analysis, const InstructionInfo& info) {
-  if (info.operand != OperandKind::kExtended || info.page != 0 || !analysis.Inside(info.value)) return false;
-  const int low = info.opcode & 0x0F, high = info.opcode >> 4;
-  const bool store = low == 7 || low == 15 || (high == 0xF && low == 13);  // STA STX STB STU STD
-  const bool modify = high == 7 && low != 13 && low != 14;
-  return store || modify;
+  if (info.operand != OperandKind::kExtended || !info.writesMemory || !analysis.Inside(info.value)) return false;
+  return info.stores != CpuRegister::kY && info.stores != CpuRegister::kS;
 }
 
 class TrialDecode {
@@ -100,11 +95,11 @@ class TrialDecode {
 
  private:
   bool Path(std::uint16_t address, std::vector<std::uint16_t>& work) {
-    for (;;) {
+    for (bool first = true;; first = false) {
       if (!analysis_.Inside(address)) return false;
       const std::size_t offset = analysis_.Offset(address);
       if (analysis_.marks[offset] == Mark::kStart) {
-        score_ += kJoinsCode;
+        if (first || !analysis_.FallsIntoRoutine(offset)) score_ += kJoinsCode;
         return true;
       }
       if (trial_[offset] == Trial::kStart) return true;
@@ -203,6 +198,8 @@ bool TryCandidate(Analysis& analysis, TrialSpace& trial, std::uint16_t address, 
   if (!Unknown(analysis, address) || analysis.readAsData[analysis.Offset(address)] ||
       (analysis.rules.dataReads && StartsWithText(analysis, address)))
     return false;
+  // A conditional branch tests flags that an instruction before it set: no routine starts with one.
+  if (analysis.rules.testsNeedFlags && analysis.DecodeAt(address).flow == FlowKind::kBranch) return false;
   // A weak candidate that failed is not tried again; stronger evidence is another test.
   if (!strongEvidence && analysis.failedTrial[analysis.Offset(address)]) return false;
   if (!TrialDecode(analysis, trial).Passes(address, strongEvidence)) {
@@ -309,6 +306,7 @@ void AcceptLikelyCode(Analysis& analysis) {
   TrialSpace trial(analysis.image.size());
   for (int round = 0; round < kHybridRounds && AcceptRound(analysis, trial); ++round) {
   }
+  if (analysis.rules.scoredStretches) AcceptScoredStretches(analysis);
 }
 
 }  // namespace vorndis::flow

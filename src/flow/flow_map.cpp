@@ -10,6 +10,28 @@
 namespace vorndis {
 namespace flow {
 
+namespace {
+
+constexpr std::size_t kShortestFill = 6;  // bytes of 00 or FF in a row
+constexpr int kEvidenceRounds = 1;        // tables found, then the code they lead to, then again
+
+// Runs of zero or FF bytes are the fill of unused room (an erased EPROM
+// holds FF) and never code: a path into them would decode NEG <$00 or
+// STU $FFFF over and over.
+void MarkFill(std::span<const std::uint8_t> image, std::vector<std::uint8_t>& mayBeCode) {
+  for (std::size_t k = 0; k < image.size();) {
+    std::size_t end = k + 1;
+    while (end < image.size() && image[end] == image[k]) ++end;
+    const bool fillByte = image[k] == 0x00 || image[k] == 0xFF;
+    if (fillByte && end - k >= kShortestFill)
+      std::fill(mayBeCode.begin() + static_cast<std::ptrdiff_t>(k),
+                mayBeCode.begin() + static_cast<std::ptrdiff_t>(end), 0);
+    k = end;
+  }
+}
+
+}  // namespace
+
 SharedImage::SharedImage(const FlowInput& input)
     : instructions(input.image, input.base), mayBeCode(input.image.size(), 1) {
   const std::size_t given = std::min(input.mayBeCode.size(), mayBeCode.size());
@@ -17,6 +39,7 @@ SharedImage::SharedImage(const FlowInput& input)
   for (std::size_t k = 0; k < given; ++k, ++bit) {
     if (!*bit) mayBeCode[k] = 0;
   }
+  if (input.rules.fillIsData) MarkFill(input.image, mayBeCode);
 }
 
 Analysis::Analysis(const FlowInput& input, SharedImage& shared)
@@ -30,6 +53,10 @@ Analysis::Analysis(const FlowInput& input, SharedImage& shared)
       failedTrial(input.image.size(), false),
       readAsData(input.image.size(), false),
       installed(input.image.size(), false),
+      trusted(input.image.size(), false),
+      recorded(input.image.size(), false),
+      routineEntry(input.image.size(), false),
+      votedArguments(std::size_t{1} << 16, 0),
       routineArguments(std::size_t{1} << 16, Arguments::kNotStudied),
       hints(input.hints),
       rules(input.rules),
@@ -66,11 +93,24 @@ std::vector<std::pair<std::size_t, std::size_t>> Analysis::UnknownRuns() const {
   return runs;
 }
 
-void Analysis::AddEntry(std::uint16_t address) {
+void Analysis::AddEntry(std::uint16_t address, EntrySource source) {
+  if (!Inside(address)) return;
+  const std::size_t offset = Offset(address);
+  const bool trustedSource = source == EntrySource::kVector || source == EntrySource::kGiven ||
+                             source == EntrySource::kCodeHint || source == EntrySource::kTableHint;
+  if (trustedSource && rules.trustedEntries) trusted[offset] = true;
+  if (!recorded[offset]) entryRecords.push_back({address, source});
+  recorded[offset] = true;
+  routineEntry[offset] = true;
+  isTarget[offset] = true;
+  worklist.push_back(address);
+  entryPoints.push_back(address);
+}
+
+void Analysis::AddTarget(std::uint16_t address) {
   if (!Inside(address)) return;
   isTarget[Offset(address)] = true;
   worklist.push_back(address);
-  entryPoints.push_back(address);
 }
 
 void Analysis::AddTable(const WordTable& table) {
@@ -84,9 +124,12 @@ void Analysis::AddTable(const WordTable& table) {
 }
 
 void FollowWithTables(Analysis& analysis) {
+  // While following, entries come only from JMP [addr] pointers; then from tables.
+  bool tables = false;
   do {
     FollowAll(analysis);
-  } while (ResolveDispatchTables(analysis));
+    tables = ResolveDispatchTables(analysis);
+  } while (tables);
 }
 
 namespace {
@@ -108,7 +151,7 @@ bool AddVectorEntries(Analysis& analysis) {
   for (int k = 0; k < kVectorCount; ++k) {  // the work list is a stack: RESET, pushed last, goes first
     const std::uint16_t value = analysis.WordAt(offset + 2 * static_cast<std::size_t>(k));
     if (analysis.Inside(value)) {
-      analysis.AddEntry(value);
+      analysis.AddEntry(value, EntrySource::kVector);
       any = true;
     }
   }
@@ -119,11 +162,11 @@ void AddEntries(Analysis& analysis, const FlowInput& input, bool hintedEntries) 
   bool any = AddVectorEntries(analysis) || hintedEntries;
   for (auto it = input.entries.rbegin(); it != input.entries.rend(); ++it) {
     if (analysis.Inside(*it)) {
-      analysis.AddEntry(*it);
+      analysis.AddEntry(*it, EntrySource::kGiven);
       any = true;
     }
   }
-  if (!any && !analysis.image.empty()) analysis.AddEntry(analysis.base);
+  if (!any && !analysis.image.empty()) analysis.AddEntry(analysis.base, EntrySource::kFirstByte);
 }
 
 void Run(Analysis& analysis, const FlowInput& input) {
@@ -147,7 +190,13 @@ FlowMap ToMap(const Analysis& analysis) {
   map.entryPoints = analysis.entryPoints;
   std::sort(map.entryPoints.begin(), map.entryPoints.end());
   map.entryPoints.erase(std::unique(map.entryPoints.begin(), map.entryPoints.end()), map.entryPoints.end());
+  for (const FlowHints::Range& range : analysis.hints.strings) map.texts.push_back(range);
+  std::sort(map.texts.begin(), map.texts.end(),
+            [](const FlowHints::Range& a, const FlowHints::Range& b) { return a.first < b.first; });
+  map.failedStart = analysis.failedStart;
   map.tables = analysis.tables;
+  map.entries = analysis.entryRecords;
+  map.cuts = analysis.cuts;
   std::sort(map.tables.begin(), map.tables.end(),
             [](const WordTable& a, const WordTable& b) { return a.address < b.address; });
   return map;
@@ -166,10 +215,13 @@ FlowMap AnalyzeFlow(const FlowInput& input) {
     // The software interrupts take arguments: follow again, skipping them.
     second.emplace(input, shared);
     second->trapArguments = first.trapArguments;
+    second->votedArguments = first.votedArguments;
     flow::Run(*second, input);
     result = &*second;
   }
   flow::AcceptLikelyCode(*result);
+  for (int round = 0; round < flow::kEvidenceRounds && flow::FindTablesByEvidence(*result); ++round)
+    flow::AcceptLikelyCode(*result);
   flow::ClassifyData(*result);
   return flow::ToMap(*result);
 }

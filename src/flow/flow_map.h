@@ -11,6 +11,8 @@
 
 namespace vorndis {
 
+struct CodeModel;
+
 enum class ByteClass : std::uint8_t {
   kInstructionStart,
   kInstructionByte,  // a further byte of the instruction that starts before it
@@ -36,7 +38,9 @@ struct WordTable {
 // the path goes on behind them.
 struct FlowHints {
   using Range = AddressRange;
-  std::vector<Range> code;      // an entry at each range's first byte; like -e, they replace the first-byte entry
+  // Every byte is code, decoded in sequence from the first; the paths from
+  // there are followed as from entries. Like -e, they replace the first-byte entry.
+  std::vector<Range> code;
   std::vector<Range> data;      // never code
   std::vector<Range> pointers;  // 16-bit code pointers
   struct OffsetTable {
@@ -45,10 +49,24 @@ struct FlowHints {
     std::uint16_t base = 0;
   };
   std::vector<OffsetTable> offsets;
+  // A table of records of `every` bytes whose word at byte `at` is a code
+  // pointer, or an offset as in an OffsetTable; the other bytes are data.
+  struct RecordTable {
+    Range range;
+    std::uint8_t every = 2;
+    std::uint8_t at = 0;
+    bool offsets = false;
+    bool selfRelative = false;
+    std::uint16_t base = 0;
+  };
+  std::vector<RecordTable> records;
+  std::vector<Range> strings;  // text, never code
   struct ArgumentsAfterOpcode {
     std::uint8_t page = 0;  // 0, 0x10 or 0x11
     std::uint8_t opcode = 0;
-    std::uint8_t count = 0;
+    std::uint8_t count = 0;  // fixed bytes, when not a string
+    bool string = false;     // a string ended by `terminator`, which belongs to it
+    std::uint8_t terminator = 0;
   };
   std::vector<ArgumentsAfterOpcode> afterOpcode;
   struct ArgumentsAfterAddress {
@@ -77,6 +95,63 @@ struct FlowRules {
   bool dataReads = true;
   bool installedHandlers = true;  // an address loaded and at once stored needs less evidence to be code
   bool recordTables = true;       // so does a word in a table of keyword records whose other words lead to code
+  // What nothing reaches is code where it decodes as real code does (code_model.h); `codeModel` replaces the
+  // learned model when given (the benchmark's leave-one-out trials).
+  bool scoredStretches = true;
+  const CodeModel* codeModel = nullptr;
+  bool argumentVotes = true;      // bytes behind each routine's calls (and each trap) by a vote over its sites
+  bool skipBytes = true;          // a path into the operand of CMPX # or BRN: the opcode is a skip byte, data
+  bool trustedEntries = true;     // a path from a vector or a given entry is cut where it fails, never undone
+  bool evidenceTables = true;     // runs of three words or more in what is left whose values lead to code
+  bool fillIsData = true;         // runs of zero or FF bytes are never code
+  bool tableBoundaries = true;    // ... and a table amid unknown bytes needs five words and one to known code
+  bool routinePlaces = true;      // ... and, leading to no known code, half its targets right behind a path end
+  bool keywordRecords = true;     // three records or more of a name, its end and a word that leads to code
+  bool textIsNoTable = true;      // ... and words that are all printable bytes are text
+  bool jumpBlocks = true;         // runs of three JMP or LBRA instructions or more whose targets decode
+  bool dataBeforeRoutine = true;  // guessed code gains nothing by running on into a routine's entry
+  bool testsNeedFlags = true;     // guessed code never starts with a conditional branch
+};
+
+// Where an entry the code was followed from came from (what `vorn dis --why`
+// shows). The user's entries, the hints and the vectors are trusted: a path
+// from one is cut where it cannot go on, never undone.
+enum class EntrySource : std::uint8_t {
+  kVector,     // a 6809 vector in the image
+  kGiven,      // -e, or an `entry` hint
+  kCodeHint,   // the first byte of a `code` hint
+  kTableHint,  // a word of a `pointers`, `offsets` or `records` hint
+  kFirstByte,  // the first byte, when nothing else is known
+  kTable,      // a word of a table found in the code
+  kPointer,    // the pointer of JMP [addr] or JSR [addr]
+  kEvidence,   // what no path reached, taken because it looks like code
+};
+
+struct EntryRecord {
+  std::uint16_t address = 0;
+  EntrySource source = EntrySource::kEvidence;
+};
+
+// Why a path from a trusted entry could not go on.
+enum class CutCause : std::uint8_t {
+  kUndefined,    // an undefined opcode, post-byte or register code
+  kLeavesImage,  // the next instruction or its arguments lie outside the image
+  kOverlap,      // the next instruction overlaps what is known to be something else
+  kNotCode,      // the next instruction holds bytes that are never code (fill, bytes between records)
+};
+
+// A path from a trusted entry, cut after the last instruction that can stand.
+struct CutPath {
+  std::uint16_t entry = 0;
+  std::uint16_t place = 0;  // the instruction that could not be decoded or placed
+  CutCause cause = CutCause::kUndefined;
+  bool cutAfterInstruction = false;  // something stands: the path ends after `cutAfter`
+  std::uint16_t cutAfter = 0;
+  bool afterCall = false;        // `cutAfter` is a call or a software interrupt
+  bool afterTrap = false;        // a software interrupt
+  std::uint16_t callTarget = 0;  // the routine that call calls, when known
+  bool callTargetKnown = false;
+  std::uint8_t trapPage = 0;  // 0, 0x10 or 0x11 for SWI, SWI2, SWI3
 };
 
 struct FlowInput {
@@ -94,6 +169,10 @@ struct FlowMap {
   std::vector<ByteClass> classes;          // one per image byte
   std::vector<std::uint16_t> entryPoints;  // every entry the code was followed from, ascending
   std::vector<WordTable> tables;           // ascending by address, the vector table included
+  std::vector<EntryRecord> entries;        // where each entry came from, in the order found (first source only)
+  std::vector<CutPath> cuts;               // paths of trusted entries cut short, in the order found
+  std::vector<FlowHints::Range> texts;     // the strings of the hints, written as text
+  std::vector<bool> failedStart;           // per image byte: a path began there and was undone
 };
 
 FlowMap AnalyzeFlow(const FlowInput& input);

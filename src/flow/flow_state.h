@@ -30,9 +30,21 @@ struct DispatchSite {
 
 // A software interrupt on a path, and the address right after its opcode.
 struct TrapSite {
-  int kind = 0;  // 0 SWI, 1 SWI2, 2 SWI3
+  Trap trap = Trap::kSwi;
   std::uint16_t after = 0;
 };
+
+// A call of a routine on a path, and the address right after the call.
+struct CallSite {
+  std::uint16_t routine = 0;
+  std::uint16_t after = 0;
+};
+
+// Counts of argument bytes that mean: up to the next zero byte, the zero
+// included; a string of text up to its end mark (a zero, an EOT, a byte with
+// its high bit set), the end included.
+inline constexpr std::uint8_t kZeroEnded = 0xFF;
+inline constexpr std::uint8_t kTextEnded = 0xFE;
 
 // What the analyses of one image share: its instructions, each decoded once,
 // and which bytes may be code as the caller gave them.
@@ -75,8 +87,17 @@ class Analysis {
   // The runs of bytes still unknown, ascending: [begin, end) each.
   std::vector<std::pair<std::size_t, std::size_t>> UnknownRuns() const;
   // Adds an entry the code is followed from (a target already code is left alone).
-  void AddEntry(std::uint16_t address);
+  void AddEntry(std::uint16_t address, EntrySource source = EntrySource::kEvidence);
+  // Follows from `address` as from the target of a branch: no entry of its own.
+  void AddTarget(std::uint16_t address);
+  // A path from here is cut where it fails, never undone.
+  bool Trusted(std::uint16_t address) const { return Inside(address) && trusted[Offset(address)]; }
   void AddTable(const WordTable& table);
+  // Guessed code that reaches `offset` by running on from the instruction
+  // before it, where a routine starts: the bytes in front of a routine are
+  // often data (a table, a message) that decodes until it falls in step with
+  // the routine, so running into it is no evidence of code.
+  bool FallsIntoRoutine(std::size_t offset) const { return rules.dataBeforeRoutine && routineEntry[offset]; }
 
   std::span<const std::uint8_t> image;
   std::uint16_t base;
@@ -88,14 +109,21 @@ class Analysis {
   std::vector<bool> failedTrial;    // the hybrid tried code here and found it unlikely
   std::vector<bool> readAsData;     // the program reads what is here (a data address): never tried as code
   std::vector<bool> installed;      // loaded and at once stored (a handler put in a RAM vector)
+  std::vector<bool> trusted;        // a vector's target or a given entry
+  std::vector<bool> recorded;       // an entry with its record in `entryRecords`
+  std::vector<bool> routineEntry;   // an entry, or the target of a call on a path followed
   std::vector<std::uint16_t> worklist;
   std::vector<std::uint16_t> references;  // the addresses of `dataReference`, in the order found
   std::vector<std::uint16_t> entryPoints;
+  std::vector<EntryRecord> entryRecords;  // each entry once, with where it came from first, in the order found
+  std::vector<CutPath> cuts;
   std::vector<WordTable> tables;
   std::vector<DispatchSite> dispatchSites;
   std::vector<TrapSite> trapSites;
-  std::array<std::uint8_t, 3> trapArguments{};  // bytes behind SWI, SWI2, SWI3
-  std::vector<Arguments> routineArguments;      // by routine address, filled on demand
+  std::array<std::uint8_t, 3> trapArguments{};  // bytes behind SWI, SWI2, SWI3 (or kZeroEnded)
+  std::vector<CallSite> callSites;
+  std::vector<std::uint8_t> votedArguments;  // by routine: bytes behind each call (or kZeroEnded), from the vote
+  std::vector<Arguments> routineArguments;   // by routine address, filled on demand
   const FlowHints& hints;
   const FlowRules& rules;
   InstructionCache& instructions;  // shared by the analyses of one image
@@ -128,12 +156,18 @@ inline ArgumentSpan ArgumentBytes(Analysis& analysis, const InstructionInfo& inf
                                 !analysis.hints.afterAddress.empty() || !analysis.hints.afterOpcode.empty();
   return mayHaveArguments ? ArgumentBytesBehind(analysis, info, next) : ArgumentSpan{};
 }
-int TrapKind(const InstructionInfo& info);
-// Decides how many bytes follow each kind of software interrupt; true when that changed.
+// The place of a trap in `trapArguments`.
+constexpr std::size_t TrapIndex(Trap trap) { return static_cast<std::size_t>(trap) - 1; }
+// Decides how many bytes follow each kind of software interrupt, and by a
+// vote over the call sites, each routine; true when that changed.
 bool DecideTrapArguments(Analysis& analysis);
 
 // Tables (flow_tables.cpp): jump and offset tables of the dispatch sites; true when new entries came.
 bool ResolveDispatchTables(Analysis& analysis);
+
+// Tables by what they hold (flow_evidence_tables.cpp): word tables and jump
+// blocks in what is left whose targets decode as code; true when some were found.
+bool FindTablesByEvidence(Analysis& analysis);
 
 // The scored hybrid (flow_hybrid.cpp): code found in what no path reached, round by round while new entries come.
 void AcceptLikelyCode(Analysis& analysis);

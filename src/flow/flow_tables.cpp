@@ -76,7 +76,7 @@ bool Resolve(Analysis& analysis, const DispatchSite& site) {
   table.offsetBase = site.offsets && !selfRelative ? site.table : 0;
   analysis.MarkRange(analysis.Offset(site.table), 2 * reading.targets.size(), Mark::kWords);
   analysis.AddTable(table);
-  for (std::uint16_t target : reading.targets) analysis.AddEntry(target);
+  for (std::uint16_t target : reading.targets) analysis.AddEntry(target, EntrySource::kTable);
   return true;
 }
 

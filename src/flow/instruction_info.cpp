@@ -2,11 +2,15 @@
 
 #include <array>
 
+#include "decoder/opcode_tables.h"
+#include "flow/opcode_facts.h"
+
 namespace vorndis {
 namespace {
 
-// The form of an opcode before its post-byte is read: how many operand bytes
-// follow (indexed: the post-byte alone; the post-byte adds its own).
+// The forms of the opcodes as the nibbles of the opcode map give them: a
+// second account of the instruction set, kept only to check the facts
+// derived from the form rows against it at compile time.
 struct OpcodeForm {
   bool defined = false;
   std::uint8_t operandBytes = 0;
@@ -118,16 +122,87 @@ constexpr auto kPage0Forms = FormTable(Page0Form);
 constexpr auto kPage10Forms = FormTable(Page10Form);
 constexpr auto kPage11Forms = FormTable(Page11Form);
 
+// The derived facts agree with the nibble account on every opcode of every page.
+constexpr bool SameForms(const std::array<OpcodeForm, 256>& forms, const std::array<OpcodeFacts, 256>& facts) {
+  for (std::size_t op = 0; op < 256; ++op) {
+    const OpcodeForm& form = forms[op];
+    const OpcodeFacts& derived = facts[op];
+    if (form.defined != derived.defined) return false;
+    if (!form.defined) continue;
+    if (form.operandBytes != derived.operandBytes || form.operand != derived.operand || form.flow != derived.flow)
+      return false;
+  }
+  return true;
+}
+static_assert(SameForms(kPage0Forms, kOpcodePages.page0) && SameForms(kPage10Forms, kOpcodePages.page10) &&
+              SameForms(kPage11Forms, kOpcodePages.page11));
+
+// ... and with the classic decoder's class tables on which opcodes are defined.
+constexpr bool DecoderDefines0(std::size_t op) {
+  const int low = static_cast<int>(op & 0x0F);
+  switch (page0ClassOf[op]) {
+    case Page0Class::directMemory:
+    case Page0Class::indexedExtendedMemory: return NibbleIn(memoryNibbles, low);
+    case Page0Class::accumulatorOperation: return NibbleIn(accumulatorNibbles, low);
+    case Page0Class::page10Prefix:
+    case Page0Class::page11Prefix:
+    case Page0Class::immediateStoreUndefined:
+    case Page0Class::undefinedCD:
+    case Page0Class::undefined: return false;
+    default: return true;
+  }
+}
+constexpr bool DecoderDefines10(std::size_t op) {
+  switch (page10ClassOf[op]) {
+    case Page10Class::longConditionalBranch: return op != 0x20;
+    case Page10Class::immediateStoreYUndefined:
+    case Page10Class::immediateStoreSUndefined:
+    case Page10Class::undefined: return false;
+    default: return true;
+  }
+}
+constexpr bool SameDefinedAsDecoder() {
+  for (std::size_t op = 0; op < 256; ++op) {
+    if (kOpcodePages.page0[op].defined != DecoderDefines0(op)) return false;
+    if (kOpcodePages.page10[op].defined != DecoderDefines10(op)) return false;
+    if (kOpcodePages.page11[op].defined != (page11ClassOf[op] != Page11Class::undefined)) return false;
+  }
+  return true;
+}
+static_assert(SameDefinedAsDecoder());
+
+constexpr const OpcodeFacts& Page0(std::uint8_t op) { return kOpcodePages.page0[op]; }
+constexpr const OpcodeFacts& Page10(std::uint8_t op) { return kOpcodePages.page10[op]; }
+static_assert(Page0(0x8E).loads == CpuRegister::kX && Page10(0x8E).loads == CpuRegister::kY &&
+              Page0(0xCE).loads == CpuRegister::kU && Page10(0xCE).loads == CpuRegister::kS &&
+              Page0(0xEC).loads == CpuRegister::kD && Page0(0x8E).loadSource == LoadSource::kOperand);
+static_assert(Page0(0x30).loads == CpuRegister::kX && Page0(0x32).loads == CpuRegister::kS &&
+              Page0(0x33).loadSource == LoadSource::kEffectiveAddress && !Page0(0x31).accessesMemory &&
+              Page0(0x3A).loadSource == LoadSource::kRegisterSum);
+static_assert(Page0(0xBF).stores == CpuRegister::kX && Page0(0xFD).stores == CpuRegister::kD &&
+              Page10(0xEF).stores == CpuRegister::kS && Page0(0xA7).writesMemory && Page0(0x6C).writesMemory &&
+              !Page0(0x6D).writesMemory && !Page0(0xAD).writesMemory && !Page0(0x6E).accessesMemory);
+static_assert(Page0(0x8C).compares == CpuRegister::kX && Page10(0x8C).compares == CpuRegister::kY &&
+              Page0(0xC1).compares == CpuRegister::kB && Page0(0x3F).trap == Trap::kSwi &&
+              kOpcodePages.page11[0x3F].trap == Trap::kSwi3);
+
+static_assert(Page0(0x20).condition == Condition::kAlways && Page0(0x21).condition == Condition::kNever &&
+              Page0(0x22).condition == Condition::kHigher && Page10(0x2F).condition == Condition::kLessOrEqual &&
+              Page0(0x7E).condition == Condition::kAlways && Page0(0xBD).condition == Condition::kNone);
+
 static_assert(kPage0Forms[0x86].operand == OperandKind::kImmediate8 && kPage0Forms[0x8E].operandBytes == 2);
 static_assert(!kPage0Forms[0x87].defined && !kPage0Forms[0x4E].defined && kPage0Forms[0x0E].defined);
 static_assert(kPage0Forms[0xCC].operandBytes == 2 && kPage0Forms[0xDD].operand == OperandKind::kDirect);
 static_assert(kPage10Forms[0xCE].operandBytes == 2 && !kPage10Forms[0xCF].defined && !kPage10Forms[0x20].defined);
 
+// The program-counter relative post-bytes: 8C, 8D and, indirect, 9C, 9D.
+constexpr bool IsPcRelative(std::uint8_t postByte) { return (postByte & 0x8E) == 0x8C; }
+
 // Further bytes after an indexed post-byte; -1 where the post-byte is undefined.
 constexpr int IndexedExtraBytes(std::uint8_t postByte) {
   if ((postByte & 0x80) == 0) return 0;
   if (postByte == 0x9F) return 2;
-  if ((postByte & 0x8E) == 0x8C) return (postByte & 1) ? 2 : 1;
+  if (IsPcRelative(postByte)) return (postByte & 1) ? 2 : 1;
   switch (postByte & 0x1F) {
     case 0x00:
     case 0x01:
@@ -177,10 +252,13 @@ class ByteReader {
   bool inside_ = true;
 };
 
+constexpr std::array<CpuRegister, 4> kIndexRegisters{CpuRegister::kX, CpuRegister::kY, CpuRegister::kU,
+                                                     CpuRegister::kS};
+
 void DecodeIndexed(ByteReader& reader, std::uint16_t base, InstructionInfo& info) {
   const std::uint8_t postByte = reader.Byte();
   info.postByte = postByte;
-  info.indexRegister = static_cast<std::uint8_t>((postByte >> 5) & 3);
+  info.indexRegister = kIndexRegisters[(postByte >> 5) & 3];
   const int extra = IndexedExtraBytes(postByte);
   if (extra < 0) {
     info.defined = false;
@@ -191,7 +269,7 @@ void DecodeIndexed(ByteReader& reader, std::uint16_t base, InstructionInfo& info
     info.value = reader.Word();
     return;
   }
-  if ((postByte & 0x8E) == 0x8C) {
+  if (IsPcRelative(postByte)) {
     const std::uint16_t distance =
         extra == 2 ? reader.Word() : static_cast<std::uint16_t>(static_cast<std::int8_t>(reader.Byte()));
     const std::uint16_t end = static_cast<std::uint16_t>(base + reader.Next());
@@ -220,7 +298,7 @@ void DecodeIndexed(ByteReader& reader, std::uint16_t base, InstructionInfo& info
   }
 }
 
-void DecodeOperand(ByteReader& reader, std::uint16_t base, const OpcodeForm& form, InstructionInfo& info) {
+void DecodeOperand(ByteReader& reader, std::uint16_t base, const OpcodeFacts& form, InstructionInfo& info) {
   info.operand = form.operand;
   switch (form.operand) {
     case OperandKind::kNone: break;
@@ -230,7 +308,7 @@ void DecodeOperand(ByteReader& reader, std::uint16_t base, const OpcodeForm& for
     case OperandKind::kExtended: info.value = reader.Word(); break;
     case OperandKind::kRegisters: {
       info.postByte = reader.Byte();
-      const bool transfer = info.page == 0 && (info.opcode == 0x1E || info.opcode == 0x1F);
+      const bool transfer = info.operation == Operation::kExchange || info.operation == Operation::kMove;
       if (transfer && !(TransferCodeDefined(info.postByte >> 4) && TransferCodeDefined(info.postByte & 0x0F)))
         info.defined = false;
       break;
@@ -244,6 +322,23 @@ void DecodeOperand(ByteReader& reader, std::uint16_t base, const OpcodeForm& for
     }
     default: DecodeIndexed(reader, base, info); break;
   }
+}
+
+constexpr std::uint8_t kPage10Prefix = 0x10;
+constexpr std::uint8_t kPage11Prefix = 0x11;
+constexpr std::uint8_t kStackPcBit = 0x80;  // PC in the post-byte of a push or pull
+
+void SetFacts(const OpcodeFacts& form, InstructionInfo& info) {
+  info.flow = form.flow;
+  info.operation = form.operation;
+  info.loads = form.loads;
+  info.loadSource = form.loadSource;
+  info.stores = form.stores;
+  info.compares = form.compares;
+  info.writesMemory = form.writesMemory;
+  info.trap = form.trap;
+  info.condition = form.condition;
+  info.form = form.form;
 }
 
 // JMP and JSR know their target for direct, extended and PC-relative operands.
@@ -261,19 +356,22 @@ InstructionInfo DecodeInstructionInfo(std::span<const std::uint8_t> image, std::
   ByteReader reader(image, offset);
   InstructionInfo info;
   std::uint8_t opcode = reader.Byte();
-  const OpcodeForm* form = &kPage0Forms[opcode];
-  if (opcode == 0x10 || opcode == 0x11) {
+  const OpcodeFacts* form = &kOpcodePages.page0[opcode];
+  if (opcode == kPage10Prefix || opcode == kPage11Prefix) {
     info.page = opcode;
     opcode = reader.Byte();
-    form = info.page == 0x10 ? &kPage10Forms[opcode] : &kPage11Forms[opcode];
+    form = info.page == kPage10Prefix ? &kOpcodePages.page10[opcode] : &kOpcodePages.page11[opcode];
   }
   info.opcode = opcode;
   info.defined = form->defined;
   if (form->defined) {
-    info.flow = form->flow;
+    SetFacts(*form, info);
     DecodeOperand(reader, base, *form, info);
-    const bool pullsPc = info.page == 0 && (opcode == 0x35 || opcode == 0x37) && (info.postByte & 0x80);
-    if (pullsPc) info.flow = FlowKind::kReturn;
+    const bool pull = info.operation == Operation::kPullS || info.operation == Operation::kPullU;
+    const bool push = info.operation == Operation::kPushS || info.operation == Operation::kPushU;
+    if (pull && (info.postByte & kStackPcBit)) info.flow = FlowKind::kReturn;
+    info.pushesPc = push && (info.postByte & kStackPcBit);
+    if (info.operand == OperandKind::kIndexed && form->accessesMemory) info.through = info.indexRegister;
     SetJumpTarget(info);
   }
   info.length = static_cast<std::uint8_t>(reader.Next() - offset);

@@ -44,6 +44,83 @@ enum class IndexForm : std::uint8_t {
   kConstantOffset,             // n,R
 };
 
+// The registers of the 6809, as the facts of an instruction name them.
+enum class CpuRegister : std::uint8_t { kNone, kA, kB, kD, kX, kY, kU, kS, kCc, kPc };
+
+// The three software interrupts.
+enum class Trap : std::uint8_t { kNone, kSwi, kSwi2, kSwi3 };
+
+// What an instruction is, by its mnemonic: the identity beside the facts.
+enum class Operation : std::uint8_t {
+  kNone,  // undefined
+  kNeg,
+  kNot,
+  kShiftRight,
+  kRotateRight,
+  kShiftArithmetic,
+  kShiftLeft,
+  kRotateLeft,
+  kDecrement,
+  kIncrement,
+  kTest,
+  kJump,
+  kClear,
+  kSubtract,
+  kCompare,
+  kSubtractCarry,
+  kAnd,
+  kMove,
+  kXor,
+  kAddCarry,
+  kOr,
+  kAdd,
+  kCall,
+  kExchange,
+  kNop,
+  kWait,
+  kDecimalAdjust,
+  kConvert,
+  kAndWait,
+  kMultiply,
+  kReturn,
+  kReturnInterrupt,
+  kTrap,
+  kPushS,
+  kPullS,
+  kPushU,
+  kPullU,
+};
+
+// The condition of a branch, in the order of the condition codes of the
+// opcodes (BRA, BRN, BHI ... BLE); kNone for what is no branch.
+enum class Condition : std::uint8_t {
+  kNone,
+  kAlways,
+  kNever,
+  kHigher,
+  kLowerOrSame,
+  kCarryClear,
+  kCarrySet,
+  kNotEqual,
+  kEqual,
+  kOverflowClear,
+  kOverflowSet,
+  kPlus,
+  kMinus,
+  kGreaterOrEqual,
+  kLess,
+  kGreater,
+  kLessOrEqual,
+};
+
+// Where a loaded register's new value comes from.
+enum class LoadSource : std::uint8_t {
+  kNone,
+  kOperand,           // LD: the immediate or the memory operand
+  kEffectiveAddress,  // LEA: the address the indexed operand names
+  kRegisterSum,       // ABX: the register plus an accumulator
+};
+
 struct InstructionInfo {
   std::uint8_t length = 1;
   bool defined = false;  // opcode, post-byte and register codes all defined, all bytes inside the image
@@ -55,8 +132,20 @@ struct InstructionInfo {
   std::uint8_t page = 0;      // 0, 0x10 or 0x11
   std::uint8_t postByte = 0;  // indexed, register or stack post-byte
   IndexForm indexForm = IndexForm::kOther;
-  std::uint8_t indexRegister = 0;  // 0 X, 1 Y, 2 U, 3 S
-  std::int16_t offset = 0;         // constant index offset
+  CpuRegister indexRegister = CpuRegister::kNone;  // X, Y, U or S of an indexed post-byte
+  std::int16_t offset = 0;                         // constant index offset
+  // The facts of the instruction (set when the opcode is defined).
+  Operation operation = Operation::kNone;
+  CpuRegister loads = CpuRegister::kNone;  // the register it loads, from `loadSource`
+  LoadSource loadSource = LoadSource::kNone;
+  CpuRegister stores = CpuRegister::kNone;    // the register it stores into memory
+  CpuRegister compares = CpuRegister::kNone;  // the register it compares with its operand
+  CpuRegister through = CpuRegister::kNone;   // the index register of memory it reads or writes (`,R` forms)
+  bool writesMemory = false;                  // stores or read-modify-write at its operand
+  bool pushesPc = false;                      // PSHS or PSHU with PC
+  Trap trap = Trap::kNone;
+  Condition condition = Condition::kNone;  // of a branch or jump
+  std::uint8_t form = 0;                   // its identity: the row of the assembler's form rows
 };
 
 // Decodes the instruction at `offset` of `image`, whose first byte lies at

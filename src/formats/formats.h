@@ -2,15 +2,16 @@
 // them into a loaded image, telling the formats apart, and writing them.
 //
 // What a reader accepts (both formats):
-// - Lines end with LF or CR LF (both may be mixed); the last line may lack
-//   its end. A CR anywhere else is an error.
+// - Lines end with LF or CR LF (both may be mixed), or CR alone in a file
+//   without LF; the last line may lack its end. A CR anywhere else is an
+//   error. A byte-order mark at the start and a Ctrl-Z at the end are dropped.
 // - Empty lines are ignored anywhere. Any other line must be one complete
 //   record: no leading or trailing white space, no comments. Hexadecimal
 //   digits may be of either case.
-// - The file must end with its end record (Intel HEX type 01, S-record S7,
+// - The file should end with its end record (Intel HEX type 01, S-record S7,
 //   S8 or S9; for S-records a count record S5 or S6 as the last record will
-//   do too), so that a cut-off file is never taken for a whole one; after
-//   an end record only empty lines may follow.
+//   do too); a file without one is read with a warning (a cut-off file may
+//   lack records). After an end record only empty lines may follow.
 // - Every record's length and checksum are verified. Every byte address, and
 //   a start address, is at most 16'FFFF; a record never wraps around.
 // - Records may come in any order. Records that overlap must agree on the
@@ -40,6 +41,7 @@ struct LoadedImage {
   // between records and must never be taken for code.
   std::vector<bool> fromRecord;
   std::optional<std::uint32_t> startAddress;  // when the file names one
+  std::vector<std::string> warnings;          // what was read although it is odd
 };
 
 enum class ImageFormat { raw, intelHex, sRecords };
@@ -58,15 +60,17 @@ class RecordError : public std::runtime_error {
   std::string cause_;
 };
 
-// Intel HEX when the data is text (printable ASCII, tabs, CR and LF only) and
-// its first non-empty line has the shape of an Intel HEX record (':' and an
-// even number, at least ten, of hexadecimal digits); S-records likewise for a
-// first line of 'S', a digit and an even number, at least six, of
-// hexadecimal digits; raw otherwise. Only the first line is judged by its
-// shape: a record file with a fault further on is still taken for records, so
-// that its reader names the faulty line instead of the file being silently
-// disassembled as raw bytes. A binary image is practically never all
-// printable text, so one that happens to begin with ':' or "S1" stays raw.
+// Intel HEX when the data is text (printable ASCII, tabs, CR and LF only,
+// after CleanRecordText) and its first non-empty line, blanks at its end
+// aside, has the shape of an Intel HEX record (':' and an even number, at
+// least ten, of hexadecimal digits); S-records likewise for a line of 'S', a
+// digit and an even number, at least six, of hexadecimal digits; raw
+// otherwise. The first line may be cut (hexadecimal digits, after the
+// record's mark or without it) when the second has the shape. Only these
+// lines are judged: a record file with a fault further on is still taken for records,
+// so that its reader names the faulty line instead of the file being
+// silently disassembled as raw bytes. A binary image is practically never
+// all printable text, so one that happens to begin with ':' or "S1" stays raw.
 ImageFormat DetectFormat(std::string_view data);
 
 // Record types 00 data, 01 end of file, 02 extended segment address,
@@ -93,11 +97,21 @@ LoadedImage ReadSRecords(std::string_view text, std::uint8_t fill = 0xFF);
 std::string WriteIntelHex(std::uint32_t start, std::span<const std::uint8_t> bytes,
                           std::optional<std::uint32_t> startAddress = std::nullopt);
 
+// A stretch of bytes from one address on, one of those a writer writes in turn.
+struct RecordPiece {
+  std::uint32_t start = 0;
+  std::span<const std::uint8_t> bytes;
+};
+
+// The same for several stretches, in their order.
+std::string WriteIntelHex(std::span<const RecordPiece> pieces, std::optional<std::uint32_t> startAddress);
+
 // S-records: an S0 header without text, data records, an S5 count (S6 beyond
 // 16'FFFF records), and the termination record with the start address (0
 // when none is given). S1 and S9 while every address is at most 16'FFFF, S2
 // and S8 up to 16'FFFFFF, S3 and S7 beyond.
 std::string WriteSRecords(std::uint32_t start, std::span<const std::uint8_t> bytes,
                           std::optional<std::uint32_t> startAddress = std::nullopt);
+std::string WriteSRecords(std::span<const RecordPiece> pieces, std::optional<std::uint32_t> startAddress);
 
 }  // namespace vorndis

@@ -99,15 +99,15 @@ void CheckBytes(std::size_t line, std::string_view text, std::vector<std::uint8_
 LoadedImage ReadIntelHex(std::string_view text, std::uint8_t fill) {
   IntelReading reading;
   std::vector<std::uint8_t> bytes;
-  records::ForEachRecord(text, "end-of-file", "the file ends without its end-of-file record",
-                         [&](std::size_t line, std::string_view record) {
-                           CheckBytes(line, record, bytes);
-                           const IntelRecord parsed{line, static_cast<std::uint16_t>(bytes[1] << 8 | bytes[2]),
-                                                    bytes[3],
-                                                    std::span<const std::uint8_t>(bytes).subspan(4, bytes[0])};
-                           return reading.Take(parsed);
-                         });
-  return reading.image.Finish(fill, reading.start);
+  const bool ended = records::ForEachRecord(text, "end-of-file", [&](std::size_t line, std::string_view record) {
+    CheckBytes(line, record, bytes);
+    const IntelRecord parsed{line, static_cast<std::uint16_t>(bytes[1] << 8 | bytes[2]), bytes[3],
+                             std::span<const std::uint8_t>(bytes).subspan(4, bytes[0])};
+    return reading.Take(parsed);
+  });
+  LoadedImage image = reading.image.Finish(fill, reading.start);
+  if (!ended) image.warnings.emplace_back("the file ends without its end-of-file record; read as far as it goes");
+  return image;
 }
 
 }  // namespace vorndis

@@ -36,19 +36,27 @@ void AppendWordRecord(std::string& text, std::uint8_t type, std::uint32_t value,
 
 std::string WriteIntelHex(std::uint32_t start, std::span<const std::uint8_t> bytes,
                           std::optional<std::uint32_t> startAddress) {
-  records::LastAddress(start, bytes.size());
+  const RecordPiece piece{start, bytes};
+  return WriteIntelHex(std::span(&piece, 1), startAddress);
+}
+
+std::string WriteIntelHex(std::span<const RecordPiece> pieces, std::optional<std::uint32_t> startAddress) {
   std::string text;
   std::uint64_t page = 0;  // the upper address word in force: 0 until an 04 record
-  for (std::size_t done = 0; done < bytes.size();) {
-    const std::uint64_t address = std::uint64_t{start} + done;
-    if (address / kPageSize != page) {
-      page = address / kPageSize;
-      AppendWordRecord(text, kExtendedLinearAddress, static_cast<std::uint32_t>(page), 2);
+  for (const RecordPiece& piece : pieces) {
+    records::LastAddress(piece.start, piece.bytes.size());
+    const std::span<const std::uint8_t> bytes = piece.bytes;
+    for (std::size_t done = 0; done < bytes.size();) {
+      const std::uint64_t address = std::uint64_t{piece.start} + done;
+      if (address / kPageSize != page) {
+        page = address / kPageSize;
+        AppendWordRecord(text, kExtendedLinearAddress, static_cast<std::uint32_t>(page), 2);
+      }
+      const std::size_t roomInPage = static_cast<std::size_t>(kPageSize - address % kPageSize);
+      const std::size_t count = std::min({records::kBytesPerRecord, bytes.size() - done, roomInPage});
+      AppendRecord(text, kData, static_cast<std::uint16_t>(address), bytes.subspan(done, count));
+      done += count;
     }
-    const std::size_t roomInPage = static_cast<std::size_t>(kPageSize - address % kPageSize);
-    const std::size_t count = std::min({records::kBytesPerRecord, bytes.size() - done, roomInPage});
-    AppendRecord(text, kData, static_cast<std::uint16_t>(address), bytes.subspan(done, count));
-    done += count;
   }
   if (startAddress) AppendWordRecord(text, kStartLinearAddress, *startAddress, 4);
   AppendRecord(text, kEndOfFile, 0, {});

@@ -1,5 +1,7 @@
 #include "formats/record_lines.h"
 
+#include <algorithm>
+
 #include "formats/formats.h"
 
 namespace vorndis::records {
@@ -32,7 +34,19 @@ void ThrowTextAfterEnd(std::size_t line, std::string_view endName) {
   throw RecordError(line, "text after the " + std::string(endName) + " record");
 }
 
-void ThrowMissingEnd(std::string_view missingEnd) { throw RecordError(0, std::string(missingEnd)); }
+std::string CleanRecordText(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  constexpr char kControlZ = '\x1A';
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  const std::size_t endMark = text.find(kControlZ);
+  if (endMark != std::string_view::npos &&
+      text.find_first_not_of(std::string_view("\x1A\r\n", 3), endMark) == std::string_view::npos) {
+    text = text.substr(0, endMark);
+  }
+  std::string clean(text);
+  if (clean.find('\n') == std::string::npos) std::replace(clean.begin(), clean.end(), '\r', '\n');
+  return clean;
+}
 
 void RecordBytes(std::size_t line, std::string_view record, std::size_t first, std::vector<std::uint8_t>& bytes) {
   bytes.clear();

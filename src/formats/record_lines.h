@@ -25,17 +25,22 @@ int HexDigitValue(char c);
 [[noreturn]] void ThrowEmptyFile();
 [[noreturn]] void ThrowCarriageReturn(std::size_t line);
 [[noreturn]] void ThrowTextAfterEnd(std::size_t line, std::string_view endName);
-[[noreturn]] void ThrowMissingEnd(std::string_view missingEnd);
+
+// The text of a record file as the readers take it: a byte-order mark at
+// its start and the Ctrl-Z (with the line ends around it) that ends a DOS
+// file dropped, and CR-only line ends, in a file with no LF, made LF.
+std::string CleanRecordText(std::string_view text);
 
 // Calls `record(line, text)` with the number and text (without its line
-// end) of every non-empty line, until it answers endReached. Throws
-// RecordError for an empty text, a CR inside a line, a non-empty line after
-// the end record (`endName` names it), and a text whose last record answered
-// goOn (`missingEnd` is the cause then). A template, so that a record costs
-// a direct call.
+// end) of every non-empty line of CleanRecordText(text), until it answers
+// endReached. Throws RecordError for an empty text, a CR inside a line and a
+// non-empty line after the end record (`endName` names it). Returns false
+// when the last record answered goOn: the file lacks its end record. A
+// template, so that a record costs a direct call.
 template <typename OnRecord>
-void ForEachRecord(std::string_view text, std::string_view endName, std::string_view missingEnd,
-                   const OnRecord& record) {
+bool ForEachRecord(std::string_view original, std::string_view endName, const OnRecord& record) {
+  const std::string clean = CleanRecordText(original);
+  std::string_view text = clean;
   if (text.empty()) ThrowEmptyFile();
   AfterRecord last = AfterRecord::goOn;
   std::size_t number = 0;
@@ -47,7 +52,7 @@ void ForEachRecord(std::string_view text, std::string_view endName, std::string_
     if (last == AfterRecord::endReached) ThrowTextAfterEnd(number, endName);
     last = record(number, line);
   }
-  if (last == AfterRecord::goOn) ThrowMissingEnd(missingEnd);
+  return last != AfterRecord::goOn;
 }
 
 // The bytes of the digit pairs of `record` from `first` on, into `bytes`

@@ -104,19 +104,20 @@ void CheckBytes(std::size_t line, std::string_view text, const SRecordType& type
 LoadedImage ReadSRecords(std::string_view text, std::uint8_t fill) {
   SRecordReading reading;
   std::vector<std::uint8_t> bytes;
-  records::ForEachRecord(
-      text, "termination", "the file ends without a termination or count record",
-      [&](std::size_t line, std::string_view record) {
-        const SRecordType type = TypeOf(line, record);
-        CheckBytes(line, record, type, bytes);
-        const std::span<const std::uint8_t> all(bytes);
-        const std::span<const std::uint8_t> address = all.subspan(1, type.addressBytes);
-        const std::uint32_t value = std::accumulate(address.begin(), address.end(), 0U,
-                                                    [](std::uint32_t sum, std::uint8_t b) { return sum << 8 | b; });
-        const std::size_t dataSize = bytes.size() - 2 - type.addressBytes;
-        return reading.Take(SRecord{line, record[1], type, value, all.subspan(1 + type.addressBytes, dataSize)});
-      });
-  return reading.image.Finish(fill, reading.start);
+  const bool ended = records::ForEachRecord(text, "termination", [&](std::size_t line, std::string_view record) {
+    const SRecordType type = TypeOf(line, record);
+    CheckBytes(line, record, type, bytes);
+    const std::span<const std::uint8_t> all(bytes);
+    const std::span<const std::uint8_t> address = all.subspan(1, type.addressBytes);
+    const std::uint32_t value = std::accumulate(address.begin(), address.end(), 0U,
+                                                [](std::uint32_t sum, std::uint8_t b) { return sum << 8 | b; });
+    const std::size_t dataSize = bytes.size() - 2 - type.addressBytes;
+    return reading.Take(SRecord{line, record[1], type, value, all.subspan(1 + type.addressBytes, dataSize)});
+  });
+  LoadedImage image = reading.image.Finish(fill, reading.start);
+  if (!ended)
+    image.warnings.emplace_back("the file ends without a termination or count record; read as far as it goes");
+  return image;
 }
 
 }  // namespace vorndis

@@ -43,14 +43,24 @@ const SRecordFamily& FamilyFor(std::uint64_t address) {
 
 std::string WriteSRecords(std::uint32_t start, std::span<const std::uint8_t> bytes,
                           std::optional<std::uint32_t> startAddress) {
-  const std::uint64_t last = records::LastAddress(start, bytes.size());
-  const SRecordFamily& family = FamilyFor(std::max<std::uint64_t>(last, startAddress.value_or(0)));
+  const RecordPiece piece{start, bytes};
+  return WriteSRecords(std::span(&piece, 1), startAddress);
+}
+
+std::string WriteSRecords(std::span<const RecordPiece> pieces, std::optional<std::uint32_t> startAddress) {
+  std::uint64_t last = startAddress.value_or(0);
+  for (const RecordPiece& piece : pieces) last = std::max(last, records::LastAddress(piece.start, piece.bytes.size()));
+  const SRecordFamily& family = FamilyFor(last);
   std::string text;
   AppendRecord(text, "S0", 0, 2, {});
   std::size_t dataRecords = 0;
-  for (std::size_t done = 0; done < bytes.size(); done += records::kBytesPerRecord, ++dataRecords) {
-    const std::size_t count = std::min(records::kBytesPerRecord, bytes.size() - done);
-    AppendRecord(text, family.data, std::uint64_t{start} + done, family.addressBytes, bytes.subspan(done, count));
+  for (const RecordPiece& piece : pieces) {
+    const std::span<const std::uint8_t> bytes = piece.bytes;
+    for (std::size_t done = 0; done < bytes.size(); done += records::kBytesPerRecord, ++dataRecords) {
+      const std::size_t count = std::min(records::kBytesPerRecord, bytes.size() - done);
+      AppendRecord(text, family.data, std::uint64_t{piece.start} + done, family.addressBytes,
+                   bytes.subspan(done, count));
+    }
   }
   const bool wideCount = dataRecords > 0xFFFF;
   AppendRecord(text, wideCount ? "S6" : "S5", dataRecords, wideCount ? 3 : 2, {});

@@ -1,6 +1,9 @@
 #include "frontend/asm_command.h"
 
 #include "formats/formats.h"
+#include "frontend/assembled_records.h"
+#include "frontend/motorola_output.h"
+#include "frontend/run_files.h"
 #include "frontend/vorn_errors.h"
 #include "vorndis/assembler.h"
 
@@ -15,21 +18,27 @@ std::string DefaultOutput(const std::string& source) {
   return (hasExtension ? source.substr(0, dot) : source) + ".bin";
 }
 
-std::string ImageText(const AsmOptions& options, const AssembledImage& image) {
-  switch (options.format) {
-    case OutputFormat::intelHex: return WriteIntelHex(image.origin, image.bytes);
-    case OutputFormat::sRecords: return WriteSRecords(image.origin, image.bytes);
-    case OutputFormat::raw: break;
+std::string ImageText(const AsmOptions& options, const AssembledImage& image, std::string_view sourceName) {
+  if (options.format == OutputFormat::raw) return std::string(image.bytes.begin(), image.bytes.end());
+  const std::vector<RecordPiece> pieces = WrappedPieces(image, sourceName);
+  const std::uint16_t start = StartAddress(image, pieces, options.start);
+  if (options.format == OutputFormat::intelHex) {
+    // Intel HEX has a start record only when one is asked for.
+    return WriteIntelHex(pieces, options.start ? std::optional<std::uint32_t>(start) : std::nullopt);
   }
-  return std::string(image.bytes.begin(), image.bytes.end());
+  return WriteSRecords(pieces, start);
 }
 
-void WriteWhole(FrontEndPlatform& platform, const std::string& path, const std::string& source, std::string_view text) {
-  if (source != "-" && platform.SameFile(path, source)) throw FileFault(path, "is the source itself; name another");
-  const std::unique_ptr<ReplacingOutput> output = platform.CreateReplacing(path);
-  output->Write(text);
-  if (!output->Close()) throw IoError(path + ": cannot be closed");
-  output->Commit();
+// What the run reads and writes, checked before anything is written.
+void NameFiles(const AsmOptions& options, const std::string& output, RunFiles& files) {
+  files.AddInput(options.source, "source");
+  if (output.empty() || output == "-") {
+    files.AddStandardOutput("image");
+  } else {
+    files.AddOutput(output, "image");
+  }
+  if (!options.listing.empty()) files.AddOutput(options.listing, "listing");
+  files.CheckNoClash();
 }
 
 void Assemble(const AsmOptions& options, FrontEndPlatform& platform) {
@@ -39,18 +48,21 @@ void Assemble(const AsmOptions& options, FrontEndPlatform& platform) {
     // The dump an edit started from is never replaced unless -o names it.
     if (platform.Exists(output)) throw FileFault(output, "exists; name it with -o to write over it");
   }
+  RunFiles files(platform);
+  NameFiles(options, output, files);
   const std::vector<std::uint8_t> bytes = platform.ReadWhole(options.source);
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::string name = options.source == "-" ? "standard input" : options.source;
-  const AssembledImage image = vorndis::Assemble(text, name);
-  const std::string imageText = ImageText(options, image);
+  const AssembledImage image = AssembleSource(text, name, options.syntax);
+  const std::string imageText = ImageText(options, image, name);
   const std::string listing = options.listing.empty() ? std::string() : ListingText(text, image);
-  if (output.empty()) {
+  if (output.empty() || output == "-") {
     platform.StandardOutput().Write(imageText);
   } else {
-    WriteWhole(platform, output, options.source, imageText);
+    files.Create(output).Write(imageText);
   }
-  if (!options.listing.empty()) WriteWhole(platform, options.listing, options.source, listing);
+  if (!options.listing.empty()) files.Create(options.listing).Write(listing);
+  files.CommitAll();
 }
 
 }  // namespace

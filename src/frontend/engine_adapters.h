@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vorndis/front_end_platform.h"
 #include "vorndis/platform.h"
@@ -21,6 +22,10 @@ class RecordConsole : public Console {
   RecordConsole(FrontEndPlatform& platform, bool verbose) : platform_(platform), verbose_(verbose) {}
   void Write(std::string_view text) override;
   void WriteWarning(std::string_view text) override;
+  // Without -v, the "New symbol in 2nd pass" warnings (hundreds on a large
+  // image in areas mode) are kept and written here as one line: their count
+  // and the first few addresses. With -v each was written as it came.
+  void WriteNewSymbolSummary();
   // There are no questions: every answer comes from the options.
   bool ReadLine(std::string& line) override {
     line.clear();
@@ -30,6 +35,7 @@ class RecordConsole : public Console {
  private:
   FrontEndPlatform& platform_;
   bool verbose_;
+  std::vector<std::string> newSymbols_;  // their addresses, each once, in the order met
 };
 
 // The image's bytes, held by the caller for the whole run.

@@ -1,12 +1,14 @@
 #include "frontend/engine_run.h"
 
-#include <algorithm>
-
+#include "areas/areas.h"
 #include "control/console.h"
 #include "control/fatal.h"
 #include "control/run_steps.h"
 #include "flow/flow_areas.h"
 #include "flow/flow_map.h"
+#include "flow/flow_output_plan.h"
+#include "flow/flow_report.h"
+#include "flow/word_ranges.h"
 #include "frontend/engine_adapters.h"
 #include "passes/output_writer.h"
 #include "passes/pass_driver.h"
@@ -34,26 +36,9 @@ ForcedArea ForcedPositions(const AddressRange& range, bool isProgram, const Engi
   return {first, std::uint32_t{last} + 1, isProgram};
 }
 
-// The user's word ranges become tables of 16-bit data, whatever the
-// analysis made of them.
-void MarkWordRanges(FlowMap& map, std::uint16_t base, const std::vector<AddressRange>& ranges) {
-  for (const AddressRange& range : ranges) {
-    const std::size_t first = static_cast<std::uint16_t>(range.first - base);
-    const std::size_t last = static_cast<std::uint16_t>(range.last - base);
-    for (std::size_t i = first; i <= last && i < map.classes.size(); ++i) map.classes[i] = ByteClass::kWords;
-    WordTable table;
-    table.address = range.first;
-    table.count = static_cast<std::uint16_t>((last - first + 1) / 2);
-    map.tables.push_back(table);
-  }
-  std::sort(map.tables.begin(), map.tables.end(),
-            [](const WordTable& a, const WordTable& b) { return a.address < b.address; });
-}
+}  // namespace
 
-// The areas found by following the program from its entry points, before
-// pass 1; both passes then decode only the program areas.
-FlowMap FindFlowAreas(RunState& state, std::span<const std::uint8_t> image, const EngineSettings& settings) {
-  WriteConsoleLine(state, "Follow the program from its entry points.");
+FlowMap AnalyzeImage(std::span<const std::uint8_t> image, const EngineSettings& settings) {
   FlowInput input;
   input.image = image;
   input.base = settings.startAddress;
@@ -61,12 +46,43 @@ FlowMap FindFlowAreas(RunState& state, std::span<const std::uint8_t> image, cons
   input.mayBeCode = settings.mayBeCode;
   input.hints = settings.hints;
   FlowMap map = AnalyzeFlow(input);
-  MarkWordRanges(map, settings.startAddress, settings.wordRanges);
+  ApplyWordRanges(map, settings.startAddress, settings.wordRanges);
+  return map;
+}
+
+namespace {
+
+// The areas found by following the program from its entry points, before
+// pass 1; both passes then decode only the program areas.
+FlowMap FindFlowAreas(RunState& state, std::span<const std::uint8_t> image, const EngineSettings& settings) {
+  WriteConsoleLine(state, "Follow the program from its entry points.");
+  FlowMap map = AnalyzeImage(image, settings);
+  for (const std::string& warning : CutWarnings(map)) WriteConsoleWarning(state, warning);
   BuildFlowAreas(map, settings.startAddress, state.areas);
+  PlanReadableData(image, settings.startAddress, map, state.areas);
+  SplitDataAreasAtNames(state.areas, settings.startAddress, static_cast<std::uint32_t>(image.size()), state.vorn.userNames);
+  state.vorn.lineStarts = LineStarts(image, map, state.areas);
   state.vorn.entryPoints = map.entryPoints;
   state.vorn.areasBeforePassOne = true;
   state.vorn.dataForUnkeptBytes = true;
+  state.vorn.labelsInData = true;
+  state.vorn.immediateText = ImmediateText::numbers;
+  state.vorn.oneDefinitionPerCell = true;
   return map;
+}
+
+// The user's names apply wherever their addresses appear: data lines get
+// label lines (data areas are cut at the names), 16-bit immediates of a
+// named value are written as the name, and each name inside the image is
+// recorded so that it gets its label line.
+void UseNames(RunState& state, std::size_t imageSize) {
+  state.vorn.labelsInData = true;
+  state.vorn.immediateText = ImmediateText::userNamedAddresses;
+  for (const UserName& name : state.vorn.userNames) {
+    if (static_cast<std::uint16_t>(name.address - state.startAddress) < imageSize) {
+      state.vorn.namedAddresses.push_back(name.address);
+    }
+  }
 }
 
 // The answers vorndis would have asked for, and the same console lines.
@@ -88,6 +104,7 @@ void Prepare(RunState& state, std::span<const std::uint8_t> image, const EngineS
              EngineResult& result) {
   state.fileName = settings.title.substr(0, kTextCapacity);
   state.listing = settings.listing;
+  state.vorn.lineWriter = settings.lineWriter;
   if (!settings.crlf) state.outputLineEnd = OutputLineEnd::LineFeed();
   state.listingIndent = settings.listing ? "\t\t\t" : "";
   WriteTitle(state);
@@ -97,7 +114,8 @@ void Prepare(RunState& state, std::span<const std::uint8_t> image, const EngineS
   ChooseMode(state, settings.mode);
   state.vorn.userNames = settings.userNames;
   state.vorn.lineComments = settings.comments;
-  state.vorn.userAnnotations = !state.vorn.userNames.empty() || !state.vorn.lineComments.empty();
+  state.vorn.userAnnotations = !state.vorn.userNames.empty() || !state.vorn.lineComments.empty() || state.vorn.lineWriter != nullptr;
+  if (!state.onePass && !state.vorn.userNames.empty()) UseNames(state, image.size());
   state.vorn.collectReferences = settings.collectReferences;
   for (const AddressRange& range : settings.forcedCode)
     state.vorn.forcedAreas.push_back(ForcedPositions(range, true, settings));
@@ -124,6 +142,9 @@ EngineResult RunEngine(std::span<const std::uint8_t> image, const EngineSettings
   try {
     Prepare(state, image, settings, result);
     RunPasses(state);
+    if (settings.mode == DisMode::flow) {  // the record ends with what the analysis found
+      for (const std::string& line : FlowSummary(result.flowMap)) WriteConsoleLine(state, line);
+    }
     FlushOutput(state);  // a failed write is reported with its cause, not as a failed close
   } catch (const FatalError& fatal) {
     state.outputPending.clear();

@@ -34,6 +34,8 @@ struct EngineSettings {
   std::vector<UserName> userNames;
   std::vector<LineComment> comments;
   bool collectReferences = false;
+  // Another notation for every line (vorn's Motorola notation), or none.
+  LineWriter* lineWriter = nullptr;
 };
 
 // What the run found besides its text: the references and label lines (with
@@ -52,6 +54,10 @@ class EngineFailure : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The flow analysis of the image as the flow mode runs it with these
+// settings (entries, hints, word ranges).
+FlowMap AnalyzeImage(std::span<const std::uint8_t> image, const EngineSettings& settings);
 
 // Writes the whole output into `output` and closes it. Throws
 // EngineFailure, or IoError when the output cannot be written or closed.

@@ -9,6 +9,8 @@ namespace {
 
 std::string Hex(std::uint32_t value) { return records::HexNumber(value); }
 
+std::string ShownName(const std::string& path) { return path == "-" ? "standard input" : path; }
+
 ImageFormat ChosenFormat(ImageFormatChoice choice, std::string_view data) {
   switch (choice) {
     case ImageFormatChoice::raw: return ImageFormat::raw;
@@ -51,6 +53,28 @@ void CutRange(LoadedImage& image, const AddressRange& range) {
   image.loadAddress = range.first;
 }
 
+// The image a 6809 can address: at most 64 KB; an entry inside
+// it; a raw image placed where it runs past FFFF wraps, with a warning.
+void CheckImage(const DisOptions& options, const LoadedImage& image, FrontEndPlatform& platform) {
+  const std::string name = ShownName(options.image);
+  if (image.bytes.size() > kHighestImageAddress + 1) {
+    throw FileFault(name, std::to_string(image.bytes.size()) +
+                              " bytes, more than the 64 KB a 6809 addresses; choose a part with --range BEGIN-END");
+  }
+  const std::uint32_t last = image.loadAddress + static_cast<std::uint32_t>(image.bytes.size()) - 1;
+  for (const std::uint32_t entry : options.entries) {
+    if (entry < image.loadAddress || entry > last) {
+      throw UsageFault("--entry " + Hex(entry) + " is outside the image (" + Hex(image.loadAddress) + "-" +
+                       Hex(last & kHighestImageAddress) + ")");
+    }
+  }
+  if (last > kHighestImageAddress) {
+    const std::uint32_t offset = kHighestImageAddress + 1 - image.loadAddress;
+    platform.WriteError("vorn: warning: " + name + ": the image runs past 16'FFFF: its byte at offset " + Hex(offset) +
+                        " wraps around to 16'0000\n");
+  }
+}
+
 }  // namespace
 
 LoadedImage LoadImage(const DisOptions& options, FrontEndPlatform& platform) {
@@ -65,8 +89,13 @@ LoadedImage LoadImage(const DisOptions& options, FrontEndPlatform& platform) {
       throw UsageFault("--address cannot be used with records: they carry the addresses");
     }
     image = ReadRecords(format, data, options);
+    for (const std::string& warning : image.warnings) {
+      platform.WriteError("vorn: warning: " + ShownName(options.image) + ": " + warning + "\n");
+    }
   }
+  if (image.bytes.empty()) throw FileFault(ShownName(options.image), "the image is empty");
   if (options.range) CutRange(image, *options.range);
+  CheckImage(options, image, platform);
   return image;
 }
 

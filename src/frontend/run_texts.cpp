@@ -35,6 +35,16 @@ RunTexts RunOfText(const DisOptions& options, std::span<const std::uint8_t> imag
 
 }  // namespace
 
+std::string ListingForPage(const DisOptions& options, std::span<const std::uint8_t> image,
+                           const EngineSettings& settings, Console& console) {
+  EngineSettings listed = settings;
+  listed.listing = true;
+  listed.crlf = false;
+  StringOutput listing;
+  const EngineResult result = RunEngine(image, listed, console, listing);
+  return WithReferences(options, std::move(listing.Text()), "\n", result);
+}
+
 RunTexts RunForTexts(const DisOptions& options, std::span<const std::uint8_t> image, const EngineSettings& settings,
                      Console& console) {
   const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";

@@ -23,4 +23,9 @@ struct RunTexts {
 RunTexts RunForTexts(const DisOptions& options, std::span<const std::uint8_t> image, const EngineSettings& settings,
                      Console& console);
 
+// The listing of the run alone, with LF line ends and the cross-references
+// asked for: the page of a run whose text is in another notation.
+std::string ListingForPage(const DisOptions& options, std::span<const std::uint8_t> image,
+                           const EngineSettings& settings, Console& console);
+
 }  // namespace vorndis

@@ -12,6 +12,8 @@ int RunVorn(const std::vector<std::string>& arguments, FrontEndPlatform& platfor
     if (!parsed.out.empty()) {
       try {
         platform.StandardOutput().Write(parsed.out);
+      } catch (const ReaderGone&) {
+        return kReaderGoneStatus;
       } catch (const IoError& failure) {
         platform.WriteError("vorn: " + std::string(failure.what()) + "\n");
         return kVornFailure;

@@ -28,6 +28,8 @@ const std::map<std::string, ImageFormatChoice> kFormats{{"auto", ImageFormatChoi
                                                         {"raw", ImageFormatChoice::raw},
                                                         {"ihex", ImageFormatChoice::intelHex},
                                                         {"srec", ImageFormatChoice::sRecords}};
+const std::map<std::string, Syntax> kSyntaxes{
+    {"vorn", Syntax::vorn}, {"motorola", Syntax::motorola}, {"auto", Syntax::automatic}};
 
 template <typename Value>
 std::vector<std::string> NamesOf(const std::map<std::string, Value>& names) {
@@ -35,6 +37,12 @@ std::vector<std::string> NamesOf(const std::map<std::string, Value>& names) {
   keys.reserve(names.size());
   for (const auto& [name, value] : names) keys.push_back(name);
   return keys;
+}
+
+// A file name may not be empty: '' is a slip of the shell, not a file.
+CLI::Validator FileName() {
+  return CLI::Validator([](const std::string& text) { return text.empty() ? std::string("an empty file name") : ""; },
+                        "");
 }
 
 // The texts as typed; converted once CLI11 has checked them.
@@ -45,6 +53,8 @@ struct DisTexts {
   std::string address;
   std::string range;
   std::string fill;
+  std::string why;
+  std::string syntax = "vorn";
 };
 
 void AddDisOptions(CLI::App& dis, DisOptions& options, DisTexts& texts) {
@@ -80,21 +90,37 @@ void AddDisOptions(CLI::App& dis, DisOptions& options, DisTexts& texts) {
       ->type_name("ADDR")
       ->allow_extra_args(false);
   dis.add_option("-o,--output", options.output, "write FILE (whole or not at all) instead of standard output")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(FileName());
   dis.add_flag("-l,--listing", options.listing, "a listing: address and bytes in front of every line");
   dis.add_flag("--crlf", options.crlf, "end lines with CR LF, as vorndis does");
   dis.add_option("--hints", options.hints,
                  "what you know of the image: entries, code and data, tables, names, comments (see man vorn)")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(FileName());
+  dis.add_option("--suggest-hints", options.suggestHints,
+                 "also write FILE: hints (all commented out) for what the flow analysis was unsure of")
+      ->type_name("FILE")
+      ->check(FileName());
+  dis.add_option("--why", texts.why,
+                 "instead of the disassembly, how the byte at ADDR came to be code or data (flow "
+                 "mode)")
+      ->check(address)
+      ->type_name("ADDR");
   dis.add_flag("--xref", options.xref,
                "a comment on each label and definition: the lines that refer to it, by kind (not in one-pass mode)");
   dis.add_option("--html", options.html,
                  "also write FILE: one self-contained HTML page of the listing with a map of the image")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(FileName());
   dis.add_flag("--check", options.check,
                "assemble the output in memory and fail at the first byte it does not give back (every byte in flow "
                "mode)");
   dis.add_flag("-v,--verbose", options.verbose, "the record of the run (passes, progress, areas) on standard error");
+  dis.add_option("--syntax", texts.syntax, "vorn, or motorola: the usual 6809 assembly (LDA #$41)")
+      ->check(CLI::IsMember(std::vector<std::string>{"vorn", "motorola"}).description(""))
+      ->type_name("SYNTAX")
+      ->capture_default_str();
 }
 
 void ConvertDisTexts(DisOptions& options, const DisTexts& texts) {
@@ -103,27 +129,43 @@ void ConvertDisTexts(DisOptions& options, const DisTexts& texts) {
   for (const std::string& entry : texts.entries) options.entries.push_back(*ParseAddress(entry).value);
   if (!texts.address.empty()) options.address = *ParseAddress(texts.address).value;
   if (!texts.range.empty()) options.range = *ParseAddressRange(texts.range).value;
+  if (!texts.why.empty()) options.why = *ParseAddress(texts.why).value;
   if (!texts.fill.empty()) options.fill = static_cast<std::uint8_t>(*ParseAddress(texts.fill, 0xFF).value);
+  options.syntax = kSyntaxes.at(texts.syntax);
 }
 
 const std::map<std::string, OutputFormat> kOutputFormats{
     {"raw", OutputFormat::raw}, {"ihex", OutputFormat::intelHex}, {"srec", OutputFormat::sRecords}};
 
-void AddAsmOptions(CLI::App& assemble, AsmOptions& options, std::string& format) {
+void AddAsmOptions(CLI::App& assemble, AsmOptions& options, std::string& format, std::string& start,
+                   std::string& syntax) {
   assemble
       .add_option("FILE", options.source,
-                  "VORN source or listing, as vorndis and vorn write them; - reads standard input")
+                  "VORN or Motorola source or listing, as vorndis and vorn write them; - reads standard input")
       ->required()
       ->type_name("");
   assemble
       .add_option("-o,--output", options.output,
                   "the image to write (default: FILE with .bin for its extension, never over an existing file)")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(FileName());
   assemble.add_option("--format", format, "raw, ihex or srec")
       ->check(CLI::IsMember(NamesOf(kOutputFormats)).description(""))
       ->type_name("FORMAT")
       ->capture_default_str();
-  assemble.add_option("-l,--listing", options.listing, "also write a listing of the source to FILE")->type_name("FILE");
+  assemble.add_option("-l,--listing", options.listing, "also write a listing of the source to FILE")
+      ->type_name("FILE")
+      ->check(FileName());
+  assemble
+      .add_option("--start", start,
+                  "the start address of an ihex or srec file (default: the reset vector at FFFE when the image "
+                  "holds it, else the lowest address)")
+      ->check(ValidatorOf("", [](const std::string& t) { return ParseAddress(t); }))
+      ->type_name("ADDR");
+  assemble.add_option("--syntax", syntax, "vorn, motorola or auto (told from the text)")
+      ->check(CLI::IsMember(NamesOf(kSyntaxes)).description(""))
+      ->type_name("SYNTAX")
+      ->capture_default_str();
 }
 
 std::string VersionText() {
@@ -166,11 +208,13 @@ ParsedCommandLine ParseVornCommandLine(const std::vector<std::string>& arguments
   app.require_subcommand(1);
   VornCommand command;
   DisTexts texts;
-  CLI::App* dis = app.add_subcommand("dis", "disassemble a 6809 memory image into VORN source");
+  CLI::App* dis = app.add_subcommand("dis", "disassemble a 6809 memory image into VORN or Motorola source");
   AddDisOptions(*dis, command.dis, texts);
-  CLI::App* assemble = app.add_subcommand("asm", "assemble VORN source back into a 6809 memory image");
+  CLI::App* assemble = app.add_subcommand("asm", "assemble VORN or Motorola source back into a 6809 memory image");
   std::string outputFormat = "raw";
-  AddAsmOptions(*assemble, command.assemble, outputFormat);
+  std::string startText;
+  std::string asmSyntax = "auto";
+  AddAsmOptions(*assemble, command.assemble, outputFormat, startText, asmSyntax);
 
   ParsedCommandLine result;
   const std::vector<std::string> subcommands{"dis", "asm"};
@@ -189,6 +233,8 @@ ParsedCommandLine ParseVornCommandLine(const std::vector<std::string>& arguments
       command.subcommand = Subcommand::dis;
     } else {
       command.assemble.format = kOutputFormats.at(outputFormat);
+      if (!startText.empty()) command.assemble.start = *ParseAddress(startText).value;
+      command.assemble.syntax = kSyntaxes.at(asmSyntax);
       command.subcommand = Subcommand::assemble;
     }
     result.command = command;

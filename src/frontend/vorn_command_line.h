@@ -13,6 +13,9 @@ namespace vorndis {
 
 enum class DisMode { onePass, all, areas, flow };
 enum class ImageFormatChoice { automatic, raw, intelHex, sRecords };
+// The notation of the text: VORN, the usual Motorola assembly, or told from
+// the text itself (vorn asm only).
+enum class Syntax { vorn, motorola, automatic };
 
 struct DisOptions {
   std::string image;  // "-": standard input
@@ -29,7 +32,10 @@ struct DisOptions {
   bool xref = false;
   std::string hints;  // the hints file, or empty
   bool check = false;
-  std::string html;  // the HTML page to write as well, or empty
+  std::string html;                  // the HTML page to write as well, or empty
+  std::string suggestHints;          // the hints file to propose as well, or empty
+  std::optional<std::uint32_t> why;  // explain this byte instead of disassembling
+  Syntax syntax = Syntax::vorn;
 };
 
 enum class OutputFormat { raw, intelHex, sRecords };
@@ -38,7 +44,9 @@ struct AsmOptions {
   std::string source;  // "-": standard input
   std::string output;  // empty: the source's name with .bin
   OutputFormat format = OutputFormat::raw;
-  std::string listing;  // empty: none
+  std::string listing;                 // empty: none
+  std::optional<std::uint32_t> start;  // --start: the start address of a record file
+  Syntax syntax = Syntax::automatic;
 };
 
 enum class Subcommand { dis, assemble };

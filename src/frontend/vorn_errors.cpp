@@ -26,6 +26,9 @@ int ReportFailures(FrontEndPlatform& platform, const std::string& output, const 
   } catch (const UsageFault& fault) {
     ReportError(platform, fault.what());
     return kVornUsageError;
+  } catch (const ReaderGone&) {
+    // Nobody reads on: nothing to report, as after SIGPIPE.
+    return kReaderGoneStatus;
   } catch (const FileFault& fault) {
     ReportError(platform, fault.what());
   } catch (const IoError& failure) {

@@ -60,8 +60,10 @@ void ReadEntry(HintsReading& reading, const Fields& fields) {
 void ReadCode(HintsReading& reading, const Fields& fields) {
   const FlowHints::Range range = ReadInsideRange(fields[0], reading.image);
   CheckNoOverlap(reading.dataRanges, range, "code", "data");
+  CheckNoOverlap(reading.stringRanges, range, "code", "string");
   reading.codeRanges.push_back({range, reading.line});
   reading.file.flow.code.push_back(range);
+  reading.file.flowLines.code.push_back(reading.line);
 }
 
 void ReadData(HintsReading& reading, const Fields& fields) {
@@ -69,22 +71,73 @@ void ReadData(HintsReading& reading, const Fields& fields) {
   CheckNoOverlap(reading.codeRanges, range, "data", "code");
   reading.dataRanges.push_back({range, reading.line});
   reading.file.flow.data.push_back(range);
+  reading.file.flowLines.data.push_back(reading.line);
+}
+
+void ReadString(HintsReading& reading, const Fields& fields) {
+  const FlowHints::Range range = ReadInsideRange(fields[0], reading.image);
+  CheckNoOverlap(reading.codeRanges, range, "string", "code");
+  reading.stringRanges.push_back({range, reading.line});
+  reading.file.flow.strings.push_back(range);
+  reading.file.flowLines.strings.push_back(reading.line);
 }
 
 void ReadWords(HintsReading& reading, const Fields& fields) {
   reading.file.words.push_back(ReadInsideWordRange(fields[0], reading.image));
 }
 
+constexpr std::string_view kEveryWord = "every";
+constexpr std::string_view kAtWord = "at";
+constexpr std::uint32_t kLongestRecord = 255;
+
+// "every N at K" behind the range: records of N bytes, the word at byte K.
+FlowHints::RecordTable ReadRecords(const HintsReading& reading, std::string_view rangeText, const Fields& words,
+                                   std::string_view usage) {
+  if (words.size() != 4 || !SameWordIgnoringCase(words[0], kEveryWord) || !SameWordIgnoringCase(words[2], kAtWord)) {
+    Fault(std::string(usage) + ": the records are given as every N at K");
+  }
+  FlowHints::RecordTable records;
+  records.range = ReadInsideRange(rangeText, reading.image);
+  records.every = static_cast<std::uint8_t>(ReadNumber(words[1], "the record length", 2, kLongestRecord));
+  records.at = static_cast<std::uint8_t>(ReadNumber(words[3], "the word's place", 0, records.every - 2U));
+  const std::uint32_t bytes = records.range.last - records.range.first + 1U;
+  if (bytes % records.every != 0) {
+    Fault("the range " + RangeText(records.range) + " holds " + std::to_string(bytes) +
+          " bytes, not whole records of " + std::to_string(records.every));
+  }
+  return records;
+}
+
 void ReadPointers(HintsReading& reading, const Fields& fields) {
-  reading.file.flow.pointers.push_back(ReadInsideWordRange(fields[0], reading.image));
+  if (fields.size() == 1) {
+    reading.file.flow.pointers.push_back(ReadInsideWordRange(fields[0], reading.image));
+    reading.file.flowLines.pointers.push_back(reading.line);
+    return;
+  }
+  reading.file.flow.records.push_back(
+      ReadRecords(reading, fields[0], Fields(fields.begin() + 1, fields.end()), "pointers RANGE every N at K"));
+  reading.file.flowLines.records.push_back(reading.line);
 }
 
 void ReadOffsets(HintsReading& reading, const Fields& fields) {
-  FlowHints::OffsetTable table;
-  table.range = ReadInsideWordRange(fields[0], reading.image);
-  table.selfRelative = fields[1] == kSelfRelativeBase;
-  if (!table.selfRelative) table.base = ReadAddress(fields[1], "the base");
-  reading.file.flow.offsets.push_back(table);
+  const bool selfRelative = fields[1] == kSelfRelativeBase;
+  const std::uint16_t base = selfRelative ? 0 : ReadAddress(fields[1], "the base");
+  if (fields.size() == 2) {
+    FlowHints::OffsetTable table;
+    table.range = ReadInsideWordRange(fields[0], reading.image);
+    table.selfRelative = selfRelative;
+    table.base = base;
+    reading.file.flow.offsets.push_back(table);
+    reading.file.flowLines.offsets.push_back(reading.line);
+    return;
+  }
+  FlowHints::RecordTable records =
+      ReadRecords(reading, fields[0], Fields(fields.begin() + 2, fields.end()), "offsets RANGE BASE every N at K");
+  records.offsets = true;
+  records.selfRelative = selfRelative;
+  records.base = base;
+  reading.file.flow.records.push_back(records);
+  reading.file.flowLines.records.push_back(reading.line);
 }
 
 std::uint8_t ReadArgumentCount(std::string_view text) {
@@ -111,25 +164,42 @@ NamedOpcode ReadOpcodeNumber(std::string_view text) {
   return {{}, page, opcode};
 }
 
-void AddAfterOpcode(HintsReading& reading, NamedOpcode opcode, std::string_view count) {
+// The bytes behind an opcode: N, or "string TERM".
+void AddAfterOpcode(HintsReading& reading, NamedOpcode opcode, const Fields& bytes) {
   const std::uint32_t code = static_cast<std::uint32_t>(opcode.page) << 8 | opcode.opcode;
   TakeOnce(reading, {HintKind::after, kOpcodeKeyMark | code}, "the bytes after the opcode " + Hex(code) + " are");
-  reading.file.flow.afterOpcode.push_back({opcode.page, opcode.opcode, ReadArgumentCount(count)});
+  FlowHints::ArgumentsAfterOpcode after{opcode.page, opcode.opcode, 0, false, 0};
+  if (bytes.size() == 1) {
+    after.count = ReadArgumentCount(bytes[0]);
+  } else if (bytes.size() == 2 && SameWordIgnoringCase(bytes[0], kStringWord)) {
+    after.string = true;
+    after.terminator = static_cast<std::uint8_t>(ReadNumber(bytes[1], "the terminator", 0, kHighestByte));
+  } else {
+    Fault("after SWI|SWI2|SWI3 N or after SWI|SWI2|SWI3 string TERM: " + Shown(bytes[0]) +
+          " stands where N or the word string belongs");
+  }
+  reading.file.flow.afterOpcode.push_back(after);
+  reading.file.flowLines.afterOpcode.push_back(reading.line);
 }
 
 void ReadAfter(HintsReading& reading, const Fields& fields) {
   const bool numberedOpcode = SameWordIgnoringCase(fields[0], kOpcodeWord);
-  if (numberedOpcode != (fields.size() == 3)) {
+  const std::optional<NamedOpcode> named = FindNamedOpcode(fields[0]);
+  const std::size_t opcodeFields = numberedOpcode ? 2 : 1;
+  const bool string = fields.size() > opcodeFields && SameWordIgnoringCase(fields[opcodeFields], kStringWord);
+  const bool fits = fields.size() == opcodeFields + (string ? 2 : 1) && (!string || numberedOpcode || named);
+  if (!fits) {
     Fault("after SWI|SWI2|SWI3 N, after opcode OPCODE N or after ADDR N: " + std::to_string(fields.size()) +
           " fields do not make one");
   }
-  if (numberedOpcode) return AddAfterOpcode(reading, ReadOpcodeNumber(fields[1]), fields[2]);
-  if (const std::optional<NamedOpcode> named = FindNamedOpcode(fields[0])) {
-    return AddAfterOpcode(reading, *named, fields[1]);
+  if (numberedOpcode) {
+    return AddAfterOpcode(reading, ReadOpcodeNumber(fields[1]), Fields(fields.begin() + 2, fields.end()));
   }
+  if (named) return AddAfterOpcode(reading, *named, Fields(fields.begin() + 1, fields.end()));
   const std::uint16_t address = ReadInsideAddress(fields[0], reading.image);
   TakeOnce(reading, {HintKind::after, address}, "the bytes after the instruction at " + Hex(address) + " are");
   reading.file.flow.afterAddress.push_back({address, ReadArgumentCount(fields[1])});
+  reading.file.flowLines.afterAddress.push_back(reading.line);
 }
 
 void ReadArgs(HintsReading& reading, const Fields& fields) {
@@ -175,17 +245,18 @@ struct DirectiveForm {
 };
 
 // In the order of HintKind.
-constexpr std::array<DirectiveForm, 10> kForms{{
+constexpr std::array<DirectiveForm, 11> kForms{{
     {HintKind::entry, 1, 2, "entry ADDR [NAME]", ReadEntry},
     {HintKind::code, 1, 1, "code RANGE", ReadCode},
     {HintKind::data, 1, 1, "data RANGE", ReadData},
     {HintKind::words, 1, 1, "words RANGE", ReadWords},
-    {HintKind::pointers, 1, 1, "pointers RANGE", ReadPointers},
-    {HintKind::offsets, 2, 2, "offsets RANGE BASE", ReadOffsets},
-    {HintKind::after, 2, 3, "after SWI|SWI2|SWI3 N, after opcode OPCODE N or after ADDR N", ReadAfter},
+    {HintKind::pointers, 1, 5, "pointers RANGE [every N at K]", ReadPointers},
+    {HintKind::offsets, 2, 6, "offsets RANGE BASE [every N at K]", ReadOffsets},
+    {HintKind::after, 2, 4, "after SWI|SWI2|SWI3 N, after opcode OPCODE N or after ADDR N", ReadAfter},
     {HintKind::args, 2, 3, "args ROUTINE N or args ROUTINE string TERM", ReadArgs},
     {HintKind::label, 2, 2, "label ADDR NAME", ReadLabel},
     {HintKind::comment, 2, 2, "comment ADDR TEXT", ReadComment},
+    {HintKind::text, 1, 1, "string RANGE", ReadString},
 }};
 
 // The fields behind the directive's word. A comment directive's text is the
@@ -205,7 +276,7 @@ const DirectiveForm& FormOf(std::string_view word) {
     if (SameWordIgnoringCase(DirectiveWord(form.kind), word)) return form;
   }
   Fault("unknown directive " + Shown(word) +
-        ": entry, code, data, words, pointers, offsets, after, args, label or comment");
+        ": entry, code, data, string, words, pointers, offsets, after, args, label or comment");
 }
 
 }  // namespace

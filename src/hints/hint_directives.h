@@ -36,6 +36,7 @@ struct HintsReading {
   NameBook names;
   std::vector<LinedRange> codeRanges;
   std::vector<LinedRange> dataRanges;
+  std::vector<LinedRange> stringRanges;
   // The line of the first directive for each thing that takes one only
   // (an entry, the bytes after an opcode, a comment's address, ...).
   std::map<std::pair<HintKind, std::uint32_t>, std::size_t> firstLines;

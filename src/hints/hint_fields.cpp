@@ -71,6 +71,11 @@ bool SameWordIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::string Shown(std::string_view text) {
+  // A message quotes a word so that the user finds it, not the whole of a
+  // line that may be a megabyte long.
+  constexpr std::size_t kLongestQuote = 40;
+  const bool cut = text.size() > kLongestQuote;
+  if (cut) text = text.substr(0, kLongestQuote);
   std::string shown;
   for (const char c : text) {
     const auto code = static_cast<unsigned char>(c);
@@ -82,7 +87,7 @@ std::string Shown(std::string_view text) {
       shown += '>';
     }
   }
-  return shown;
+  return cut ? shown + "..." : shown;
 }
 
 std::string Hex(std::uint32_t value) { return records::HexNumber(value); }

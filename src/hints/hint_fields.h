@@ -41,7 +41,8 @@ std::string_view TakeField(std::string_view& text, bool hashEnds);
 
 bool SameWordIgnoringCase(std::string_view a, std::string_view b);
 
-// The text as typed, but a control or non-ASCII byte as <16'XX>.
+// The text as typed, but a control or non-ASCII byte as <16'XX>, and cut
+// after 40 characters with "..." (a bad word may be a whole long line).
 std::string Shown(std::string_view text);
 
 std::string Hex(std::uint32_t value);           // "16'1F"

@@ -5,6 +5,8 @@
 //
 //   entry ADDR [NAME]          code RANGE          data RANGE
 //   words RANGE                pointers RANGE      offsets RANGE BASE|*
+//   pointers RANGE every N at K                     offsets RANGE BASE|* every N at K
+//   string RANGE
 //   after SWI|SWI2|SWI3 N      after opcode OPCODE N                after ADDR N
 //   args ROUTINE N             args ROUTINE string TERM
 //   label ADDR NAME            comment ADDR TEXT
@@ -26,15 +28,17 @@
 
 namespace vorndis {
 
-enum class HintKind : std::uint8_t { entry, code, data, words, pointers, offsets, after, args, label, comment };
+// `text` is the directive `string`.
+enum class HintKind : std::uint8_t { entry, code, data, words, pointers, offsets, after, args, label, comment, text };
 
 // The modes of `vorn dis --mode`.
 enum class HintsMode : std::uint8_t { onePass, all, areas, flow };
 
 struct HintsFile {
   std::string fileName;
-  // code, data, pointers, offsets, after (both forms) and args, with every
-  // args ROUTINE given by name resolved to its address.
+  // code, data, string, pointers, offsets (also of records), after (both
+  // forms) and args, with every args ROUTINE given by name resolved to its
+  // address.
   FlowHints flow;
 
   struct Entry {
@@ -61,6 +65,11 @@ struct HintsFile {
   std::vector<Name> labels;
   std::vector<Comment> comments;
   std::vector<Directive> directives;  // every directive line, in file order
+  // The line of each item of `flow`, item for item.
+  struct FlowLines {
+    std::vector<std::size_t> code, data, strings, pointers, offsets, records, afterOpcode, afterAddress, arguments;
+  };
+  FlowLines flowLines;
 };
 
 // A hints file that cannot be used. what() is "FILE:LINE: message".
@@ -77,6 +86,7 @@ class HintsError : public std::runtime_error {
 
 // Reads the hints for an image whose bytes lie at imageFirst to imageLast
 // (included; imageLast may pass 16'FFFF for an image that wraps around to 0).
+// Lines end with LF, CR LF, or CR alone in a file without LF.
 // `fileName` only names the file in messages. Throws HintsError at the first
 // fault; an empty text, or one of comments only, gives an empty HintsFile.
 HintsFile ReadHints(std::string_view text, const std::string& fileName, std::uint32_t imageFirst,

@@ -40,6 +40,7 @@ void ResolveArguments(hints::HintsReading& reading) {
     hints::TakeOnce(reading, {HintKind::args, arguments.routine},
                     "the arguments of the routine at " + hints::Hex(arguments.routine) + " are");
     reading.file.flow.routineArguments.push_back(arguments);
+    reading.file.flowLines.arguments.push_back(pending.line);
   }
 }
 
@@ -48,8 +49,16 @@ void ResolveArguments(hints::HintsReading& reading) {
 HintsError::HintsError(const std::string& fileName, std::size_t line, const std::string& message)
     : std::runtime_error(fileName + ":" + std::to_string(line) + ": " + message), line_(line), message_(message) {}
 
-HintsFile ReadHints(std::string_view text, const std::string& fileName, std::uint32_t imageFirst,
+HintsFile ReadHints(std::string_view original, const std::string& fileName, std::uint32_t imageFirst,
                     std::uint32_t imageLast) {
+  // A file saved with CR-only line ends (old Mac editors) has no LF at all.
+  std::string crOnly;
+  if (original.find('\n') == std::string_view::npos && original.find('\r') != std::string_view::npos) {
+    crOnly.assign(original);
+    std::replace(crOnly.begin(), crOnly.end(), '\r', '\n');
+    original = crOnly;
+  }
+  std::string_view text = original;
   hints::HintsReading reading{hints::ImageBounds{imageFirst, imageLast}};
   reading.file.fileName = fileName;
   try {

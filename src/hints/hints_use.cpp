@@ -17,7 +17,7 @@ struct KindUse {
 // In the order of HintKind. The flow analysis takes every hint; the areas
 // of the areas mode take forced classes; names appear wherever labels are
 // written (one-pass mode writes none); a comment goes after any line.
-constexpr std::array<KindUse, 10> kUses{{
+constexpr std::array<KindUse, 11> kUses{{
     {"entry", false, false, false, true},
     {"code", false, false, true, true},
     {"data", false, false, true, true},
@@ -28,6 +28,7 @@ constexpr std::array<KindUse, 10> kUses{{
     {"args", false, false, false, true},
     {"label", false, true, true, true},
     {"comment", true, true, true, true},
+    {"string", false, false, false, true},
 }};
 
 constexpr std::array<std::string_view, 4> kModeNames{"one-pass", "all", "areas", "flow"};

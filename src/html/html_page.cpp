@@ -67,9 +67,24 @@ std::string PageOfLines(const HtmlInput& input, const std::vector<ListingLine>& 
 
 }  // namespace
 
-std::string WriteHtmlPage(const HtmlInput& input) { return PageOfLines(input, ParseListing(input.listing), nullptr); }
+std::string WriteHtmlPage(const HtmlInput& original) {
+  HtmlInput input = original;
+  input.title = PageSafeText(original.title);
+  input.listing = PageSafeText(original.listing);
+  return PageOfLines(input, ParseListing(input.listing), nullptr);
+}
 
 void WriteHtmlPageOfListing(HtmlInput input, std::size_t size, OutputFile& page) {
+  input.title = PageSafeText(input.title);
+  std::string safe = PageSafeText(input.listing);
+  if (safe != input.listing) {
+    // The classes are of the listing as written; the page shows it made safe.
+    input.classes = ClassesFromListing(input.listing, input.base, size);
+    input.listing = std::move(safe);
+    page.Write(PageOfLines(input, ParseListing(input.listing), &page));
+    return;
+  }
+  std::string().swap(safe);
   const std::vector<ListingLine> lines = ParseListing(input.listing);
   input.classes = ClassesFromLines(lines, input.base, size);
   page.Write(PageOfLines(input, lines, &page));

@@ -79,6 +79,12 @@ inline char* PutEscaped(char* out, std::string_view text) {
   return out;
 }
 
+// `text` with what must not reach a page replaced by U+FFFD: bytes that are
+// no valid UTF-8 (a comment may come in any encoding) and the characters
+// that override or isolate the direction of text, which would make a line
+// show other than it reads.
+std::string PageSafeText(std::string_view text);
+
 // The id of the listing line at `address`: "a-" and four hex digits (a
 // name never holds '-', so it cannot meet a label's id).
 std::string AddressId(std::uint16_t address);

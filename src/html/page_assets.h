@@ -73,9 +73,19 @@ inline constexpr std::string_view kPageScript = R"js(
     return low;
   }
 
+  // The id the address names; a hash that is no valid escape (#%E0, typed
+  // or pasted) names nothing.
+  function hashId() {
+    try {
+      return decodeURIComponent(location.hash.slice(1));
+    } catch (error) {
+      return "";
+    }
+  }
+
   // The label now targeted when it is on the screen, else -1.
   function targetedLabel() {
-    var element = location.hash ? doc.getElementById(decodeURIComponent(location.hash.slice(1))) : null;
+    var element = location.hash ? doc.getElementById(hashId()) : null;
     if (!element || !element.classList.contains("lb")) return -1;
     var top = element.getBoundingClientRect().top;
     return top >= 0 && top < innerHeight ? firstLabelBelow(top - 0.5) : -1;

@@ -85,11 +85,24 @@ std::string CommentsOfLine(const RunState& state) {
   WriteOutputLine(state, state.lineBuffer, CommentsOfLine(state));
 }
 
+// Lines with the user's comments, or in another notation: a run with
+// either has userAnnotations set, so that the common line pays one test.
+[[gnu::noinline]] void WriteAnnotatedFieldsLine(RunState& state) {
+  if (state.vorn.lineWriter != nullptr) {
+    state.vorn.lineWriter->FieldsLine(state);
+  } else if (!state.vorn.lineComments.empty()) {
+    WriteCommentedFieldsLine(state);
+  } else {
+    AppendOutputLine(state, state.outputPending);
+    FlushOutputWhenFull(state);
+  }
+}
+
 }  // namespace
 
 void WriteFieldsLine(RunState& state) {
-  if (state.vorn.userAnnotations && !state.vorn.lineComments.empty()) {
-    WriteCommentedFieldsLine(state);
+  if (state.vorn.userAnnotations) {
+    WriteAnnotatedFieldsLine(state);
     return;
   }
   AppendOutputLine(state, state.outputPending);

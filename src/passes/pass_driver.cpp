@@ -17,6 +17,17 @@ namespace {
 
 constexpr int kLinesPerStar = 100;
 
+// Flow mode, pass 2: an instruction whose text does not keep its bytes
+// becomes a ".8" line; any other gets the character of its immediate.
+void FinishFlowInstruction(RunState& state) {
+  if (!TextKeepsBytes(state)) {
+    state.vorn.immediateCharacter = 0;
+    FormatInstructionAsData(state);
+    return;
+  }
+  if (state.vorn.immediateCharacter != 0) AppendImmediateCharacter(state);
+}
+
 void ClearLine(RunState& state) {
   state.lineBuffer.clear();
   state.fields.condition.clear();
@@ -40,7 +51,7 @@ void ClearLine(RunState& state) {
     if (state.secondPass) WriteLabelAt(state);
     state.readPastEnd = false;  // only the flow mode looks at it, on program lines
     DecodeInstruction(state);
-    if (state.vorn.dataForUnkeptBytes && state.secondPass && !TextKeepsBytes(state)) FormatInstructionAsData(state);
+    if (state.vorn.dataForUnkeptBytes && state.secondPass) FinishFlowInstruction(state);
   } else {
     FormatData(state);
   }
@@ -79,6 +90,16 @@ void StartPassOverKnownAreas(RunState& state) {
   for (const std::uint16_t entry : state.vorn.entryPoints) {
     state.instructionAddress = entry;
     RecordSymbol(state, entry, 16, jumpTarget, SymbolKind::addressKind);
+  }
+}
+
+// The addresses the user named inside the image are named values in both
+// passes: each gets a label line, or a definition where no line starts.
+void RecordNamedAddresses(RunState& state) {
+  state.byteCount = 0;
+  for (const std::uint16_t address : state.vorn.namedAddresses) {
+    state.instructionAddress = address;
+    RecordSymbol(state, address, 16, namedValue, SymbolKind::addressKind);
   }
 }
 
@@ -139,6 +160,7 @@ void RunPasses(RunState& state) {
       WriteConsoleLine(state, state.secondPass ? "2nd pass" : "1st pass");
     }
     if (state.vorn.areasBeforePassOne) StartPassOverKnownAreas(state);
+    if (!state.vorn.namedAddresses.empty()) RecordNamedAddresses(state);
     RunOnePass(state);
     if (state.secondPass) break;
     BetweenPasses(state);

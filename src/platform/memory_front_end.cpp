@@ -55,8 +55,9 @@ std::vector<std::uint8_t> MemoryFrontEnd::ReadWhole(const std::string& path) {
   return found->second;
 }
 
-bool MemoryFrontEnd::SameFile(const std::string& first, const std::string& second) {
-  return Has(first) && Has(second) && Resolve(first) == Resolve(second);
+std::optional<FileIdentity> MemoryFrontEnd::Identify(const std::string& path) {
+  if (path == "-") return standardInputFile_;
+  return FileIdentity{0, 0, Resolve(path)};
 }
 
 std::unique_ptr<ReplacingOutput> MemoryFrontEnd::CreateReplacing(const std::string& path) {
@@ -64,9 +65,8 @@ std::unique_ptr<ReplacingOutput> MemoryFrontEnd::CreateReplacing(const std::stri
 }
 
 void MemoryFrontEnd::Replace(const std::string& path, std::string_view text) {
-  // Like a rename over a link, the new file takes the name, not the link's target.
-  links_.erase(path);
-  AddFile(path, text);
+  // Through a link, the file it names is replaced.
+  AddFile(Resolve(path), text);
 }
 
 }  // namespace vorndis

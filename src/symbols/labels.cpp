@@ -22,7 +22,7 @@ void WriteLabelAt(RunState& state) {
   const std::uint16_t address = state.currentAddress;
   while (cursor->value < address && cursor->next != nullptr) cursor = cursor->next;
   while (cursor->value == address) {
-    if ((cursor->refFlags & jumpTarget) != 0) {
+    if ((cursor->refFlags & labelledFlags) != 0) {
       table.currentSymbol = cursor;
       MakeSymbolName(state, SymbolKind::addressKind);
       WriteOutputLine(state, state.listingIndent, state.symbolName, ":");

@@ -19,16 +19,29 @@ constexpr NamePrefix kOffsetPrefix{"O_", 2};
 constexpr NamePrefix kImmediatePrefix{"I_", 2};
 constexpr NamePrefix kNumberPrefix{"16'", 3};
 
-// The user's name for the address, where there is one, in place of the
-// generated name; the digits in hexText stay, for the definitions.
-void ApplyUserName(RunState& state, std::uint16_t address) {
+const UserName* FindUserName(const RunState& state, std::uint16_t address) {
   const auto& names = state.vorn.userNames;
   const auto found = std::lower_bound(names.begin(), names.end(), address,
                                       [](const UserName& name, std::uint16_t value) { return name.address < value; });
-  if (found != names.end() && found->address == address) state.symbolName = found->name;
+  return found != names.end() && found->address == address ? &*found : nullptr;
+}
+
+// The user's name for the address, where there is one, in place of the
+// generated name; the digits in hexText stay, for the definitions.
+void ApplyUserName(RunState& state, std::uint16_t address) {
+  if (const UserName* name = FindUserName(state, address)) state.symbolName = name->name;
 }
 
 }  // namespace
+
+const NameText& NumberName(RunState& state, std::uint16_t value, std::uint8_t size) {
+  char digits[4];
+  const std::size_t count = HexDigits(digits, value, size >= 16 ? -2 : -1).size();
+  state.symbolName.assign_joined(kNumberPrefix.text, kNumberPrefix.size, digits, count);
+  return state.symbolName;
+}
+
+bool HasUserName(const RunState& state, std::uint16_t address) { return FindUserName(state, address) != nullptr; }
 
 void MakeSymbolName(RunState& state, SymbolKind kind) {
   const SymbolEntry& entry = *state.symbols.currentSymbol;

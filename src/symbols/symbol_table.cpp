@@ -121,7 +121,7 @@ void RecordInList(RunState& state, int kindIndex, std::uint16_t value, std::uint
   }
   if (state.secondPass) {
     SymbolEntry& entry = *state.symbols.currentSymbol;
-    if ((entry.refFlags & jumpTarget) != 0) entry.state |= jumpUsedInPass2;
+    if ((entry.refFlags & labelledFlags) != 0) entry.state |= jumpUsedInPass2;
     entry.state |= usedInPass2;
   }
 }
@@ -134,7 +134,7 @@ bool IsRelativeBranch(const RunState& state) {
 }
 
 ReferenceKind KindOfReference(const RunState& state, SymbolKind kind, std::uint8_t refFlags) {
-  if (kind != SymbolKind::addressKind) return ReferenceKind::immediate;
+  if (kind != SymbolKind::addressKind || (refFlags & namedValue) != 0) return ReferenceKind::immediate;
   if ((refFlags & dataAccess) != 0) return ReferenceKind::readOrWrite;
   // A word of a table in a data area is a jump or call through it.
   const bool inData = state.currentArea != nullptr && !state.currentArea->isProgram;
@@ -160,7 +160,7 @@ bool NameJumpTargetAt(RunState& state, std::uint16_t value) {
   SymbolEntry* entry =
       smaller < 0 ? table.heads[kAddresses].next : index.RunLast(table.pool, static_cast<std::uint16_t>(smaller)).next;
   for (; entry != nullptr && entry->value == value; entry = entry->next) {
-    if ((entry->refFlags & jumpTarget) == 0) continue;
+    if ((entry->refFlags & labelledFlags) == 0) continue;
     table.currentSymbol = entry;
     MakeSymbolName(state, SymbolKind::addressKind);
     return true;

@@ -19,9 +19,17 @@ void CreateScratchSymbol(RunState& state);
 const NameText& RecordSymbol(RunState& state, std::uint16_t value, std::uint8_t size, std::uint8_t refFlags,
                              SymbolKind kind);
 
-// When some instruction jumps to `value` (it has a label or a definition),
+// When some instruction jumps to `value`, or the output names it (it has a
+// label or a definition),
 // names that entry into symbolName and returns true; records nothing.
 bool NameJumpTargetAt(RunState& state, std::uint16_t value);
+
+// Whether the user gave `address` a name.
+bool HasUserName(const RunState& state, std::uint16_t address);
+
+// The value as a plain number (16' and its digits, as one-pass mode writes
+// it) into symbolName; records nothing.
+const NameText& NumberName(RunState& state, std::uint16_t value, std::uint8_t size);
 
 // Names currentSymbol, as an entry of the given kind.
 void MakeSymbolName(RunState& state, SymbolKind kind);
