@@ -49,6 +49,13 @@ RunTexts RunForTexts(const DisOptions& options, std::span<const std::uint8_t> im
                      Console& console) {
   const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
   if (options.html.empty() || options.listing) return RunOfText(options, image, settings, console, lineEnd);
+  if (options.mode == DisMode::flow) {
+    // The flow mode's listing gives its data lines a character column that
+    // the text has not: the text is a run of its own.
+    RunTexts texts = RunOfText(options, image, settings, console, lineEnd);
+    texts.listing = ListingForPage(options, image, settings, console);
+    return texts;
+  }
   EngineSettings listed = settings;
   listed.listing = true;
   listed.crlf = false;

@@ -18,8 +18,9 @@ struct RunTexts {
 };
 
 // The listing of the run gives the text as well (the text read back from
-// it), unless a line of the listing may have been cut: then the text is run
-// on its own.
+// it), unless a line of the listing may have been cut or the mode is flow
+// (whose listing has more than the text's lines): then the text is run on
+// its own.
 RunTexts RunForTexts(const DisOptions& options, std::span<const std::uint8_t> image, const EngineSettings& settings,
                      Console& console);
 
