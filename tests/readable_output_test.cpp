@@ -4,6 +4,9 @@
 // each through the assembler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -129,9 +132,12 @@ TEST(ReadableOutput, ListingShowsTheBytesOfDataLinesAsCharacters) {
 // 100C LDD $2000; 100F LDX #$1234; 1012 LDD #$1030; 1015 LDY $1018; 1019 RTS;
 // 1018 (inside LDY) ...; 1020 a text; 1030 another.
 std::vector<std::uint8_t> ImmediateImage() {
-  std::vector<std::uint8_t> image{0x8E, 0x10, 0x20, 0xA6, 0x05, 0x86, 0x41, 0x86, 0x05, 0xB6, 0x20,
-                                  0x00, 0xFC, 0x20, 0x00, 0x8E, 0x12, 0x34, 0xCC, 0x10, 0x30, 0x39};
-  image.resize(0x20, 0xFF);
+  // Filled with FF first and the code written over it: growing a vector
+  // from its initialiser list trips a false array-bounds warning of GCC 12.
+  std::vector<std::uint8_t> image(0x20, 0xFF);
+  const std::uint8_t code[] = {0x8E, 0x10, 0x20, 0xA6, 0x05, 0x86, 0x41, 0x86, 0x05, 0xB6, 0x20,
+                               0x00, 0xFC, 0x20, 0x00, 0x8E, 0x12, 0x34, 0xCC, 0x10, 0x30, 0x39};
+  std::copy(std::begin(code), std::end(code), image.begin());
   const std::vector<std::uint8_t> texts =
       Join({Bytes("HELLO WORLD"), {0x00, 0x11, 0x11, 0x11, 0x11}, Bytes("AB"), {0}});
   image.insert(image.end(), texts.begin(), texts.end());

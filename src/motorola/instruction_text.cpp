@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cctype>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
 #include "motorola/mnemonic_table.h"
 
@@ -13,6 +16,18 @@ constexpr std::string_view kDigits = "0123456789ABCDEF";
 bool FitsSigned(int value, int bits) {
   const int limit = 1 << (bits - 1);
   return value >= -limit && value < limit;
+}
+
+// The parts joined into one string. GCC 12 warns falsely (-Wrestrict) on a
+// literal added to a temporary string in an optimised build; appending to a
+// string of the whole size keeps clear of it.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (const std::string_view part : parts) size += part.size();
+  std::string text;
+  text.reserve(size);
+  for (const std::string_view part : parts) text.append(part);
+  return text;
 }
 
 // A byte as the signed displacement it stands for.
@@ -81,23 +96,23 @@ class StatementWriter {
   // or the number.
   std::string Offset(int value, bool wide) const {
     if (NameFits(static_cast<std::uint16_t>(value))) return std::string(name_);
-    if (value < 0 && NameFits(static_cast<std::uint16_t>(-value))) return "-" + std::string(name_);
+    if (value < 0 && NameFits(static_cast<std::uint16_t>(-value))) return Joined({"-", name_});
     const auto magnitude = static_cast<std::uint16_t>(value < 0 ? -value : value);
     const std::string digits = wide ? HexWord(magnitude) : HexByte(static_cast<std::uint8_t>(magnitude));
-    return value < 0 ? "-" + digits : digits;
+    return value < 0 ? Joined({"-", digits}) : digits;
   }
 
   void WriteOperand(Mode mode, Shape shape) {
     switch (mode) {
       case Mode::none:
       case Mode::inherent: break;
-      case Mode::immediate8: out_.operand = "#" + Byte(in_.Byte()); break;
-      case Mode::immediate16: out_.operand = "#" + Word(in_.Word()); break;
-      case Mode::direct: out_.operand = "<" + Byte(in_.Byte()); break;
+      case Mode::immediate8: out_.operand = Joined({"#", Byte(in_.Byte())}); break;
+      case Mode::immediate16: out_.operand = Joined({"#", Word(in_.Word())}); break;
+      case Mode::direct: out_.operand = Joined({"<", Byte(in_.Byte())}); break;
       case Mode::extended: {
         const std::uint16_t value = in_.Word();
         // Without ">" an address of the direct page would be assembled direct.
-        out_.operand = (value < 0x100 ? ">" : "") + Word(value);
+        out_.operand = Joined({value < 0x100 ? ">" : "", Word(value)});
         break;
       }
       case Mode::relative8: {
@@ -145,7 +160,7 @@ class StatementWriter {
       int value = post & 0x1F;
       if (value >= 16) value -= 32;
       // "0,X" would be read as ",X", which has no offset byte.
-      out_.operand = (value == 0 ? "<<" : "") + Offset(value, false) + "," + reg;
+      out_.operand = Joined({value == 0 ? "<<" : "", Offset(value, false), ",", reg});
       return;
     }
     const bool indirect = (post & 0x10) != 0;
@@ -169,13 +184,13 @@ class StatementWriter {
       case 0x18: {
         const int value = Signed8(in_.Byte());
         const bool shorter = indirect ? value == 0 : FitsSigned(value, 5);
-        body = (shorter ? "<" : "") + Offset(value, false) + "," + reg;
+        body = Joined({shorter ? "<" : "", Offset(value, false), ",", reg});
         break;
       }
       case 0x09:
       case 0x19: {
         const int value = static_cast<std::int16_t>(in_.Word());
-        body = (FitsSigned(value, 8) ? ">" : "") + Offset(value, true) + "," + reg;
+        body = Joined({FitsSigned(value, 8) ? ">" : "", Offset(value, true), ",", reg});
         break;
       }
       case 0x0C:
@@ -206,7 +221,7 @@ class StatementWriter {
     const int displacement = static_cast<std::int16_t>(in_.Word());
     const auto target = static_cast<std::uint16_t>(address_ + in_.position() + displacement);
     // One byte shorter, the 8-bit form would reach the same target.
-    return (FitsSigned(displacement + 1, 8) ? ">" : "") + Word(target) + ",PCR";
+    return Joined({FitsSigned(displacement + 1, 8) ? ">" : "", Word(target), ",PCR"});
   }
 
   ByteReader in_;
