@@ -10,8 +10,8 @@
 #include "frontend/image_input.h"
 #include "frontend/motorola_output.h"
 #include "frontend/round_trip_check.h"
-#include "frontend/run_texts.h"
 #include "frontend/run_files.h"
+#include "frontend/run_texts.h"
 #include "frontend/vorn_errors.h"
 #include "hints/hint_effects.h"
 #include "hints/hints_file.h"
@@ -85,7 +85,8 @@ EngineResult WriteDisassembly(const DisOptions& options, const LoadedImage& imag
   if (options.syntax == Syntax::motorola) {
     EngineResult result = WriteMotorolaDisassembly(options, image, settings, console, output);
     // The page keeps the VORN notation, from a listing of its own.
-    if (!options.html.empty()) WriteHtml(options, image, files, ListingForPage(options, image.bytes, settings, console), result);
+    if (!options.html.empty())
+      WriteHtml(options, image, files, ListingForPage(options, image.bytes, settings, console), result);
     return result;
   }
   RunTexts texts = RunForTexts(options, image.bytes, settings, console);

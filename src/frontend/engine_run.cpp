@@ -60,7 +60,8 @@ FlowMap FindFlowAreas(RunState& state, std::span<const std::uint8_t> image, cons
   for (const std::string& warning : CutWarnings(map)) WriteConsoleWarning(state, warning);
   BuildFlowAreas(map, settings.startAddress, state.areas);
   PlanReadableData(image, settings.startAddress, map, state.areas);
-  SplitDataAreasAtNames(state.areas, settings.startAddress, static_cast<std::uint32_t>(image.size()), state.vorn.userNames);
+  SplitDataAreasAtNames(state.areas, settings.startAddress, static_cast<std::uint32_t>(image.size()),
+                        state.vorn.userNames);
   state.vorn.lineStarts = LineStarts(image, map, state.areas);
   state.vorn.entryPoints = map.entryPoints;
   state.vorn.areasBeforePassOne = true;
@@ -114,7 +115,8 @@ void Prepare(RunState& state, std::span<const std::uint8_t> image, const EngineS
   ChooseMode(state, settings.mode);
   state.vorn.userNames = settings.userNames;
   state.vorn.lineComments = settings.comments;
-  state.vorn.userAnnotations = !state.vorn.userNames.empty() || !state.vorn.lineComments.empty() || state.vorn.lineWriter != nullptr;
+  state.vorn.userAnnotations =
+      !state.vorn.userNames.empty() || !state.vorn.lineComments.empty() || state.vorn.lineWriter != nullptr;
   if (!state.onePass && !state.vorn.userNames.empty()) UseNames(state, image.size());
   state.vorn.collectReferences = settings.collectReferences;
   for (const AddressRange& range : settings.forcedCode)
