@@ -1,5 +1,6 @@
 #include "html/html_text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vorndis {
@@ -71,6 +72,13 @@ std::string PageSafeText(std::string_view text) {
   std::string safe;
   safe.reserve(text.size());
   while (!text.empty()) {
+    // A run of ASCII, most of a listing, goes over in one piece.
+    const auto plain =
+        std::find_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const auto run = static_cast<std::size_t>(plain - text.begin());
+    safe.append(text.substr(0, run));
+    text.remove_prefix(run);
+    if (text.empty()) break;
     char32_t code = 0;
     const std::size_t length = SequenceLength(text, code);
     if (length == 0 || OverridesDirection(code)) {
