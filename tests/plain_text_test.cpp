@@ -32,8 +32,14 @@ std::string OutputOf(const std::vector<std::uint8_t>& image, const std::vector<s
 TEST(PlainText, TheTextOfAPageRunIsTheTextOfItsOwnRun) {
   const std::vector<std::vector<std::uint8_t>> images = {testing::RandomImage(7, 4096),
                                                          testing::PlausibleImage(8, 4096, 0xE000)};
-  const std::vector<std::vector<std::string>> variants = {
-      {}, {"--crlf"}, {"--xref"}, {"--xref", "--crlf"}, {"--hints", "x.hints"}, {"--hints", "x.hints", "--xref"}};
+  const std::vector<std::vector<std::string>> variants = {{},
+                                                          {"--crlf"},
+                                                          {"--xref"},
+                                                          {"--xref", "--crlf"},
+                                                          {"--hints", "x.hints"},
+                                                          {"--hints", "x.hints", "--xref"},
+                                                          {"--syntax", "motorola"},
+                                                          {"--syntax", "motorola", "--xref"}};
   for (const std::vector<std::uint8_t>& image : images) {
     for (const char* mode : {"one-pass", "all", "areas", "flow"}) {
       for (std::vector<std::string> options : variants) {
@@ -48,6 +54,24 @@ TEST(PlainText, TheTextOfAPageRunIsTheTextOfItsOwnRun) {
       }
     }
   }
+}
+
+// The suggested hints and the page of the same flow run: the page changes
+// neither the text nor the suggestions, and has the listing's lines.
+TEST(PlainText, APageBesideSuggestedHintsChangesNeither) {
+  const std::vector<std::uint8_t> image = testing::PlausibleImage(9, 4096, 0xE000);
+  MemoryFrontEnd alone;
+  MemoryFrontEnd paged;
+  for (MemoryFrontEnd* platform : {&alone, &paged}) {
+    platform->AddFile("x.bin", image);
+    std::vector<std::string> arguments{"dis", "-a", "0xE000", "-o", "x.asm", "--suggest-hints", "x.sug"};
+    if (platform == &paged) arguments.insert(arguments.end(), {"--html", "x.html"});
+    arguments.push_back("x.bin");
+    EXPECT_EQ(RunVorn(arguments, *platform), 0) << platform->Err();
+  }
+  EXPECT_EQ(paged.Text("x.asm"), alone.Text("x.asm"));
+  EXPECT_EQ(paged.Text("x.sug"), alone.Text("x.sug"));
+  EXPECT_NE(paged.Text("x.html").find("id=\"a-E000\""), std::string::npos);
 }
 
 TEST(PlainText, ColumnsOfEachKindOfLineComeOff) {
