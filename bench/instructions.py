@@ -32,8 +32,12 @@ def instructions(command, work):
 
 def images(work, example):
     made = []
+    # jsr64k: 21 845 calls of one routine (JSR $0000), the worst case of the
+    # index of jump targets; labels64k: every line a label (BRA to itself).
     for name, data in [("rand64k", random.Random(SEED).randbytes(65536)),
-                       ("code64k", plausible_image(65536, SEED))]:
+                       ("code64k", plausible_image(65536, SEED)),
+                       ("jsr64k", bytes([0xBD, 0x00, 0x00]) * 21845 + bytes([0x12])),
+                       ("labels64k", bytes([0x20, 0xFE]) * 32768)]:
         path = work / f"{name.upper()}.BIN"
         path.write_bytes(data)
         made.append((name, path))

@@ -65,9 +65,9 @@ TEST(Address, TheCallerChoosesTheHighest) {
 TEST(AddressRange, BeginAndEndIncluded) {
   const TextReading<AddressRange> range = ParseAddressRange("$E000-0xE0FF");
   ASSERT_TRUE(range) << range.problem;
-  EXPECT_EQ(range.value->begin, 0xE000U);
-  EXPECT_EQ(range.value->end, 0xE0FFU);
-  EXPECT_EQ(ParseAddressRange("16'F000-16'F000").value->end, 0xF000U);
+  EXPECT_EQ(range.value->first, 0xE000U);
+  EXPECT_EQ(range.value->last, 0xE0FFU);
+  EXPECT_EQ(ParseAddressRange("16'F000-16'F000").value->last, 0xF000U);
 }
 
 TEST(AddressRange, FaultsNameThePartConcerned) {

@@ -25,11 +25,13 @@ struct Layer {
   std::vector<std::string_view> mayInclude;
 };
 
-// The classic layers, from the bottom up, and the front-end folders above run
-// control: they may include every classic layer and each other; no classic
-// layer includes them.
-const std::vector<std::string_view> kBelowFrontEnd = {"shared",      "services",    "symbols",  "decoder",  "areas",
-                                                      "pass driver", "run control", "platform", "front end"};
+// The classic layers, from the bottom up, then the folders of the front end
+// vorn: each of those includes only the folders below it that its row names,
+// and the front end's commands (frontend/) include every layer. No classic
+// layer includes a folder of the front end.
+const std::vector<std::string_view> kEveryLayer = {"shared",      "services",    "symbols",  "decoder", "areas",
+                                                   "pass driver", "run control", "platform", "formats", "flow",
+                                                   "assembler",   "hints",       "xref",     "html",    "motorola"};
 const std::vector<Layer> kLayers = {
     // The shared records and the platform interfaces, with the run entry point (vorndis/run.h).
     {"shared", {"vorndis/"}, {}},
@@ -44,12 +46,29 @@ const std::vector<Layer> kLayers = {
     {"areas", {"areas/"}, {"shared", "services", "symbols"}},
     {"pass driver", {"passes/"}, {"shared", "services", "decoder", "symbols", "areas"}},
     // The command line, the questions, the run and the closing of the files
-    // (control/fatal.cpp).
+    // (control/close_files.cpp).
     {"run control", {"control/"}, {"shared", "services", "pass driver", "symbols"}},
     {"platform", {"platform/"}, {"shared"}},
-    {"front end",
-     {"formats/", "frontend/", "flow/", "assembler/", "hints/", "xref/", "html/", "motorola/"},
-     kBelowFrontEnd},
+    // Intel HEX and S-records, address texts.
+    {"formats", {"formats/"}, {"shared"}},
+    // Reading VORN text back into bytes; it takes the decoder's name tables.
+    // Its form rows are the one description of the instruction set.
+    {"assembler", {"assembler/"}, {"shared", "decoder"}},
+    // Finding the code by following the program: the opcode facts come from
+    // the assembler's form rows, checked against the decoder's class tables;
+    // the output plan cuts the area list.
+    {"flow", {"flow/"}, {"shared", "decoder", "areas", "assembler"}},
+    // The hints file: addresses read as formats/ reads them, the flow's
+    // hints, the decoder's register names.
+    {"hints", {"hints/"}, {"shared", "formats", "flow", "decoder"}},
+    // Cross-references and the HTML page work on the text alone.
+    {"xref", {"xref/"}, {"shared", "formats"}},
+    {"html", {"html/"}, {"shared", "formats"}},
+    // The Motorola notation: written from the lines of a run (through the
+    // output writer) and read back, on the assembler's form rows.
+    {"motorola", {"motorola/"}, {"shared", "services", "assembler"}},
+    // The commands of vorn: every layer.
+    {"frontend", {"frontend/"}, kEveryLayer},
 };
 
 // The layer of a path below src/ (or vorndis/...); null when no row holds it.
@@ -148,10 +167,24 @@ TEST(Layers, TheTableForbidsTheEdgesUpward) {
       {"platform/main.cpp", "control/run_steps.h"},
       {"control/run.cpp", "frontend/anything.h"},
       {"decoder/decoder.h", "formats/anything.h"},
+      {"formats/intel_hex_reader.cpp", "flow/flow_map.h"},
+      {"flow/flow_follow.cpp", "hints/hints_file.h"},
+      {"flow/flow_map.cpp", "frontend/engine_run.h"},
+      {"assembler/encoder.cpp", "flow/flow_map.h"},
+      {"hints/hints_reader.cpp", "frontend/dis_command.h"},
+      {"html/html_page.cpp", "xref/cross_references.h"},
+      {"xref/cross_references.cpp", "flow/flow_map.h"},
+      {"areas/area_list.cpp", "flow/flow_map.h"},
+      {"assembler/encoder.cpp", "motorola/notation.h"},
+      {"flow/flow_follow.cpp", "motorola/notation.h"},
+      {"motorola/motorola_writer.cpp", "flow/flow_map.h"},
   };
   for (const auto& [from, to] : forbidden) EXPECT_FALSE(MayInclude(from, to)) << from << " -> " << to;
   EXPECT_TRUE(MayInclude("platform/main.cpp", "vorndis/run.h"));
-  EXPECT_TRUE(MayInclude("frontend/vorn_main.cpp", "control/run_steps.h"));
+  EXPECT_TRUE(MayInclude("frontend/engine_run.cpp", "control/run_steps.h"));
+  EXPECT_TRUE(MayInclude("frontend/dis_command.cpp", "html/html_page.h"));
+  EXPECT_TRUE(MayInclude("hints/hints_reader.cpp", "flow/flow_map.h"));
+  EXPECT_TRUE(MayInclude("flow/opcode_facts.h", "assembler/instruction_forms.h"));
   EXPECT_TRUE(MayInclude("xref/xref.cpp", "formats/formats.h"));
 }
 

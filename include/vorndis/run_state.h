@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -81,10 +82,27 @@ struct LineComment {
 // How an instruction (or a table word) refers to a value.
 enum class ReferenceKind : std::uint8_t { callOrJump, branch, readOrWrite, immediate };
 
+// A name as a reference keeps it: its characters alone (a NameText has room
+// for block copies behind them, 96 bytes in all), so that the references of
+// a 64 KB image take about 1 MB.
+struct ReferenceName {
+  std::array<char, NameText::kCapacity> text{};
+  std::uint8_t size = 0;
+
+  ReferenceName() = default;
+  ReferenceName(std::string_view name)  // NOLINT: names convert freely
+      : size(static_cast<std::uint8_t>(name.size() < text.size() ? name.size() : text.size())) {
+    std::memcpy(text.data(), name.data(), size);
+  }
+  ReferenceName(const char* name) : ReferenceName(std::string_view(name)) {}  // NOLINT
+  ReferenceName(const NameText& name) : ReferenceName(name.view()) {}         // NOLINT
+  std::string_view view() const { return {text.data(), size}; }
+};
+
 // One reference met in pass 2: the name it got and the address of the line
 // that made it.
 struct Reference {
-  NameText name;
+  ReferenceName name;
   std::uint16_t from = 0;
   ReferenceKind kind = ReferenceKind::callOrJump;
 };
@@ -95,37 +113,10 @@ struct Reference {
 // that is the address of a line of the output or a named address.
 enum class ImmediateText : std::uint8_t { equates, userNamedAddresses, numbers };
 
-struct RunState {
-  RunState(Console& console, FileSystem& files) : console(console), files(files) {}
-  RunState(const RunState&) = delete;
-  RunState& operator=(const RunState&) = delete;
-
-  Console& console;
-  FileSystem& files;
-
-  // Set-up and files.
-  std::string lineBuffer;
-  int commandLength = 0;
-  int scanPos = 1;
-  std::string fileName;
-  std::string imageName;  // kept for reports after fileName became the output name
-  std::unique_ptr<ImageFile> sourceFile;
-  std::unique_ptr<OutputFile> outputFile;
-  bool sourceOpen = false;
-  bool outputOpen = false;
-  bool listing = false;
-  bool showAnswers = false;
-  std::string listingIndent;
-  std::array<std::string, kAnswerSlots + 1> answers{};  // slots 1 to 10
-  int answerIndex = 0;
-  std::string currentAnswer;
-
-  // Mode and start address.
-  std::uint16_t startAddress = 0;
-  bool onePass = false;
-  bool disassembleAll = true;
-  bool secondPass = false;
-  std::string processorName;
+// What the engine does for the front end vorn only, in one record: the
+// classic program leaves every field at its default, and each hot path tests
+// one of them once.
+struct VornState {
   // The area search saves as many places as it needs instead of stopping
   // with "Analyze stack overflow" after 60.
   bool unboundedAreaSearch = false;
@@ -164,6 +155,44 @@ struct RunState {
   bool collectReferences = false;
   std::vector<Reference> references;
   std::vector<UserName> labelLines;
+  // Another notation for every line; none in the classic program. A run
+  // with one has userAnnotations set too.
+  LineWriter* lineWriter = nullptr;
+};
+
+struct RunState {
+  RunState(Console& console, FileSystem& files) : console(console), files(files) {}
+  RunState(const RunState&) = delete;
+  RunState& operator=(const RunState&) = delete;
+
+  Console& console;
+  FileSystem& files;
+
+  // Set-up and files.
+  std::string lineBuffer;
+  int commandLength = 0;
+  int scanPos = 1;
+  std::string fileName;
+  std::string imageName;  // kept for reports after fileName became the output name
+  std::unique_ptr<ImageFile> sourceFile;
+  std::unique_ptr<OutputFile> outputFile;
+  bool sourceOpen = false;
+  bool outputOpen = false;
+  bool listing = false;
+  bool showAnswers = false;
+  std::string listingIndent;
+  std::array<std::string, kAnswerSlots + 1> answers{};  // slots 1 to 10
+  int answerIndex = 0;
+  std::string currentAnswer;
+
+  // Mode and start address.
+  std::uint16_t startAddress = 0;
+  bool onePass = false;
+  bool disassembleAll = true;
+  bool secondPass = false;
+  std::string processorName;
+  // What the engine does for vorn only; vorndis leaves it at its defaults.
+  VornState vorn;
 
   // Source reader.
   std::vector<std::uint8_t> readBuffer;
@@ -180,9 +209,6 @@ struct RunState {
   // Output writer: text waiting to be written to outputFile.
   OutputBuffer outputPending;
   OutputLineEnd outputLineEnd;
-  // Another notation for every line; none in the classic program. A run
-  // with one has userAnnotations set too.
-  LineWriter* lineWriter = nullptr;
 
   // Pass state and counts.
   std::int32_t lineCount = 0;

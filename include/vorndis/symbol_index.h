@@ -143,8 +143,11 @@ class AddressEntryIndex {
   }
 
  private:
+  // The top bits of the product: they depend on every bit of the key, the
+  // jumping instruction's address (bits 32 to 47) included, so that the calls
+  // of one target spread over the table instead of forming one cluster.
   std::size_t Home(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & (slots_.size() - 1);
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> homeShift_);
   }
 
   void Place(std::uint64_t key, std::uint32_t slot) {
@@ -158,6 +161,7 @@ class AddressEntryIndex {
 
   std::vector<std::uint32_t> slots_;  // entry number + 1; 0 is a free slot
   std::size_t count_ = 0;
+  int homeShift_ = 64;  // 64 - log2(slots_.size())
 };
 
 }  // namespace vorndis

@@ -14,6 +14,13 @@ namespace vorndis {
 using FieldText = FixedText<60>;
 using NameText = FixedText<20>;
 
+// A range of addresses, both ends included: what a user forces or names in
+// any mode.
+struct AddressRange {
+  std::uint16_t first = 0;
+  std::uint16_t last = 0;  // included
+};
+
 // The texts of one output line, joined by the output-line builder.
 struct LineFields {
   FieldText mnemonic;

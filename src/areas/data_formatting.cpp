@@ -98,7 +98,7 @@ void FormatByteList(RunState& state, int first, Items& items) {
 // Every content but the classic bytes: the flow mode's, and area detection's
 // in a run with names. Their data lines get label lines.
 [[gnu::noinline]] void FormatOtherData(RunState& state) {
-  if (state.labelsInData && state.secondPass) WriteLabelAt(state);
+  if (state.vorn.labelsInData && state.secondPass) WriteLabelAt(state);
   switch (state.currentArea->content) {
     case AreaContent::bytes:
     case AreaContent::labelledBytes: FormatByteData(state); break;

@@ -8,12 +8,12 @@
 namespace vorndis {
 
 void ApplyForcedAreas(RunState& state) {
-  if (state.forcedAreas.empty() || state.imageSize == 0) return;
+  if (state.vorn.forcedAreas.empty() || state.imageSize == 0) return;
   std::vector<bool> program(state.imageSize, false);
   for (const AreaEntry* area = state.areas.head; area != nullptr; area = area->next) {
     for (std::uint32_t p = area->first; p < area->end && p < state.imageSize; ++p) program[p] = area->isProgram;
   }
-  for (const ForcedArea& forced : state.forcedAreas) {
+  for (const ForcedArea& forced : state.vorn.forcedAreas) {
     for (std::uint32_t p = forced.first; p < forced.end && p < state.imageSize; ++p) program[p] = forced.isProgram;
   }
   AreaList& list = state.areas;

@@ -52,7 +52,7 @@ void TakeUpJump(Discovery& search, const AreaEvent& jump) {
   search.position = jump.refPosition;
   search.areas.SetEnd(*state.currentArea, search.position);
   if (++search.depth > kAnalyzeStackSize) {
-    if (!state.unboundedAreaSearch) Fatal(state, FatalCode::analyzeStackOverflow);
+    if (!state.vorn.unboundedAreaSearch) Fatal(state, FatalCode::analyzeStackOverflow);
     search.analyzeStack.resize(static_cast<std::size_t>(search.depth) + 1);
   }
   WriteConsole(state, "s");
@@ -95,8 +95,8 @@ void FindProgramAreas(RunState& state) {
   }
   MakeAreasContiguous(state);
   ApplyForcedAreas(state);
-  if (state.labelsInData) {
-    SplitDataAreasAtNames(state.areas, state.startAddress, state.imageSize, state.userNames);
+  if (state.vorn.labelsInData) {
+    SplitDataAreasAtNames(state.areas, state.startAddress, state.imageSize, state.vorn.userNames);
     for (AreaEntry* area = state.areas.head; area != nullptr; area = area->next) {
       if (!area->isProgram) area->content = AreaContent::labelledBytes;
     }
@@ -105,7 +105,7 @@ void FindProgramAreas(RunState& state) {
 }
 
 void PrepareAreas(RunState& state) {
-  if (state.areasBeforePassOne) return;  // pass 2 starts at the first area
+  if (state.vorn.areasBeforePassOne) return;  // pass 2 starts at the first area
   if (!state.disassembleAll) FindProgramAreas(state);
 }
 

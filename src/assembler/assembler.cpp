@@ -234,11 +234,7 @@ class Assembly {
     values_.Define(symbol, DefinedValue(values_.Value(term)), lineNumber_);
   }
 
-  static std::uint16_t DefinedValue(std::int32_t value) {
-    if (value < -0x8000 || value > 0xFFFF)
-      Fail("value " + NumberText(static_cast<std::uint32_t>(value)) + " does not fit in 16 bits");
-    return static_cast<std::uint16_t>(value);
-  }
+  static std::uint16_t DefinedValue(std::int32_t value) { return FittingWord(value); }
 
   // Definitions by names defined further on, each as soon as its name is:
   // the definitions waiting for a name are listed by it, so that a chain

@@ -26,17 +26,8 @@ constexpr std::array<DirectiveName, 11> kDirectives{{
 // The largest count of a .FILL.8 line: a whole 64 KB.
 constexpr std::int32_t kMaxFill = 0x10000;
 
-std::uint8_t DataByte(std::int32_t value) {
-  if (value < -128 || value > 0xFF)
-    Fail("value " + NumberText(static_cast<std::uint32_t>(value)) + " does not fit in a byte");
-  return static_cast<std::uint8_t>(value);
-}
-
-std::uint16_t DataWord(std::int32_t value) {
-  if (value < -0x8000 || value > 0xFFFF)
-    Fail("value " + NumberText(static_cast<std::uint32_t>(value)) + " does not fit in 16 bits");
-  return static_cast<std::uint16_t>(value);
-}
+std::uint8_t DataByte(std::int32_t value) { return FittingByte(value); }
+std::uint16_t DataWord(std::int32_t value) { return FittingWord(value); }
 
 void SkipBlanks(Scanner& in) {
   while (IsBlank(in.Peek())) in.Skip(1);

@@ -185,17 +185,8 @@ static_assert(std::none_of(kInstructionForms.begin(), kInstructionForms.end(),
 // word too (the 16-bit value FFF0 is -16).
 std::int32_t Signed16(std::int32_t value) { return value >= 0x8000 && value <= 0xFFFF ? value - 0x10000 : value; }
 
-std::uint8_t ByteValue(std::int32_t value) {
-  if (value < -128 || value > 0xFF)
-    Fail("value " + NumberText(static_cast<std::uint32_t>(value)) + " does not fit in a byte");
-  return static_cast<std::uint8_t>(value);
-}
-
-std::uint16_t WordValue(std::int32_t value) {
-  if (value < -0x8000 || value > 0xFFFF)
-    Fail("value " + NumberText(static_cast<std::uint32_t>(value)) + " does not fit in 16 bits");
-  return static_cast<std::uint16_t>(value);
-}
+std::uint8_t ByteValue(std::int32_t value) { return FittingByte(value); }
+std::uint16_t WordValue(std::int32_t value) { return FittingWord(value); }
 
 class Writer {
  public:

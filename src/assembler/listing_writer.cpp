@@ -3,6 +3,7 @@
 // the source line; three TABs in front of every other non-empty line.
 #include "assembler/source_line.h"
 #include "vorndis/assembler.h"
+#include "vorndis/text_lines.h"
 
 namespace vorndis {
 namespace {
@@ -12,20 +13,6 @@ constexpr std::string_view kListingIndent = "\t\t\t";
 
 void AppendHex(std::string& out, std::uint32_t value, int digits) {
   for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
-}
-
-// The lines of a text, without their line ends.
-template <typename Visit>
-void ForEachLine(std::string_view text, Visit visit) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    visit(line);
-    start = end + 1;
-  }
 }
 
 bool IsListing(std::string_view text) {

@@ -11,7 +11,9 @@ constexpr std::size_t kSmallestTable = 1024;
 }  // namespace
 
 SymbolValues::SymbolValues(std::size_t expectedNames)
-    : slots_(std::bit_ceil(std::max(kSmallestTable, expectedNames))), mask_(slots_.size() - 1) {
+    : slots_(std::bit_ceil(std::max(kSmallestTable, expectedNames))),
+      mask_(slots_.size() - 1),
+      slotShift_(32 - std::countr_zero(slots_.size())) {
   entries_.reserve(expectedNames);
 }
 
@@ -28,8 +30,9 @@ std::uint32_t SymbolValues::Add(std::string_view name, NameKey key, std::size_t 
 void SymbolValues::Grow() {
   slots_.assign(slots_.size() * 2, 0);
   mask_ = slots_.size() - 1;
+  slotShift_ = 32 - std::countr_zero(slots_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    std::size_t slot = entries_[i].hash & mask_;
+    std::size_t slot = entries_[i].hash >> slotShift_;  // as SlotOf
     while (slots_[slot] != 0) slot = (slot + 1) & mask_;
     slots_[slot] = static_cast<std::uint32_t>(i + 1);
   }

@@ -34,10 +34,14 @@ constexpr std::uint64_t Add(std::uint64_t hash, char c) {
 constexpr NameKey Finish(std::uint64_t head, std::uint64_t hash) {
   return NameKey{head, static_cast<std::uint32_t>(hash >> 32)};
 }
+// The last character's multiply reaches only the bits above it, so a name
+// longer than its head is mixed once more: else names that differ in their
+// last character would share their top bits, the table's slot.
 inline NameKey Rest(std::string_view name, std::uint64_t head) {
   std::uint64_t hash = Start(head, name.size());
+  if (name.size() <= kHeadLength) return Finish(head, hash);
   for (std::size_t i = kHeadLength; i < name.size(); ++i) hash = Add(hash, name[i]);
-  return Finish(head, hash);
+  return Finish(head, hash * 0x9E3779B97F4A7C15ULL);
 }
 }  // namespace name_key
 
@@ -66,7 +70,7 @@ class SymbolValues {
   // The same when the name's key is known. Inline: it runs for every name
   // read, and most are found.
   std::uint32_t Enter(std::string_view name, NameKey key) {
-    for (std::size_t slot = key.hash & mask_;; slot = (slot + 1) & mask_) {
+    for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & mask_) {
       const std::uint32_t taken = slots_[slot];
       if (taken == 0) return Add(name, key, slot);
       const Entry& entry = entries_[taken - 1];
@@ -121,6 +125,9 @@ class SymbolValues {
     }
     return true;
   }
+  // The top bits of the hash: they depend on every character of the name
+  // (the low ones miss the last characters of a name of eight).
+  std::size_t SlotOf(NameKey key) const { return key.hash >> slotShift_; }
   // A new entry for the name, in the free slot where the search ended.
   std::uint32_t Add(std::string_view name, NameKey key, std::size_t slot);
   void Grow();
@@ -129,7 +136,8 @@ class SymbolValues {
 
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> slots_;  // 1 + the entry's number; 0 for a free slot
-  std::size_t mask_;                  // slots_.size() - 1: the slot of a hash
+  std::size_t mask_;                  // slots_.size() - 1
+  int slotShift_;                     // 32 - log2(slots_.size())
 };
 
 }  // namespace vorndis::assembler

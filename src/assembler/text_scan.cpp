@@ -6,6 +6,10 @@ namespace vorndis::assembler {
 
 void Fail(std::string message) { throw LineFault{std::move(message)}; }
 
+void FailNotFitting(std::int32_t value, std::string_view size) {
+  Fail("value " + NumberText(static_cast<std::uint32_t>(value)) + " does not fit in " + std::string(size));
+}
+
 std::string NumberText(std::uint32_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string digits;

@@ -159,6 +159,19 @@ constexpr std::size_t FindShort(std::string_view text, char c) {
 // A value as the notation writes it: 16' and hexadecimal digits.
 std::string NumberText(std::uint32_t value);
 
+// A value that must fit in a byte (-128 to 16'FF) or in 16 bits (-16'8000
+// to 16'FFFF): its bits, or a fault naming the value. Inline: the encoder
+// checks every operand so; the fault out of line.
+[[noreturn]] void FailNotFitting(std::int32_t value, std::string_view size);
+inline std::uint8_t FittingByte(std::int32_t value) {
+  if (value < -128 || value > 0xFF) FailNotFitting(value, "a byte");
+  return static_cast<std::uint8_t>(value);
+}
+inline std::uint16_t FittingWord(std::int32_t value) {
+  if (value < -0x8000 || value > 0xFFFF) FailNotFitting(value, "16 bits");
+  return static_cast<std::uint16_t>(value);
+}
+
 // The text of a line shown in a message, cut to a readable length.
 std::string Shown(std::string_view text);
 

@@ -1,10 +1,7 @@
-// Fatal errors and the closing of the two files.
+// Fatal errors: the message of each code, thrown as a FatalError.
 #include <string>
 
-#include "control/console.h"
 #include "control/fatal.h"
-#include "control/run_steps.h"
-#include "passes/output_writer.h"
 
 namespace vorndis {
 namespace {
@@ -25,49 +22,5 @@ std::string FatalMessage(const RunState& state, FatalCode code) {
 }  // namespace
 
 void Fatal(RunState& state, FatalCode code) { throw FatalError{static_cast<int>(code), FatalMessage(state, code)}; }
-
-bool CloseFiles(RunState& state) {
-  bool closed = true;
-  if (state.sourceOpen && state.sourceFile) {
-    const bool ok = state.sourceFile->Close();
-    state.sourceFile.reset();
-    if (!ok) {
-      WriteConsoleLine(state, "Error: I");
-      closed = false;
-    }
-  }
-  if (state.outputOpen && state.outputFile) {
-    // The output is buffered: its last bytes are written by the close, and a
-    // failure to write them is a failed close.
-    bool flushed = true;
-    try {
-      FlushOutput(state);
-    } catch (const IoError&) {
-      state.outputPending.clear();
-      flushed = false;
-    }
-    const bool ok = state.outputFile->Close() && flushed;
-    state.outputFile.reset();
-    if (!ok) {
-      WriteConsoleLine(state, "Error: O");
-      closed = false;
-    }
-  }
-  return closed;
-}
-
-void WriteConsole(RunState& state, std::string_view text) { state.console.Write(text); }
-
-void WriteConsoleWarning(RunState& state, std::string_view text) {
-  std::string line(text);
-  line += kLineEnd;
-  state.console.WriteWarning(line);
-}
-
-void WriteConsoleLine(RunState& state, std::string_view text) {
-  std::string line(text);
-  line += kLineEnd;
-  state.console.Write(line);
-}
 
 }  // namespace vorndis

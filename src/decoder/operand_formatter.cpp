@@ -20,7 +20,7 @@ const NameText& RecordAddress(RunState& state, std::uint16_t value, OperandMode 
 }
 
 const NameText& RecordOffset(RunState& state, std::uint16_t value, std::uint8_t size) {
-  if (state.immediateText == ImmediateText::numbers) return NumberName(state, value, size);
+  if (state.vorn.immediateText == ImmediateText::numbers) return NumberName(state, value, size);
   return RecordSymbol(state, value, size, kNoFlags, SymbolKind::offsetKind);
 }
 
@@ -177,7 +177,7 @@ void FormatOperand(RunState& state, OperandMode mode, bool jumpOperand, FieldTex
   switch (mode) {
     case OperandMode::immediate8:
       ReadByte(state);
-      if (state.immediateText == ImmediateText::numbers) {
+      if (state.vorn.immediateText == ImmediateText::numbers) {
         Join(state, out, "#", ByteImmediateNumber(state));
         break;
       }
@@ -186,7 +186,7 @@ void FormatOperand(RunState& state, OperandMode mode, bool jumpOperand, FieldTex
       break;
     case OperandMode::immediate16: {
       ReadWord(state);
-      const NameText& name = state.immediateText == ImmediateText::equates
+      const NameText& name = state.vorn.immediateText == ImmediateText::equates
                                  ? RecordSymbol(state, state.wordValue, 16, kNoFlags, SymbolKind::immediateKind)
                                  : WordImmediateName(state);
       Join(state, out, state.fields.mnemonic == "MOVE" ? "#I16^" : "#", name);

@@ -31,7 +31,7 @@ void DecodeFlagMask(RunState& state, bool isOr) {
   }
   SetMnemonic(state, isOr ? Mnemonic::orBits : Mnemonic::andBits);
   state.fields.operand1.assign(1, '#');
-  state.fields.operand1 += state.immediateText == ImmediateText::numbers
+  state.fields.operand1 += state.vorn.immediateText == ImmediateText::numbers
                                ? NumberName(state, mask, 8)
                                : RecordSymbol(state, mask, 8, kNoFlags, SymbolKind::immediateKind);
   SetOperand2Register(state, Register::flags);

@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "vorndis/types.h"
+
 namespace vorndis {
 
 struct CodeModel;
@@ -35,10 +37,7 @@ struct WordTable {
 // tables are words whose targets are entries, argument bytes are data and
 // the path goes on behind them.
 struct FlowHints {
-  struct Range {
-    std::uint16_t first = 0;
-    std::uint16_t last = 0;  // included
-  };
+  using Range = AddressRange;
   // Every byte is code, decoded in sequence from the first; the paths from
   // there are followed as from entries. Like -e, they replace the first-byte entry.
   std::vector<Range> code;

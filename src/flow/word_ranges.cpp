@@ -4,7 +4,7 @@
 
 namespace vorndis {
 
-void ApplyWordRanges(FlowMap& map, std::uint16_t base, const std::vector<FlowHints::Range>& ranges) {
+void ApplyWordRanges(FlowMap& map, std::uint16_t base, const std::vector<AddressRange>& ranges) {
   for (const FlowHints::Range& range : ranges) {
     const std::size_t first = static_cast<std::uint16_t>(range.first - base);
     const std::size_t last = static_cast<std::uint16_t>(range.last - base);

@@ -10,6 +10,6 @@ namespace vorndis {
 
 // Each range becomes a table of 16-bit words, whatever the analysis made of
 // its bytes; the tables stay in ascending order.
-void ApplyWordRanges(FlowMap& map, std::uint16_t base, const std::vector<FlowHints::Range>& ranges);
+void ApplyWordRanges(FlowMap& map, std::uint16_t base, const std::vector<AddressRange>& ranges);
 
 }  // namespace vorndis

@@ -78,7 +78,7 @@ TextReading<AddressRange> ParseAddressRange(std::string_view text, std::uint32_t
     return {std::nullopt, "the range begins at " + records::HexNumber(*begin.value) + ", after its end " +
                               records::HexNumber(*end.value)};
   }
-  return {AddressRange{*begin.value, *end.value}, {}};
+  return {AddressRange{static_cast<std::uint16_t>(*begin.value), static_cast<std::uint16_t>(*end.value)}, {}};
 }
 
 }  // namespace vorndis

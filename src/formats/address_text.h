@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "vorndis/types.h"
+
 namespace vorndis {
 
 // A value read from a text, or why the text gives none. The problem does not
@@ -24,12 +26,8 @@ struct TextReading {
   explicit operator bool() const { return value.has_value(); }
 };
 
-struct AddressRange {
-  std::uint32_t begin = 0;
-  std::uint32_t end = 0;  // included
-};
-
-// `highest`: the largest address the caller takes (16'FFFF for a 6809 image).
+// `highest`: the largest address the caller takes (16'FFFF for a 6809 image;
+// a range holds 16-bit addresses).
 TextReading<std::uint32_t> ParseAddress(std::string_view text, std::uint32_t highest = 0xFFFF);
 TextReading<AddressRange> ParseAddressRange(std::string_view text, std::uint32_t highest = 0xFFFF);
 

@@ -6,6 +6,7 @@
 
 #include "formats/formats.h"
 #include "formats/record_lines.h"
+#include "vorndis/text_lines.h"
 
 namespace vorndis {
 
@@ -47,7 +48,7 @@ bool HasShapeOf(ImageFormat format, std::string_view line) {
 std::vector<std::string_view> FirstLines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty() && lines.size() < kJudgedLines) {
-    const std::string_view line = WithoutEndBlanks(records::TakeLine(text));
+    const std::string_view line = WithoutEndBlanks(TakeLine(text));
     if (!line.empty()) lines.push_back(line);
   }
   return lines;

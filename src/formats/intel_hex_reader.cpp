@@ -82,25 +82,25 @@ struct IntelReading {
   }
 };
 
-// The bytes of one line, their count and checksum verified.
-std::vector<std::uint8_t> CheckedBytes(std::size_t line, std::string_view text) {
+// The bytes of one line, their count and checksum verified, in `bytes`.
+void CheckBytes(std::size_t line, std::string_view text, std::vector<std::uint8_t>& bytes) {
   if (text.front() != ':') throw RecordError(line, "the line does not begin with ':'");
-  std::vector<std::uint8_t> bytes = records::RecordBytes(line, text, 1);
+  records::RecordBytes(line, text, 1, bytes);
   if (bytes.size() < kFramingBytes)
     throw RecordError(line, "a record too short for its length, address, type and checksum");
   if (bytes.size() != bytes[0] + kFramingBytes) records::ThrowLengthFault(line, bytes[0], bytes.size() - kFramingBytes);
   const auto sum = std::accumulate(bytes.begin(), bytes.end() - 1, 0U);
   const auto computed = static_cast<std::uint8_t>(0x100 - (sum & 0xFF));
   if (computed != bytes.back()) records::ThrowChecksumFault(line, bytes.back(), computed);
-  return bytes;
 }
 
 }  // namespace
 
 LoadedImage ReadIntelHex(std::string_view text, std::uint8_t fill) {
   IntelReading reading;
+  std::vector<std::uint8_t> bytes;
   const bool ended = records::ForEachRecord(text, "end-of-file", [&](std::size_t line, std::string_view record) {
-    const std::vector<std::uint8_t> bytes = CheckedBytes(line, record);
+    CheckBytes(line, record, bytes);
     const IntelRecord parsed{line, static_cast<std::uint16_t>(bytes[1] << 8 | bytes[2]), bytes[3],
                              std::span<const std::uint8_t>(bytes).subspan(4, bytes[0])};
     return reading.Take(parsed);

@@ -19,19 +19,19 @@ std::string Shown(char c) {
 
 }  // namespace
 
-std::string_view TakeLine(std::string_view& text) {
-  const std::size_t end = text.find('\n');
-  std::string_view line = text.substr(0, end);
-  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
+}
+
+void ThrowEmptyFile() { throw RecordError(0, "the file is empty"); }
+
+void ThrowCarriageReturn(std::size_t line) { throw RecordError(line, "a CR that does not end the line"); }
+
+void ThrowTextAfterEnd(std::size_t line, std::string_view endName) {
+  throw RecordError(line, "text after the " + std::string(endName) + " record");
 }
 
 std::string CleanRecordText(std::string_view text) {
@@ -48,28 +48,8 @@ std::string CleanRecordText(std::string_view text) {
   return clean;
 }
 
-bool ForEachRecord(std::string_view original, std::string_view endName,
-                   const std::function<AfterRecord(std::size_t line, std::string_view record)>& record) {
-  const std::string clean = CleanRecordText(original);
-  std::string_view text = clean;
-  if (text.empty()) throw RecordError(0, "the file is empty");
-  AfterRecord last = AfterRecord::goOn;
-  std::size_t number = 0;
-  while (!text.empty()) {
-    ++number;
-    const std::string_view line = TakeLine(text);
-    if (line.empty()) continue;
-    if (line.find('\r') != std::string_view::npos) throw RecordError(number, "a CR that does not end the line");
-    if (last == AfterRecord::endReached)
-      throw RecordError(number, "text after the " + std::string(endName) + " record");
-    last = record(number, line);
-  }
-  return last != AfterRecord::goOn;
-}
-
-std::vector<std::uint8_t> RecordBytes(std::size_t line, std::string_view record, std::size_t first) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve((record.size() - first) / 2);
+void RecordBytes(std::size_t line, std::string_view record, std::size_t first, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
   for (std::size_t i = first; i < record.size(); i += 2) {
     const int high = HexDigitValue(record[i]);
     if (high < 0)
@@ -81,7 +61,6 @@ std::vector<std::uint8_t> RecordBytes(std::size_t line, std::string_view record,
                         Shown(record[i + 1]) + " at column " + std::to_string(i + 2) + " is not a hexadecimal digit");
     bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
   }
-  return bytes;
 }
 
 void ThrowChecksumFault(std::size_t line, std::uint8_t given, std::uint8_t computed) {

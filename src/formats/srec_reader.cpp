@@ -88,25 +88,25 @@ SRecordType TypeOf(std::size_t line, std::string_view text) {
   return *kSRecordTypes[text[1] - '0'];
 }
 
-// The count, address, data and checksum bytes of one line, verified.
-std::vector<std::uint8_t> CheckedBytes(std::size_t line, std::string_view text, const SRecordType& type) {
-  std::vector<std::uint8_t> bytes = records::RecordBytes(line, text, 2);
+// The count, address, data and checksum bytes of one line, verified, in `bytes`.
+void CheckBytes(std::size_t line, std::string_view text, const SRecordType& type, std::vector<std::uint8_t>& bytes) {
+  records::RecordBytes(line, text, 2, bytes);
   if (bytes.size() < type.addressBytes + 2)
     throw RecordError(line, "a record too short for its count, address and checksum");
   if (bytes.size() != bytes[0] + std::size_t{1}) records::ThrowLengthFault(line, bytes[0], bytes.size() - 1);
   const auto sum = std::accumulate(bytes.begin(), bytes.end() - 1, 0U);
   const auto computed = static_cast<std::uint8_t>(~sum);
   if (computed != bytes.back()) records::ThrowChecksumFault(line, bytes.back(), computed);
-  return bytes;
 }
 
 }  // namespace
 
 LoadedImage ReadSRecords(std::string_view text, std::uint8_t fill) {
   SRecordReading reading;
+  std::vector<std::uint8_t> bytes;
   const bool ended = records::ForEachRecord(text, "termination", [&](std::size_t line, std::string_view record) {
     const SRecordType type = TypeOf(line, record);
-    const std::vector<std::uint8_t> bytes = CheckedBytes(line, record, type);
+    CheckBytes(line, record, type, bytes);
     const std::span<const std::uint8_t> all(bytes);
     const std::span<const std::uint8_t> address = all.subspan(1, type.addressBytes);
     const std::uint32_t value = std::accumulate(address.begin(), address.end(), 0U,

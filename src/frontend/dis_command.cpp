@@ -11,12 +11,12 @@
 #include "frontend/motorola_output.h"
 #include "frontend/round_trip_check.h"
 #include "frontend/run_files.h"
+#include "frontend/run_texts.h"
 #include "frontend/vorn_errors.h"
 #include "hints/hint_effects.h"
 #include "hints/hints_file.h"
 #include "html/html_page.h"
 #include "vorndis/assembler.h"
-#include "xref/cross_references.h"
 
 namespace vorndis {
 namespace {
@@ -51,13 +51,6 @@ EngineSettings SettingsFor(const DisOptions& options, const LoadedImage& image) 
   return settings;
 }
 
-// The run straight into the output, or, when the whole text is worked on
-// afterwards, into memory first.
-std::string RemoveCarriageReturns(std::string text) {
-  std::erase(text, '\r');
-  return text;
-}
-
 std::string Hex(std::uint32_t value) { return records::HexNumber(value); }
 
 // The text assembled again must give back the image.
@@ -75,27 +68,16 @@ void CheckRoundTrip(const DisOptions& options, const LoadedImage& image, std::st
   }
 }
 
-// The page of the listing, with the map of the image and its entry points.
-void WriteHtml(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings, Console& console,
-               RunFiles& files, std::string listing, const EngineResult& result) {
-  if (!options.listing) {
-    // The page shows addresses and bytes: the listing of the same run.
-    EngineSettings listed = settings;
-    listed.listing = true;
-    listed.crlf = false;
-    StringOutput text;
-    const EngineResult again = RunEngine(image.bytes, listed, console, text);
-    listing = options.xref ? AddCrossReferences(text.Text(), "\n", again.references, again.labelLines) : text.Text();
-  } else if (options.crlf) {
-    listing = RemoveCarriageReturns(listing);
-  }
+// The page of the listing (LF line ends), with the map of the image and its
+// entry points.
+void WriteHtml(const DisOptions& options, const LoadedImage& image, RunFiles& files, std::string listing,
+               const EngineResult& result) {
   HtmlInput input;
   input.title = options.image == "-" ? "standard input" : options.image;
   input.base = static_cast<std::uint16_t>(image.loadAddress);
-  input.classes = ClassesFromListing(listing, input.base, image.bytes.size());
   input.entries = result.flowMap.entryPoints;
   input.listing = std::move(listing);
-  files.Create(options.html).Write(WriteHtmlPage(input));
+  WriteHtmlPageOfListing(std::move(input), image.bytes.size(), files.Create(options.html));
 }
 
 EngineResult WriteDisassembly(const DisOptions& options, const LoadedImage& image, const EngineSettings& settings,
@@ -103,21 +85,17 @@ EngineResult WriteDisassembly(const DisOptions& options, const LoadedImage& imag
   if (options.syntax == Syntax::motorola) {
     EngineResult result = WriteMotorolaDisassembly(options, image, settings, console, output);
     // The page keeps the VORN notation, from a listing of its own.
-    DisOptions page = options;
-    page.listing = false;
-    if (!options.html.empty()) WriteHtml(page, image, settings, console, files, {}, result);
+    if (!options.html.empty())
+      WriteHtml(options, image, files, ListingForPage(options, image.bytes, settings, console), result);
     return result;
   }
-  if (!options.xref && !options.check && options.html.empty()) return RunEngine(image.bytes, settings, console, output);
-  StringOutput text;
-  EngineResult result = RunEngine(image.bytes, settings, console, text);
-  const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
-  if (options.xref) text.Text() = AddCrossReferences(text.Text(), lineEnd, result.references, result.labelLines);
-  if (options.check) CheckRoundTrip(options, image, text.Text());
-  output.Write(text.Text());
+  RunTexts texts = RunForTexts(options, image.bytes, settings, console);
+  if (options.check) CheckRoundTrip(options, image, texts.text);
+  output.Write(texts.text);
   if (!output.Close()) throw IoError(settings.outputName + ": cannot be closed");
-  if (!options.html.empty()) WriteHtml(options, image, settings, console, files, text.Text(), result);
-  return result;
+  std::string().swap(texts.text);  // the page needs only the listing
+  if (!options.html.empty()) WriteHtml(options, image, files, std::move(texts.listing), texts.result);
+  return std::move(texts.result);
 }
 
 HintsMode HintsModeOf(DisMode mode) {

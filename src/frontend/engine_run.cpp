@@ -30,7 +30,7 @@ class BorrowedOutput : public OutputFile {
 };
 
 // A forced range of addresses as positions in the image.
-ForcedArea ForcedPositions(const FlowHints::Range& range, bool isProgram, const EngineSettings& settings) {
+ForcedArea ForcedPositions(const AddressRange& range, bool isProgram, const EngineSettings& settings) {
   const auto first = static_cast<std::uint16_t>(range.first - settings.startAddress);
   const auto last = static_cast<std::uint16_t>(range.last - settings.startAddress);
   return {first, std::uint32_t{last} + 1, isProgram};
@@ -60,14 +60,15 @@ FlowMap FindFlowAreas(RunState& state, std::span<const std::uint8_t> image, cons
   for (const std::string& warning : CutWarnings(map)) WriteConsoleWarning(state, warning);
   BuildFlowAreas(map, settings.startAddress, state.areas);
   PlanReadableData(image, settings.startAddress, map, state.areas);
-  SplitDataAreasAtNames(state.areas, settings.startAddress, static_cast<std::uint32_t>(image.size()), state.userNames);
-  state.lineStarts = LineStarts(image, map, state.areas);
-  state.entryPoints = map.entryPoints;
-  state.areasBeforePassOne = true;
-  state.dataForUnkeptBytes = true;
-  state.labelsInData = true;
-  state.immediateText = ImmediateText::numbers;
-  state.oneDefinitionPerCell = true;
+  SplitDataAreasAtNames(state.areas, settings.startAddress, static_cast<std::uint32_t>(image.size()),
+                        state.vorn.userNames);
+  state.vorn.lineStarts = LineStarts(image, map, state.areas);
+  state.vorn.entryPoints = map.entryPoints;
+  state.vorn.areasBeforePassOne = true;
+  state.vorn.dataForUnkeptBytes = true;
+  state.vorn.labelsInData = true;
+  state.vorn.immediateText = ImmediateText::numbers;
+  state.vorn.oneDefinitionPerCell = true;
   return map;
 }
 
@@ -76,11 +77,11 @@ FlowMap FindFlowAreas(RunState& state, std::span<const std::uint8_t> image, cons
 // named value are written as the name, and each name inside the image is
 // recorded so that it gets its label line.
 void UseNames(RunState& state, std::size_t imageSize) {
-  state.labelsInData = true;
-  state.immediateText = ImmediateText::userNamedAddresses;
-  for (const UserName& name : state.userNames) {
+  state.vorn.labelsInData = true;
+  state.vorn.immediateText = ImmediateText::userNamedAddresses;
+  for (const UserName& name : state.vorn.userNames) {
     if (static_cast<std::uint16_t>(name.address - state.startAddress) < imageSize) {
-      state.namedAddresses.push_back(name.address);
+      state.vorn.namedAddresses.push_back(name.address);
     }
   }
 }
@@ -89,7 +90,7 @@ void UseNames(RunState& state, std::size_t imageSize) {
 void ChooseMode(RunState& state, DisMode mode) {
   state.onePass = mode == DisMode::onePass;
   state.disassembleAll = mode != DisMode::areas && mode != DisMode::flow;
-  state.unboundedAreaSearch = true;
+  state.vorn.unboundedAreaSearch = true;
   if (state.onePass) {
     WriteConsoleLine(state, "Disassemble in one pass. No symbol list. No addresses.");
     CreateScratchSymbol(state);
@@ -104,7 +105,7 @@ void Prepare(RunState& state, std::span<const std::uint8_t> image, const EngineS
              EngineResult& result) {
   state.fileName = settings.title.substr(0, kTextCapacity);
   state.listing = settings.listing;
-  state.lineWriter = settings.lineWriter;
+  state.vorn.lineWriter = settings.lineWriter;
   if (!settings.crlf) state.outputLineEnd = OutputLineEnd::LineFeed();
   state.listingIndent = settings.listing ? "\t\t\t" : "";
   WriteTitle(state);
@@ -112,15 +113,16 @@ void Prepare(RunState& state, std::span<const std::uint8_t> image, const EngineS
   state.secondPass = true;
   state.startAddress = settings.startAddress;
   ChooseMode(state, settings.mode);
-  state.userNames = settings.userNames;
-  state.lineComments = settings.comments;
-  state.userAnnotations = !state.userNames.empty() || !state.lineComments.empty() || state.lineWriter != nullptr;
-  if (!state.onePass && !state.userNames.empty()) UseNames(state, image.size());
-  state.collectReferences = settings.collectReferences;
-  for (const FlowHints::Range& range : settings.forcedCode)
-    state.forcedAreas.push_back(ForcedPositions(range, true, settings));
-  for (const FlowHints::Range& range : settings.forcedData)
-    state.forcedAreas.push_back(ForcedPositions(range, false, settings));
+  state.vorn.userNames = settings.userNames;
+  state.vorn.lineComments = settings.comments;
+  state.vorn.userAnnotations =
+      !state.vorn.userNames.empty() || !state.vorn.lineComments.empty() || state.vorn.lineWriter != nullptr;
+  if (!state.onePass && !state.vorn.userNames.empty()) UseNames(state, image.size());
+  state.vorn.collectReferences = settings.collectReferences;
+  for (const AddressRange& range : settings.forcedCode)
+    state.vorn.forcedAreas.push_back(ForcedPositions(range, true, settings));
+  for (const AddressRange& range : settings.forcedData)
+    state.vorn.forcedAreas.push_back(ForcedPositions(range, false, settings));
   if (settings.mode == DisMode::flow) result.flowMap = FindFlowAreas(state, image, settings);
   WriteHeader(state);
 }
@@ -151,12 +153,8 @@ EngineResult RunEngine(std::span<const std::uint8_t> image, const EngineSettings
     throw EngineFailure(fatal.message);
   }
   if (!CloseFiles(state)) throw IoError(settings.outputName + ": cannot be closed");
-  result.references = std::move(state.references);
-  result.labelLines = std::move(state.labelLines);
-  for (const AreaEntry* area = state.areas.head; area != nullptr; area = area->next) {
-    result.areas.push_back(*area);
-    result.areas.back().next = nullptr;
-  }
+  result.references = std::move(state.vorn.references);
+  result.labelLines = std::move(state.vorn.labelLines);
   return result;
 }
 

@@ -26,10 +26,10 @@ struct EngineSettings {
   std::vector<std::uint16_t> entries;
   std::vector<bool> mayBeCode;
   FlowHints hints;
-  std::vector<FlowHints::Range> wordRanges;  // flow mode: 16-bit data
+  std::vector<AddressRange> wordRanges;  // flow mode: 16-bit data
   // Areas mode: code and data forced where the user says.
-  std::vector<FlowHints::Range> forcedCode;
-  std::vector<FlowHints::Range> forcedData;
+  std::vector<AddressRange> forcedCode;
+  std::vector<AddressRange> forcedData;
   // The user's names and comments, sorted by address.
   std::vector<UserName> userNames;
   std::vector<LineComment> comments;
@@ -39,13 +39,13 @@ struct EngineSettings {
 };
 
 // What the run found besides its text: the references and label lines (with
-// collectReferences), the flow analysis's map in flow mode, and the areas
-// in the modes that have them.
+// collectReferences) and the flow analysis's map in flow mode. (The page's
+// map takes its classes from the listing, which tells strings and fills
+// apart where the areas do not.)
 struct EngineResult {
   std::vector<Reference> references;
   std::vector<UserName> labelLines;
   FlowMap flowMap;
-  std::vector<AreaEntry> areas;  // `next` is not kept
 };
 
 // A fatal error of the engine: its message as vorndis shows it after

@@ -40,17 +40,17 @@ LoadedImage ReadRecords(ImageFormat format, std::string_view text, const DisOpti
 // Only BEGIN to END stays; they must lie inside the image.
 void CutRange(LoadedImage& image, const AddressRange& range) {
   const std::uint32_t last = image.loadAddress + static_cast<std::uint32_t>(image.bytes.size()) - 1;
-  if (image.bytes.empty() || range.begin < image.loadAddress || range.end > last) {
-    throw UsageFault("--range " + Hex(range.begin) + "-" + Hex(range.end) + " is outside the image (" +
+  if (image.bytes.empty() || range.first < image.loadAddress || range.last > last) {
+    throw UsageFault("--range " + Hex(range.first) + "-" + Hex(range.last) + " is outside the image (" +
                      Hex(image.loadAddress) + "-" + Hex(last) + ")");
   }
-  const std::size_t from = range.begin - image.loadAddress;
-  const std::size_t to = range.end - image.loadAddress + 1;
+  const std::size_t from = range.first - image.loadAddress;
+  const std::size_t to = range.last - image.loadAddress + 1;
   image.bytes = std::vector<std::uint8_t>(image.bytes.begin() + static_cast<std::ptrdiff_t>(from),
                                           image.bytes.begin() + static_cast<std::ptrdiff_t>(to));
   image.fromRecord = std::vector<bool>(image.fromRecord.begin() + static_cast<std::ptrdiff_t>(from),
                                        image.fromRecord.begin() + static_cast<std::ptrdiff_t>(to));
-  image.loadAddress = range.begin;
+  image.loadAddress = range.first;
 }
 
 // The image a 6809 can address: at most 64 KB; an entry inside

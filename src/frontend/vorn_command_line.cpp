@@ -173,6 +173,33 @@ std::string VersionText() {
   return text + std::string(kLicenseLine);
 }
 
+bool IsHelpFlag(const std::string& argument) { return argument == "--help" || argument == "-h"; }
+
+// `vorn --version`, `vorn --help` and `vorn SUBCOMMAND --help` alone are
+// answered without parsing: CLI11 answers them by throwing, and the first
+// exception of a run sorts the unwinding tables of the static program
+// (18 M instructions, 25 times a run on a small image). The answer is the
+// one CLI11 gives then; any other command line with these flags is parsed.
+bool AnswerAsked(const CLI::App& app, const std::vector<const CLI::App*>& subcommands,
+                 const std::vector<std::string>& arguments, ParsedCommandLine& result) {
+  if (arguments.size() == 1 && arguments[0] == "--version") {
+    result.out = VersionText() + "\n";
+    return true;
+  }
+  if (arguments.size() == 1 && IsHelpFlag(arguments[0])) {
+    result.out = app.help();
+    return true;
+  }
+  if (arguments.size() == 2 && IsHelpFlag(arguments[1])) {
+    for (const CLI::App* sub : subcommands) {
+      if (sub->get_name() != arguments[0]) continue;
+      result.out = sub->help(app.get_name());
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 ParsedCommandLine ParseVornCommandLine(const std::vector<std::string>& arguments) {
@@ -197,6 +224,7 @@ ParsedCommandLine ParseVornCommandLine(const std::vector<std::string>& arguments
     result.err = "vorn: unknown subcommand " + arguments.front() + "\nRun with --help for more information.\n";
     return result;
   }
+  if (AnswerAsked(app, {dis, assemble}, arguments, result)) return result;
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
   try {
     app.parse(reversed);

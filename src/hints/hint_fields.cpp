@@ -117,8 +117,7 @@ FlowHints::Range ReadInsideRange(std::string_view text, const ImageBounds& image
     }
     Fault("the range " + Shown(text) + ": " + reading.problem);
   }
-  const FlowHints::Range range{static_cast<std::uint16_t>(reading.value->begin),
-                               static_cast<std::uint16_t>(reading.value->end)};
+  const FlowHints::Range range = *reading.value;
   if (!image.Holds(range)) Fault("the range " + RangeText(range) + " is not inside the image " + image.Text());
   return range;
 }

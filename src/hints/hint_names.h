@@ -2,6 +2,7 @@
 // keeps every name to one address and every address to one name.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -30,12 +31,23 @@ class NameBook {
   std::optional<std::uint16_t> AddressOf(std::string_view name) const;
 
  private:
-  struct Given {
+  // A name in upper case, in place: a name is at most kLongestName
+  // characters, packed eight to a word, so that no name needs a copy of
+  // its own to be looked up and keys compare a word at a time.
+  struct Key {
+    std::array<std::uint64_t, (kLongestName + 7) / 8> words{};
+    bool operator<(const Key& other) const { return words < other.words; }
+  };
+  static std::optional<Key> KeyOf(std::string_view name);
+  struct Named {
     std::uint16_t address;
+    std::size_t line;
+  };
+  struct Given {
     std::string name;
     std::size_t line;
   };
-  std::map<std::string, Given> byName_;  // by the name in upper case
+  std::map<Key, Named> byName_;
   std::map<std::uint16_t, Given> byAddress_;
 };
 

@@ -6,6 +6,7 @@
 #include "formats/record_lines.h"
 #include "hints/hint_directives.h"
 #include "hints/hints_file.h"
+#include "vorndis/text_lines.h"
 
 namespace vorndis {
 
@@ -63,7 +64,7 @@ HintsFile ReadHints(std::string_view original, const std::string& fileName, std:
   try {
     while (!text.empty()) {
       ++reading.line;
-      const std::string_view line = records::TakeLine(text);
+      const std::string_view line = TakeLine(text);
       if (HoldsDirective(line)) hints::ReadDirective(reading, line);
     }
     ResolveArguments(reading);

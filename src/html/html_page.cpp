@@ -44,25 +44,50 @@ void AppendBar(std::string& out) {
 
 }  // namespace
 
-std::string WriteHtmlPage(const HtmlInput& original) {
-  HtmlInput input = original;
-  input.title = PageSafeText(original.title);
-  input.listing = PageSafeText(original.listing);
-  const std::vector<ListingLine> lines = ParseListing(input.listing);
+namespace {
+
+// The page into `out`; with a `sink`, the page goes there in blocks as it is
+// made and `out` holds only the last of them.
+std::string PageOfLines(const HtmlInput& input, const std::vector<ListingLine>& lines, OutputFile* sink) {
   const ListingIndex index = IndexListing(lines);
   std::string out;
-  out.reserve(input.listing.size() * 2 + input.classes.size() * 4 + 16384);
+  out.reserve(sink != nullptr ? 2 * kPageBlock : input.listing.size() * 2 + input.classes.size() * 4 + 16384);
   AppendHead(out, input.title);
   AppendHeader(out, input, lines.size());
   AppendImageMap(out, MapCells(input), index);
   out += "</header>\n";
   AppendBar(out);
   out += "<pre id=\"page-listing\">";
-  AppendListingMarkup(out, lines, index);
+  AppendListingMarkup(out, lines, index, sink);
   out += "</pre>\n<p id=\"page-end\">End of the listing.</p>\n<script>";
   out += kPageScript;
   out += "</script>\n</body>\n</html>\n";
   return out;
+}
+
+}  // namespace
+
+std::string WriteHtmlPage(const HtmlInput& original) {
+  HtmlInput input = original;
+  input.title = PageSafeText(original.title);
+  input.listing = PageSafeText(original.listing);
+  return PageOfLines(input, ParseListing(input.listing), nullptr);
+}
+
+void WriteHtmlPageOfListing(HtmlInput input, std::size_t size, OutputFile& page) {
+  input.title = PageSafeText(input.title);
+  std::string safe = PageSafeText(input.listing);
+  if (safe != input.listing) {
+    // The classes are of the listing as written; the page shows it made safe.
+    input.classes = ClassesFromListing(input.listing, input.base, size);
+    input.listing = std::move(safe);
+    page.Write(PageOfLines(input, ParseListing(input.listing), &page));
+    return;
+  }
+  std::string().swap(safe);
+  const std::vector<ListingLine> lines = ParseListing(input.listing);
+  input.classes = ClassesFromLines(lines, input.base, size);
+  page.Write(PageOfLines(input, lines, &page));
 }
 
 }  // namespace vorndis

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vorndis/platform.h"
+
 namespace vorndis {
 
 // What a byte of the image holds, as the map colours it.
@@ -24,6 +26,11 @@ struct HtmlInput {
 
 // The whole page, from <!DOCTYPE html> to </html>.
 std::string WriteHtmlPage(const HtmlInput& input);
+
+// The same with the classes of the `size` bytes as ClassesFromListing reads
+// them from `input.listing` (one reading of the listing serves the classes,
+// the links and the markup), written to `page` in blocks as it is made.
+void WriteHtmlPageOfListing(HtmlInput input, std::size_t size, OutputFile& page);
 
 // The classes of the `size` bytes from `base` as the listing's lines show
 // them: instructions are code, .16 lines a table, .ASCII a string, .FILL a

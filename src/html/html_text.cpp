@@ -1,17 +1,35 @@
 #include "html/html_text.h"
 
+#include <algorithm>
+#include <array>
+
 namespace vorndis {
 
+// The text goes over in runs between the characters that need a reference;
+// eight characters of which none needs one are passed with one test.
 void AppendEscaped(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+  using escaping::kNeedsReference;
+  using escaping::ReferenceOf;
+  using escaping::WordNeedsReference;
+  std::size_t run = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::uint64_t word = 0;
+    if (i + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if (!WordNeedsReference(word)) {
+        i += sizeof word;
+        continue;
+      }
+    }
+    const std::size_t stop = std::min(text.size(), i + sizeof word);
+    for (; i < stop; ++i) {
+      if (!kNeedsReference[static_cast<unsigned char>(text[i])]) continue;
+      out.append(text.substr(run, i - run)).append(ReferenceOf(text[i]));
+      run = i + 1;
     }
   }
+  out.append(text.substr(run));
 }
 
 namespace {
@@ -54,6 +72,13 @@ std::string PageSafeText(std::string_view text) {
   std::string safe;
   safe.reserve(text.size());
   while (!text.empty()) {
+    // A run of ASCII, most of a listing, goes over in one piece.
+    const auto plain =
+        std::find_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const auto run = static_cast<std::size_t>(plain - text.begin());
+    safe.append(text.substr(0, run));
+    text.remove_prefix(run);
+    if (text.empty()) break;
     char32_t code = 0;
     const std::size_t length = SequenceLength(text, code);
     if (length == 0 || OverridesDirection(code)) {
@@ -77,6 +102,26 @@ std::string HexWord(std::uint16_t value) {
   return text;
 }
 
-std::string AddressId(std::uint16_t address) { return "a-" + HexWord(address); }
+std::string AddressId(std::uint16_t address) {
+  std::string id;
+  AppendAddressId(id, address);
+  return id;
+}
+
+void AppendAddressId(std::string& out, std::uint16_t address) {
+  std::array<char, 6> id{};
+  out.append(id.data(), static_cast<std::size_t>(PutAddressId(id.data(), address) - id.data()));
+}
+
+char* PutAddressId(char* out, std::uint16_t address) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  out[0] = 'a';
+  out[1] = '-';
+  out[2] = kDigits[address >> 12];
+  out[3] = kDigits[(address >> 8) & 0xFU];
+  out[4] = kDigits[(address >> 4) & 0xFU];
+  out[5] = kDigits[address & 0xFU];
+  return out + 6;
+}
 
 }  // namespace vorndis

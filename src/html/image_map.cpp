@@ -43,8 +43,8 @@ MapCell CellAt(const HtmlInput& input, std::size_t first) {
 // The id of the first line at or after `address`, or the end of the listing.
 std::string TargetOf(std::uint32_t address, const ListingIndex& index) {
   if (address > 0xFFFF) return "page-end";
-  const auto line = index.firstLines.lower_bound(static_cast<std::uint16_t>(address));
-  return line == index.firstLines.end() ? std::string("page-end") : AddressId(line->first);
+  const FirstLines::Entry* line = index.firstLines.AtOrAfter(static_cast<std::uint16_t>(address));
+  return line == nullptr ? std::string("page-end") : AddressId(line->address);
 }
 
 void AppendCell(std::string& out, const MapCell& cell, const ListingIndex& index) {

@@ -22,6 +22,10 @@ struct MapCell {
   bool entry = false;
 };
 
+// The classes of the `size` bytes from `base` as the listing's lines show
+// them (see ClassesFromListing).
+std::vector<MapClass> ClassesFromLines(const std::vector<ListingLine>& lines, std::uint16_t base, std::size_t size);
+
 // The cells of `input.classes`, from `input.base` on.
 std::vector<MapCell> MapCells(const HtmlInput& input);
 

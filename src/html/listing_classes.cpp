@@ -4,6 +4,7 @@
 #include <array>
 
 #include "html/html_page.h"
+#include "html/image_map.h"
 #include "html/listing_lines.h"
 
 namespace vorndis {
@@ -37,7 +38,7 @@ std::size_t LineLength(const std::vector<ListingLine>& lines, std::size_t i) {
   for (std::size_t next = i + 1; next < lines.size(); ++next) {
     if (lines[next].kind != ListingLineKind::kAddressed) continue;
     const std::size_t distance = static_cast<std::uint16_t>(lines[next].address - lines[i].address);
-    return distance > kShownBytes && ClassOfMnemonic(lines[i].mnemonic) != MapClass::code ? distance : kShownBytes;
+    return distance > kShownBytes && ClassOfMnemonic(lines[i].mnemonic()) != MapClass::code ? distance : kShownBytes;
   }
   return kShownBytes;
 }
@@ -45,16 +46,19 @@ std::size_t LineLength(const std::vector<ListingLine>& lines, std::size_t i) {
 }  // namespace
 
 std::vector<MapClass> ClassesFromListing(std::string_view listing, std::uint16_t base, std::size_t size) {
+  return ClassesFromLines(ParseListing(listing), base, size);
+}
+
+std::vector<MapClass> ClassesFromLines(const std::vector<ListingLine>& lines, std::uint16_t base, std::size_t size) {
   std::vector<MapClass> classes(size, MapClass::gap);
-  const std::vector<ListingLine> lines = ParseListing(listing);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const ListingLine& line = lines[i];
     if (line.kind != ListingLineKind::kAddressed) continue;
     const std::size_t offset = static_cast<std::uint16_t>(line.address - base);
     if (offset >= size) continue;
-    std::size_t count = std::min(line.bytes.size() / 2, size - offset);
+    std::size_t count = std::min(line.bytes().size() / 2, size - offset);
     if (count == kShownBytes) count = std::min(LineLength(lines, i), size - offset);
-    std::fill_n(classes.begin() + static_cast<std::ptrdiff_t>(offset), count, ClassOfMnemonic(line.mnemonic));
+    std::fill_n(classes.begin() + static_cast<std::ptrdiff_t>(offset), count, ClassOfMnemonic(line.mnemonic()));
   }
   return classes;
 }

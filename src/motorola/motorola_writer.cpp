@@ -535,7 +535,7 @@ class EngineLineWriter : public LineWriter {
     VornLine line;
     line.mnemonic = std::string_view(fields.mnemonic);
     std::string_view operands = std::string_view(fields.operand1);
-    if (!fields.operand2.empty() || !state.lineComments.empty()) {
+    if (!fields.operand2.empty() || !state.vorn.lineComments.empty()) {
       statement_.assign(operands);
       if (!fields.operand2.empty()) statement_.append(",").append(std::string_view(fields.operand2));
       AppendComments(state);
@@ -598,7 +598,7 @@ class EngineLineWriter : public LineWriter {
   // The user's comments on the addresses the line holds, each after " ; ".
   void AppendComments(const RunState& state) {
     const std::uint32_t end = std::uint32_t{state.instructionAddress} + static_cast<std::uint32_t>(state.byteCount);
-    for (const LineComment& comment : state.lineComments) {
+    for (const LineComment& comment : state.vorn.lineComments) {
       if (comment.address >= state.instructionAddress && comment.address < end) statement_ += " ; " + comment.text;
     }
   }

@@ -72,7 +72,7 @@ namespace {
 // The user's comments on the addresses the line holds, each after " ; ".
 std::string CommentsOfLine(const RunState& state) {
   std::string comments;
-  const auto& all = state.lineComments;
+  const auto& all = state.vorn.lineComments;
   const auto first = std::lower_bound(all.begin(), all.end(), state.instructionAddress,
                                       [](const LineComment& c, std::uint16_t address) { return c.address < address; });
   const std::uint32_t end = std::uint32_t{state.instructionAddress} + static_cast<std::uint32_t>(state.byteCount);
@@ -88,9 +88,9 @@ std::string CommentsOfLine(const RunState& state) {
 // Lines with the user's comments, or in another notation: a run with
 // either has userAnnotations set, so that the common line pays one test.
 [[gnu::noinline]] void WriteAnnotatedFieldsLine(RunState& state) {
-  if (state.lineWriter != nullptr) {
-    state.lineWriter->FieldsLine(state);
-  } else if (!state.lineComments.empty()) {
+  if (state.vorn.lineWriter != nullptr) {
+    state.vorn.lineWriter->FieldsLine(state);
+  } else if (!state.vorn.lineComments.empty()) {
     WriteCommentedFieldsLine(state);
   } else {
     AppendOutputLine(state, state.outputPending);
@@ -101,7 +101,7 @@ std::string CommentsOfLine(const RunState& state) {
 }  // namespace
 
 void WriteFieldsLine(RunState& state) {
-  if (state.userAnnotations) {
+  if (state.vorn.userAnnotations) {
     WriteAnnotatedFieldsLine(state);
     return;
   }

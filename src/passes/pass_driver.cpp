@@ -21,11 +21,11 @@ constexpr int kLinesPerStar = 100;
 // becomes a ".8" line; any other gets the character of its immediate.
 void FinishFlowInstruction(RunState& state) {
   if (!TextKeepsBytes(state)) {
-    state.immediateCharacter = 0;
+    state.vorn.immediateCharacter = 0;
     FormatInstructionAsData(state);
     return;
   }
-  if (state.immediateCharacter != 0) AppendImmediateCharacter(state);
+  if (state.vorn.immediateCharacter != 0) AppendImmediateCharacter(state);
 }
 
 void ClearLine(RunState& state) {
@@ -51,7 +51,7 @@ void ClearLine(RunState& state) {
     if (state.secondPass) WriteLabelAt(state);
     state.readPastEnd = false;  // only the flow mode looks at it, on program lines
     DecodeInstruction(state);
-    if (state.dataForUnkeptBytes && state.secondPass) FinishFlowInstruction(state);
+    if (state.vorn.dataForUnkeptBytes && state.secondPass) FinishFlowInstruction(state);
   } else {
     FormatData(state);
   }
@@ -65,7 +65,7 @@ enum class LineWork : std::uint8_t {
 };
 
 LineWork LineWorkOfPass(const RunState& state) {
-  if (!state.secondPass) return state.areasBeforePassOne ? LineWork::areaLine : LineWork::instruction;
+  if (!state.secondPass) return state.vorn.areasBeforePassOne ? LineWork::areaLine : LineWork::instruction;
   if (!state.disassembleAll) return LineWork::areaLine;
   return state.onePass ? LineWork::instruction : LineWork::labelledInstruction;
 }
@@ -87,7 +87,7 @@ void DecodeLine(RunState& state, LineWork work) {
 void StartPassOverKnownAreas(RunState& state) {
   state.currentArea = state.areas.head;
   state.byteCount = 0;
-  for (const std::uint16_t entry : state.entryPoints) {
+  for (const std::uint16_t entry : state.vorn.entryPoints) {
     state.instructionAddress = entry;
     RecordSymbol(state, entry, 16, jumpTarget, SymbolKind::addressKind);
   }
@@ -97,7 +97,7 @@ void StartPassOverKnownAreas(RunState& state) {
 // passes: each gets a label line, or a definition where no line starts.
 void RecordNamedAddresses(RunState& state) {
   state.byteCount = 0;
-  for (const std::uint16_t address : state.namedAddresses) {
+  for (const std::uint16_t address : state.vorn.namedAddresses) {
     state.instructionAddress = address;
     RecordSymbol(state, address, 16, namedValue, SymbolKind::addressKind);
   }
@@ -159,8 +159,8 @@ void RunPasses(RunState& state) {
     } else {
       WriteConsoleLine(state, state.secondPass ? "2nd pass" : "1st pass");
     }
-    if (state.areasBeforePassOne) StartPassOverKnownAreas(state);
-    if (!state.namedAddresses.empty()) RecordNamedAddresses(state);
+    if (state.vorn.areasBeforePassOne) StartPassOverKnownAreas(state);
+    if (!state.vorn.namedAddresses.empty()) RecordNamedAddresses(state);
     RunOnePass(state);
     if (state.secondPass) break;
     BetweenPasses(state);

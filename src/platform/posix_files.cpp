@@ -100,57 +100,69 @@ int OpenOutputKeepingImages(const std::string& path, const std::vector<FileIdent
   return fd;
 }
 
+// An open file descriptor, closed once: by Close, which says whether the
+// close succeeded, or at the end of its holder.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { Close(); }
+  int get() const { return fd_; }
+  bool open() const { return fd_ >= 0; }
+  void Reset(int fd) {
+    Close();
+    fd_ = fd;
+  }
+  bool Close() {
+    if (fd_ < 0) return true;
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0;
+  }
+
+ private:
+  int fd_;
+};
+
 class PosixImage : public ImageFile {
  public:
   PosixImage(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
-  ~PosixImage() override { Close(); }
   std::size_t Read(std::uint8_t* buffer, std::size_t capacity) override {
-    if (fd_ < 0) return 0;
+    if (!fd_.open()) return 0;
     for (;;) {
-      const ssize_t count = ::read(fd_, buffer, capacity);
+      const ssize_t count = ::read(fd_.get(), buffer, capacity);
       if (count >= 0) return static_cast<std::size_t>(count);
       if (errno != EINTR) throw IoError("Error: cannot read " + Describe(path_));
     }
   }
   bool Reopen() override {
-    Close();
-    fd_ = OpenRegularFile(path_);
-    return fd_ >= 0;
+    fd_.Reset(OpenRegularFile(path_));
+    return fd_.open();
   }
-  bool Close() override {
-    if (fd_ < 0) return true;
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0;
-  }
+  bool Close() override { return fd_.Close(); }
 
  private:
   std::string path_;
-  int fd_;
+  Descriptor fd_;
 };
 
 class PosixOutput : public OutputFile {
  public:
   PosixOutput(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
-  ~PosixOutput() override { Close(); }
   void Write(std::string_view text) override {
     while (!text.empty()) {
-      const ssize_t count = fd_ < 0 ? -1 : ::write(fd_, text.data(), text.size());
+      const ssize_t count = fd_.open() ? ::write(fd_.get(), text.data(), text.size()) : -1;
       if (count < 0 && errno == EINTR) continue;
       if (count <= 0) throw IoError("Error: cannot write " + Describe(path_));
       text.remove_prefix(static_cast<std::size_t>(count));
     }
   }
-  bool Close() override {
-    if (fd_ < 0) return true;
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0;
-  }
+  bool Close() override { return fd_.Close(); }
 
  private:
   std::string path_;
-  int fd_;
+  Descriptor fd_;
 };
 
 }  // namespace

@@ -75,7 +75,7 @@ bool IsUsedData(const SymbolEntry& entry) {
 // widths get the one definition of the word: the widest of the run.
 std::uint8_t DefinedSize(const RunState& state, const SymbolEntry& entry) {
   std::uint8_t size = entry.size;
-  if (!state.oneDefinitionPerCell) return size;
+  if (!state.vorn.oneDefinitionPerCell) return size;
   for (const SymbolEntry* other = entry.next; other != nullptr && other->value == entry.value; other = other->next) {
     if (IsUsedData(*other) && other->size > size) size = other->size;
   }
@@ -85,7 +85,7 @@ std::uint8_t DefinedSize(const RunState& state, const SymbolEntry& entry) {
 // A name the user gave is defined once: by its label line, else by its
 // first definition here.
 bool DefinedAlready(const RunState& state, const SymbolEntry& entry, const std::vector<bool>& userDefined) {
-  if (!state.userAnnotations || !HasUserName(state, entry.value)) return false;
+  if (!state.vorn.userAnnotations || !HasUserName(state, entry.value)) return false;
   return state.symbols.labelledAddresses[entry.value] || userDefined[entry.value];
 }
 
@@ -94,7 +94,7 @@ bool DefinedAlready(const RunState& state, const SymbolEntry& entry, const std::
   std::optional<std::uint16_t> lastCell;
   for (SymbolEntry* entry = ListHead(state, SymbolKind::addressKind).next; entry != nullptr; entry = entry->next) {
     if (!IsUsedData(*entry)) continue;
-    if (state.oneDefinitionPerCell && lastCell == entry->value) continue;
+    if (state.vorn.oneDefinitionPerCell && lastCell == entry->value) continue;
     if (DefinedAlready(state, *entry, userDefined)) continue;
     lastCell = entry->value;
     if (!expected || *expected != entry->value) {
@@ -105,7 +105,7 @@ bool DefinedAlready(const RunState& state, const SymbolEntry& entry, const std::
     NameEntry(state, *entry, SymbolKind::addressKind);
     WriteOutputLine(state, state.listingIndent, state.symbolName, BlockOf(size));
     *expected = static_cast<std::uint16_t>(*expected + (size == 16 ? 2 : 1));
-    if (state.userAnnotations) userDefined[entry->value] = true;
+    if (state.vorn.userAnnotations) userDefined[entry->value] = true;
   }
 }
 
@@ -129,7 +129,7 @@ bool DefinedAlready(const RunState& state, const SymbolEntry& entry, const std::
 // The flow mode's definitions and those of a run with names: each name once.
 [[gnu::noinline]] void WriteDefinitionsOnce(RunState& state) {
   // The addresses whose user name a definition gave (with names only).
-  std::vector<bool> userDefined(state.userAnnotations ? 65536 : 0, false);
+  std::vector<bool> userDefined(state.vorn.userAnnotations ? 65536 : 0, false);
   WriteDataDefinitions(state, userDefined);
   WriteOutputLine(state, "");
   WriteUnlabelledTargets(state, userDefined);
@@ -146,7 +146,7 @@ void WriteSymbolDefinitions(RunState& state) {
   WriteOutputLine(state, "");
   WriteOutputLine(state, "");
   WriteOutputLine(state, "");
-  if (state.oneDefinitionPerCell || state.labelsInData) {
+  if (state.vorn.oneDefinitionPerCell || state.vorn.labelsInData) {
     WriteDefinitionsOnce(state);
     return;
   }

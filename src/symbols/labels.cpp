@@ -9,7 +9,7 @@ namespace {
 
 // Kept out of the walk below, which runs for every line of pass 2.
 [[gnu::noinline]] void RecordLabelLine(RunState& state, std::uint16_t address) {
-  state.labelLines.push_back({address, state.symbolName});
+  state.vorn.labelLines.push_back({address, state.symbolName});
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ void WriteLabelAt(RunState& state) {
       MakeSymbolName(state, SymbolKind::addressKind);
       WriteOutputLine(state, state.listingIndent, state.symbolName, ":");
       table.labelledAddresses[address] = true;
-      if (state.collectReferences) RecordLabelLine(state, address);
+      if (state.vorn.collectReferences) RecordLabelLine(state, address);
       return;
     }
     if (cursor->next == nullptr) return;

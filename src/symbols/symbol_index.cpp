@@ -1,6 +1,8 @@
 // Growing the symbol indexes: rare, so kept out of the recording's path.
 #include "vorndis/symbol_index.h"
 
+#include <bit>
+
 namespace vorndis {
 
 void ListIndex::Grow(const SymbolPool& pool) {
@@ -18,6 +20,7 @@ void ListIndex::Grow(const SymbolPool& pool) {
 void AddressEntryIndex::Grow(const Pool& pool) {
   std::vector<std::uint32_t> old = std::move(slots_);
   slots_.assign(old.empty() ? 4096 : old.size() * 2, 0);
+  homeShift_ = 64 - std::countr_zero(slots_.size());
   for (const std::uint32_t slot : old) {
     if (slot != 0) Place(AddressKey(pool[slot - 1]), slot);
   }

@@ -20,7 +20,7 @@ constexpr NamePrefix kImmediatePrefix{"I_", 2};
 constexpr NamePrefix kNumberPrefix{"16'", 3};
 
 const UserName* FindUserName(const RunState& state, std::uint16_t address) {
-  const auto& names = state.userNames;
+  const auto& names = state.vorn.userNames;
   const auto found = std::lower_bound(names.begin(), names.end(), address,
                                       [](const UserName& name, std::uint16_t value) { return name.address < value; });
   return found != names.end() && found->address == address ? &*found : nullptr;
@@ -66,7 +66,7 @@ void MakeSymbolName(RunState& state, SymbolKind kind) {
   const std::size_t count = HexDigits(digits, entry.value, word ? -2 : -1).size();
   state.hexText.assign_block(digits, count);
   state.symbolName.assign_joined(prefix->text, prefix->size, digits, count);
-  if (state.userAnnotations && kind == SymbolKind::addressKind && !state.onePass) {
+  if (state.vorn.userAnnotations && kind == SymbolKind::addressKind && !state.onePass) {
     ApplyUserName(state, entry.value);
   }
 }

@@ -145,7 +145,7 @@ ReferenceKind KindOfReference(const RunState& state, SymbolKind kind, std::uint8
   // The addresses after instructions that do not fall through, and the
   // entries recorded before the first line, are no references.
   if (refFlags == flowBreak || state.byteCount == 0 || state.onePass) return;
-  state.references.push_back({state.symbolName, state.instructionAddress, KindOfReference(state, kind, refFlags)});
+  state.vorn.references.push_back({state.symbolName, state.instructionAddress, KindOfReference(state, kind, refFlags)});
 }
 
 }  // namespace
@@ -179,7 +179,7 @@ const NameText& RecordSymbol(RunState& state, std::uint16_t value, std::uint8_t 
   // Pass 1 writes no line, so its recordings need no name.
   if (state.onePass || state.secondPass) {
     MakeSymbolName(state, kind);
-    if (state.collectReferences) CollectReference(state, kind, refFlags);
+    if (state.vorn.collectReferences) CollectReference(state, kind, refFlags);
   }
   return state.symbolName;
 }
