@@ -104,6 +104,15 @@ TEST(VornCommandLine, StandardInputAsTheImage) {
   EXPECT_NE(result.out.find("\tCALL\t16^A_1000\n"), std::string::npos) << result.out;
 }
 
+TEST(VornCommandLine, DashAsTheOutputIsStandardOutput) {
+  MemoryFrontEnd platform;
+  platform.AddFile("img.rom", kSmallImage);
+  const VornResult result = RunVornIn(platform, {"dis", "-a", "0x1000", "-o", "-", "img.rom"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("\tCALL\t16^A_1000\n"), std::string::npos) << result.out;
+  EXPECT_FALSE(platform.Exists("-"));
+}
+
 TEST(VornCommandLine, NewSymbolWarningGoesToStandardErrorWithoutVerbose) {
   // Pass 1 decodes 16 20 03 at 1003 as one long branch; the jump to 1004
   // makes pass 2 decode 20 03 there, a branch to 1009 met only then.

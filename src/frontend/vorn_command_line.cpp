@@ -132,6 +132,8 @@ void ConvertDisTexts(DisOptions& options, const DisTexts& texts) {
   if (!texts.why.empty()) options.why = *ParseAddress(texts.why).value;
   if (!texts.fill.empty()) options.fill = static_cast<std::uint8_t>(*ParseAddress(texts.fill, 0xFF).value);
   options.syntax = kSyntaxes.at(texts.syntax);
+  // "-o -" names standard output, as "-" names standard input.
+  if (options.output == "-") options.output.clear();
 }
 
 const std::map<std::string, OutputFormat> kOutputFormats{
