@@ -27,13 +27,17 @@ ScoredStarts::ScoredStarts(Analysis& analysis)
       model_(analysis.rules.codeModel != nullptr ? *analysis.rules.codeModel : LearnedCodeModel()),
       size_(analysis.image.size()),
       states_(size_, State::kNotSeen),
-      straights_(new Straight[size_]) {
+      straights_(new Straight[size_]),
+      seenBegin_(size_) {
   if (analysis.stepShapes.empty()) analysis.stepShapes.assign(size_, 0);
 }
 
 void ScoredStarts::Forget() {
-  for (std::size_t offset : seen_) states_[offset] = State::kNotSeen;
-  seen_.clear();
+  if (seenBegin_ < seenEnd_)
+    std::fill(states_.begin() + static_cast<std::ptrdiff_t>(seenBegin_),
+              states_.begin() + static_cast<std::ptrdiff_t>(seenEnd_), State::kNotSeen);
+  seenBegin_ = size_;
+  seenEnd_ = 0;
 }
 
 // The bytes of one instruction (whether they are all zero or all FF, and
@@ -98,7 +102,8 @@ bool ScoredStarts::From(std::size_t offset) {
           Straight{false, true, -1, analysis_.FallsIntoRoutine(at) ? 0 : kJoinsCode, 0, static_cast<std::uint32_t>(at)};
       break;
     }
-    seen_.push_back(at);
+    seenBegin_ = std::min(seenBegin_, at);
+    seenEnd_ = std::max(seenEnd_, at + 1);
     std::size_t next = at;
     const StepEnd step = Step(at, straights_[at], next);
     if (step == StepEnd::kFault) {
