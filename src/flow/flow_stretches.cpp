@@ -64,7 +64,7 @@ StepShape Shape(Analysis& analysis, const InstructionInfo& info, std::size_t off
 }
 
 ScoredStarts::StepEnd ScoredStarts::Step(std::size_t offset, Straight& step, std::size_t& next) {
-  const InstructionInfo& info = analysis_.DecodeAt(analysis_.AddressOf(offset));
+  const InstructionInfo& info = analysis_.instructions.At(offset);
   if (!info.defined || analysis_.readAsData[offset]) return StepEnd::kFault;  // a defined instruction lies inside
   if (!analysis_.FreeForCode(offset, info.length)) return StepEnd::kFault;
   const StepShape shape = Shape(analysis_, info, offset);
@@ -132,7 +132,9 @@ bool ScoredStarts::From(std::size_t offset) {
 }
 
 bool ScoredStarts::Passes(std::size_t offset) {
-  return From(offset) && straights_[offset].count >= kFewestInstructions && straights_[offset].score >= kLeastScore;
+  // Most bytes lie on a decode worked out from a byte before them.
+  const bool ends = states_[offset] != State::kNotSeen ? states_[offset] == State::kEnds : From(offset);
+  return ends && straights_[offset].count >= kFewestInstructions && straights_[offset].score >= kLeastScore;
 }
 
 std::optional<std::uint16_t> ScoredStarts::Next(std::size_t from, std::size_t end) {
