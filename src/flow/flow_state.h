@@ -56,6 +56,22 @@ struct SharedImage {
 
 enum class Arguments : std::uint8_t { kNone, kString, kNotStudied };
 
+// What the scored stretches need of the instruction at one offset that no
+// mark changes, worked out once for all their passes: its kind and two
+// flags in one word (a vector of words starts as zeros in one sweep); 0 is
+// "not worked out yet".
+struct StepShape {
+  static constexpr std::uint16_t kKnown = 0x8000;
+  static constexpr std::uint16_t kFill = 0x4000;       // all its bytes zero or all FF
+  static constexpr std::uint16_t kPrintable = 0x2000;  // all its bytes printable
+  static constexpr std::uint16_t kKind = 0x1FFF;       // InstructionKind
+  std::uint16_t bits;
+  bool Known() const { return (bits & kKnown) != 0; }
+  bool Fill() const { return (bits & kFill) != 0; }
+  bool Printable() const { return (bits & kPrintable) != 0; }
+  std::int16_t Kind() const { return static_cast<std::int16_t>(bits & kKind); }
+};
+
 class Analysis {
  public:
   Analysis(const FlowInput& input, SharedImage& shared);
@@ -124,6 +140,7 @@ class Analysis {
   std::vector<CallSite> callSites;
   std::vector<std::uint8_t> votedArguments;  // by routine: bytes behind each call (or kZeroEnded), from the vote
   std::vector<Arguments> routineArguments;   // by routine address, filled on demand
+  std::vector<std::uint16_t> stepShapes;     // StepShape bits by offset, filled on demand by the scored stretches
   const FlowHints& hints;
   const FlowRules& rules;
   InstructionCache& instructions;  // shared by the analyses of one image

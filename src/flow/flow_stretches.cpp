@@ -27,43 +27,52 @@ ScoredStarts::ScoredStarts(Analysis& analysis)
       model_(analysis.rules.codeModel != nullptr ? *analysis.rules.codeModel : LearnedCodeModel()),
       size_(analysis.image.size()),
       states_(size_, State::kNotSeen),
-      straights_(new Straight[size_]) {}
-
-void ScoredStarts::Forget() {
-  for (std::size_t offset : seen_) states_[offset] = State::kNotSeen;
-  seen_.clear();
+      straights_(new Straight[size_]),
+      seenBegin_(size_) {
+  if (analysis.stepShapes.empty()) analysis.stepShapes.assign(size_, 0);
 }
 
-// What the bytes of one instruction are, in one look.
-struct InstructionBytes {
-  bool free = true;  // still unknown, and may be code
-  bool fill = true;  // all zero or all FF
-  bool printable = true;
-};
+void ScoredStarts::Forget() {
+  if (seenBegin_ < seenEnd_)
+    std::fill(states_.begin() + static_cast<std::ptrdiff_t>(seenBegin_),
+              states_.begin() + static_cast<std::ptrdiff_t>(seenEnd_), State::kNotSeen);
+  seenBegin_ = size_;
+  seenEnd_ = 0;
+}
 
-InstructionBytes LookAt(const Analysis& analysis, std::size_t offset, std::size_t length) {
-  InstructionBytes bytes;
-  bool zeros = true, ones = true;
-  for (std::size_t k = offset; k < offset + length; ++k) {
+// The bytes of one instruction (whether they are all zero or all FF, and
+// whether all printable) and its kind.
+std::uint16_t ShapeOf(const Analysis& analysis, const InstructionInfo& info, std::size_t offset) {
+  bool zeros = true, ones = true, printable = true;
+  for (std::size_t k = offset; k < offset + info.length; ++k) {
     const std::uint8_t byte = analysis.image[k];
-    bytes.free = bytes.free && analysis.marks[k] == Mark::kUnknown && analysis.mayBeCode[k] != 0;
     zeros = zeros && byte == 0x00;
     ones = ones && byte == 0xFF;
-    bytes.printable = bytes.printable && byte >= 0x20 && byte < 0x7F;
+    printable = printable && byte >= 0x20 && byte < 0x7F;
   }
-  bytes.fill = zeros || ones;
-  return bytes;
+  static_assert(kInstructionKinds <= StepShape::kKind, "a kind fits its bits");
+  std::uint16_t bits = StepShape::kKnown | static_cast<std::uint16_t>(InstructionKind(info));
+  if (zeros || ones) bits |= StepShape::kFill;
+  if (printable) bits |= StepShape::kPrintable;
+  return bits;
+}
+
+StepShape Shape(Analysis& analysis, const InstructionInfo& info, std::size_t offset) {
+  std::uint16_t& bits = analysis.stepShapes[offset];
+  if ((bits & StepShape::kKnown) == 0) bits = ShapeOf(analysis, info, offset);
+  return StepShape{bits};
 }
 
 ScoredStarts::StepEnd ScoredStarts::Step(std::size_t offset, Straight& step, std::size_t& next) {
-  const InstructionInfo& info = analysis_.DecodeAt(analysis_.AddressOf(offset));
+  const InstructionInfo& info = analysis_.instructions.At(offset);
   if (!info.defined || analysis_.readAsData[offset]) return StepEnd::kFault;  // a defined instruction lies inside
-  const InstructionBytes bytes = LookAt(analysis_, offset, info.length);
-  if (!bytes.free || bytes.fill) return StepEnd::kFault;  // zero or FF fill: no program runs through it
-  step.kind = static_cast<std::int16_t>(InstructionKind(info));
+  if (!analysis_.FreeForCode(offset, info.length)) return StepEnd::kFault;
+  const StepShape shape = Shape(analysis_, info, offset);
+  if (shape.Fill()) return StepEnd::kFault;  // zero or FF fill: no program runs through it
+  step.kind = shape.Kind();
   const int score = KindScore(model_, step.kind) + (CallsCode(analysis_, info) ? kCallsCode : 0);
   // Text decodes into instructions too: one of printable bytes alone is no evidence of code.
-  step.score = bytes.printable ? std::min(score, 0) : score;
+  step.score = shape.Printable() ? std::min(score, 0) : score;
   step.count = 1;
   const std::uint32_t after = static_cast<std::uint32_t>(analysis_.AddressOf(offset)) + info.length;
   const std::size_t arguments = ArgumentBytes(analysis_, info, after).length;
@@ -93,7 +102,8 @@ bool ScoredStarts::From(std::size_t offset) {
           Straight{false, true, -1, analysis_.FallsIntoRoutine(at) ? 0 : kJoinsCode, 0, static_cast<std::uint32_t>(at)};
       break;
     }
-    seen_.push_back(at);
+    seenBegin_ = std::min(seenBegin_, at);
+    seenEnd_ = std::max(seenEnd_, at + 1);
     std::size_t next = at;
     const StepEnd step = Step(at, straights_[at], next);
     if (step == StepEnd::kFault) {
@@ -122,7 +132,9 @@ bool ScoredStarts::From(std::size_t offset) {
 }
 
 bool ScoredStarts::Passes(std::size_t offset) {
-  return From(offset) && straights_[offset].count >= kFewestInstructions && straights_[offset].score >= kLeastScore;
+  // Most bytes lie on a decode worked out from a byte before them.
+  const bool ends = states_[offset] != State::kNotSeen ? states_[offset] == State::kEnds : From(offset);
+  return ends && straights_[offset].count >= kFewestInstructions && straights_[offset].score >= kLeastScore;
 }
 
 std::optional<std::uint16_t> ScoredStarts::Next(std::size_t from, std::size_t end) {

@@ -47,7 +47,9 @@ class ScoredStarts {
   std::size_t size_;
   std::vector<State> states_;              // one per byte
   std::unique_ptr<Straight[]> straights_;  // one per byte, read only where `states_` says it holds a decode
-  std::vector<std::size_t> seen_;
+  // Every byte whose state was set since the last Forget lies in [seenBegin_, seenEnd_).
+  std::size_t seenBegin_;
+  std::size_t seenEnd_ = 0;
   std::vector<std::size_t> path_;
 };
 
