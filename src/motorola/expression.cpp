@@ -29,7 +29,7 @@ namespace {
 
 int DigitOf(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  const int upper = Upper(c);
+  const int upper = static_cast<unsigned char>(Upper(c));
   if (upper >= 'A' && upper <= 'F') return upper - 'A' + 10;
   return 99;
 }
