@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "index_forms.h"
 #include "motorola/instruction_text.h"
 #include "motorola/mnemonic_table.h"
 
@@ -161,22 +162,7 @@ bool SameTokens(const std::vector<Token>& a, const std::vector<Token>& b) {
   return true;
 }
 
-bool IsUndefinedPostByte(std::uint8_t postByte) {
-  if (postByte < 0x80) return false;
-  if (postByte == 0xBF || postByte == 0xDF || postByte == 0xFF) return true;
-  switch (postByte & 0x1F) {
-    case 0x07:
-    case 0x0A:
-    case 0x0E:
-    case 0x0F:
-    case 0x10:
-    case 0x12:
-    case 0x17:
-    case 0x1A:
-    case 0x1E: return true;
-    default: return false;
-  }
-}
+using testing::IsUndefinedIndexForm;
 
 struct Case {
   std::vector<std::uint8_t> bytes;
@@ -200,7 +186,7 @@ constexpr MotorolaDifference kMotorolaDifferences[] = {
     // capstone rejects the instruction; "?,X" in the FCB's comment.
     {"undefined indexed post-byte",
      [](const Case& c) {
-       return c.entry().mode == motorola::Mode::indexed && IsUndefinedPostByte(c.bytes[c.opcodeLength()]);
+       return c.entry().mode == motorola::Mode::indexed && IsUndefinedIndexForm(c.bytes[c.opcodeLength()]);
      }},
     // capstone writes the prefix alone; the writer the prefix pair as FCB.
     {"undefined prefix pair",
