@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "capstone_handle.h"
 #include "decoder/decoder.h"
 #include "index_forms.h"
 #include "symbols/symbols.h"
@@ -98,30 +99,19 @@ class Vorndis {
 
 class Capstone {
  public:
-  Capstone() {
-    ok_ = cs_open(CS_ARCH_M680X, CS_MODE_M680X_6809, &handle_) == CS_ERR_OK &&
-          cs_option(handle_, CS_OPT_DETAIL, CS_OPT_ON) == CS_ERR_OK;
-  }
-  ~Capstone() {
-    if (ok_) cs_close(&handle_);
-  }
-  Capstone(const Capstone&) = delete;
-  Capstone& operator=(const Capstone&) = delete;
-
-  bool ok() const { return ok_; }
+  bool ok() const { return handle_.ok(); }
 
   // The instruction at kAddress; null when capstone decodes nothing at all.
   std::unique_ptr<cs_insn, std::function<void(cs_insn*)>> Decode(const std::vector<std::uint8_t>& bytes) const {
     cs_insn* insn = nullptr;
-    const std::size_t count = cs_disasm(handle_, bytes.data(), bytes.size(), kAddress, 1, &insn);
+    const std::size_t count = cs_disasm(handle_.get(), bytes.data(), bytes.size(), kAddress, 1, &insn);
     return {count == 1 ? insn : nullptr, [count](cs_insn* p) {
               if (p != nullptr) cs_free(p, count);
             }};
   }
 
  private:
-  csh handle_ = 0;
-  bool ok_ = false;
+  testing::CapstoneHandle handle_;
 };
 
 // capstone writes an opcode it does not know as a one-byte "fcb".

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "capstone_handle.h"
 #include "index_forms.h"
 #include "motorola/instruction_text.h"
 #include "motorola/mnemonic_table.h"
@@ -37,16 +38,7 @@ constexpr std::size_t kCaseLength = 6;
 
 class Capstone {
  public:
-  Capstone() {
-    ok_ = cs_open(CS_ARCH_M680X, CS_MODE_M680X_6809, &handle_) == CS_ERR_OK &&
-          cs_option(handle_, CS_OPT_DETAIL, CS_OPT_ON) == CS_ERR_OK;
-  }
-  ~Capstone() {
-    if (ok_) cs_close(&handle_);
-  }
-  Capstone(const Capstone&) = delete;
-  Capstone& operator=(const Capstone&) = delete;
-  bool ok() const { return ok_; }
+  bool ok() const { return handle_.ok(); }
 
   // capstone's text and length; length 0 when it rejects the first byte.
   struct Text {
@@ -56,7 +48,7 @@ class Capstone {
   };
   Text Decode(const std::vector<std::uint8_t>& bytes) const {
     cs_insn* insn = nullptr;
-    const std::size_t count = cs_disasm(handle_, bytes.data(), bytes.size(), kAddress, 1, &insn);
+    const std::size_t count = cs_disasm(handle_.get(), bytes.data(), bytes.size(), kAddress, 1, &insn);
     Text out;
     if (count == 1 && std::string_view(insn->mnemonic) != "fcb") {
       out.text = std::string(insn->mnemonic) + " " + insn->op_str;
@@ -75,8 +67,7 @@ class Capstone {
   }
 
  private:
-  csh handle_ = 0;
-  bool ok_ = false;
+  testing::CapstoneHandle handle_;
 };
 
 // A token of a normalised text: a number (its value) or any other run of
