@@ -14,22 +14,13 @@ the hints file names 2 048 addresses. Needs valgrind and GNU time
 
 import argparse
 import pathlib
-import re
 import subprocess
 import tempfile
 
+from callgrind import instructions
 from plausible import plausible_image
 
 SEED = 6809
-
-
-def instructions(command, work):
-    result = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] + command,
-                            cwd=work, capture_output=True, text=True, stdin=subprocess.DEVNULL)
-    found = re.search(r"Collected : (\d+)", result.stderr)
-    if not found:
-        raise RuntimeError(f"no count for {command}: {result.stderr[-400:]}")
-    return int(found.group(1))
 
 
 def peak_kb(command, work):

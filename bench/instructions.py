@@ -9,25 +9,14 @@ ratio of each vorn row to its vorndis row.
 import argparse
 import pathlib
 import random
-import re
 import shutil
-import subprocess
 import tempfile
 
+from callgrind import instructions
 from plausible import plausible_image
 
 SEED = 6809
 MODES = [("one pass", "0,Y", "one-pass"), ("all", "0,N,N", "all"), ("areas", "0,N,Y", "areas")]
-
-
-def instructions(command, work):
-    """The instructions callgrind counts for one run of `command` in `work`."""
-    result = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] + command,
-                            cwd=work, capture_output=True, text=True, stdin=subprocess.DEVNULL)
-    found = re.search(r"Collected : (\d+)", result.stderr)
-    if not found:
-        raise RuntimeError(f"no count for {command}: {result.stderr[-400:]}")
-    return int(found.group(1))
 
 
 def images(work, example):

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "index_forms.h"
 #include "run_support.h"
 #include "vorndis/assembler.h"
 
@@ -65,23 +66,6 @@ inline std::size_t FullLength(const ListingLine& line) {
     if (ReadListingLine(text, first)) return first.bytes.size();
   }
   return line.bytes.size();
-}
-
-inline bool IsUndefinedIndexForm(std::uint8_t postByte) {
-  if (postByte < 0x80) return false;
-  switch (postByte & 0x1F) {
-    case 0x07:
-    case 0x0A:
-    case 0x0E:
-    case 0x0F:
-    case 0x10:
-    case 0x12:
-    case 0x17:
-    case 0x1A:
-    case 0x1E: return true;
-    case 0x1F: return postByte != 0x9F;
-    default: return false;
-  }
 }
 
 inline constexpr const char* kIndexedJump = "JMP or JSR through the program counter";

@@ -27,7 +27,9 @@
 #include <string_view>
 #include <vector>
 
+#include "capstone_handle.h"
 #include "decoder/decoder.h"
+#include "index_forms.h"
 #include "symbols/symbols.h"
 #include "vorndis/memory_platform.h"
 
@@ -97,30 +99,19 @@ class Vorndis {
 
 class Capstone {
  public:
-  Capstone() {
-    ok_ = cs_open(CS_ARCH_M680X, CS_MODE_M680X_6809, &handle_) == CS_ERR_OK &&
-          cs_option(handle_, CS_OPT_DETAIL, CS_OPT_ON) == CS_ERR_OK;
-  }
-  ~Capstone() {
-    if (ok_) cs_close(&handle_);
-  }
-  Capstone(const Capstone&) = delete;
-  Capstone& operator=(const Capstone&) = delete;
-
-  bool ok() const { return ok_; }
+  bool ok() const { return handle_.ok(); }
 
   // The instruction at kAddress; null when capstone decodes nothing at all.
   std::unique_ptr<cs_insn, std::function<void(cs_insn*)>> Decode(const std::vector<std::uint8_t>& bytes) const {
     cs_insn* insn = nullptr;
-    const std::size_t count = cs_disasm(handle_, bytes.data(), bytes.size(), kAddress, 1, &insn);
+    const std::size_t count = cs_disasm(handle_.get(), bytes.data(), bytes.size(), kAddress, 1, &insn);
     return {count == 1 ? insn : nullptr, [count](cs_insn* p) {
               if (p != nullptr) cs_free(p, count);
             }};
   }
 
  private:
-  csh handle_ = 0;
-  bool ok_ = false;
+  testing::CapstoneHandle handle_;
 };
 
 // capstone writes an opcode it does not know as a one-byte "fcb".
@@ -456,20 +447,7 @@ std::string DataItems(const std::vector<std::uint8_t>& bytes, int count) {
 // The opcode bytes in front of an indexed post-byte: 1, or 2 after a prefix.
 std::size_t PostBytePosition(const Case& c) { return c.bytes[0] == 0x10 || c.bytes[0] == 0x11 ? 2 : 1; }
 
-// Post-bytes with bit 7 set whose form the 6809 does not define: forms
-// 0x07, 0x0A, 0x0E, 0x0F, 0x10, 0x12, 0x17, 0x1A, 0x1E with any base register,
-// and the extended indirect form 0x1F with base bits other than 00.
-// clang-format off
-bool IsUndefinedPostByte(std::uint8_t postByte) {
-  if (postByte < 0x80) return false;
-  if (postByte == 0xBF || postByte == 0xDF || postByte == 0xFF) return true;
-  switch (postByte & 0x1F) {
-    case 0x07: case 0x0A: case 0x0E: case 0x0F: case 0x10: case 0x12: case 0x17: case 0x1A: case 0x1E:
-      return true;
-    default:
-      return false;
-  }
-}
+using testing::IsUndefinedIndexForm;
 
 struct Difference {
   const char* name;
@@ -478,7 +456,6 @@ struct Difference {
   // What vorndis writes there; empty texts are not compared.
   bool (*vorndisWrites)(const Case&, const VornLine&);
 };
-// clang-format on
 
 constexpr Difference kDifferences[] = {
     // An opcode that takes an indexed operand, with an undefined post-byte.
@@ -489,7 +466,7 @@ constexpr Difference kDifferences[] = {
     {"undefined indexed post-byte",
      [](const Case& c) {
        const std::size_t at = PostBytePosition(c);
-       return c.CapstoneIllegal() && IsUndefinedPostByte(c.bytes[at]) && c.CapstoneIndexedWith(at);
+       return c.CapstoneIllegal() && IsUndefinedIndexForm(c.bytes[at]) && c.CapstoneIndexedWith(at);
      },
      [](const Case& c, const VornLine& v) {
        const std::size_t at = PostBytePosition(c);

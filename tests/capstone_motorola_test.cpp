@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "capstone_handle.h"
+#include "index_forms.h"
 #include "motorola/instruction_text.h"
 #include "motorola/mnemonic_table.h"
 
@@ -36,16 +38,7 @@ constexpr std::size_t kCaseLength = 6;
 
 class Capstone {
  public:
-  Capstone() {
-    ok_ = cs_open(CS_ARCH_M680X, CS_MODE_M680X_6809, &handle_) == CS_ERR_OK &&
-          cs_option(handle_, CS_OPT_DETAIL, CS_OPT_ON) == CS_ERR_OK;
-  }
-  ~Capstone() {
-    if (ok_) cs_close(&handle_);
-  }
-  Capstone(const Capstone&) = delete;
-  Capstone& operator=(const Capstone&) = delete;
-  bool ok() const { return ok_; }
+  bool ok() const { return handle_.ok(); }
 
   // capstone's text and length; length 0 when it rejects the first byte.
   struct Text {
@@ -55,7 +48,7 @@ class Capstone {
   };
   Text Decode(const std::vector<std::uint8_t>& bytes) const {
     cs_insn* insn = nullptr;
-    const std::size_t count = cs_disasm(handle_, bytes.data(), bytes.size(), kAddress, 1, &insn);
+    const std::size_t count = cs_disasm(handle_.get(), bytes.data(), bytes.size(), kAddress, 1, &insn);
     Text out;
     if (count == 1 && std::string_view(insn->mnemonic) != "fcb") {
       out.text = std::string(insn->mnemonic) + " " + insn->op_str;
@@ -74,8 +67,7 @@ class Capstone {
   }
 
  private:
-  csh handle_ = 0;
-  bool ok_ = false;
+  testing::CapstoneHandle handle_;
 };
 
 // A token of a normalised text: a number (its value) or any other run of
@@ -161,22 +153,7 @@ bool SameTokens(const std::vector<Token>& a, const std::vector<Token>& b) {
   return true;
 }
 
-bool IsUndefinedPostByte(std::uint8_t postByte) {
-  if (postByte < 0x80) return false;
-  if (postByte == 0xBF || postByte == 0xDF || postByte == 0xFF) return true;
-  switch (postByte & 0x1F) {
-    case 0x07:
-    case 0x0A:
-    case 0x0E:
-    case 0x0F:
-    case 0x10:
-    case 0x12:
-    case 0x17:
-    case 0x1A:
-    case 0x1E: return true;
-    default: return false;
-  }
-}
+using testing::IsUndefinedIndexForm;
 
 struct Case {
   std::vector<std::uint8_t> bytes;
@@ -200,7 +177,7 @@ constexpr MotorolaDifference kMotorolaDifferences[] = {
     // capstone rejects the instruction; "?,X" in the FCB's comment.
     {"undefined indexed post-byte",
      [](const Case& c) {
-       return c.entry().mode == motorola::Mode::indexed && IsUndefinedPostByte(c.bytes[c.opcodeLength()]);
+       return c.entry().mode == motorola::Mode::indexed && IsUndefinedIndexForm(c.bytes[c.opcodeLength()]);
      }},
     // capstone writes the prefix alone; the writer the prefix pair as FCB.
     {"undefined prefix pair",

@@ -8,24 +8,12 @@
 #include <vector>
 
 #include "flow/flow_map.h"
+#include "flow_class_text.h"
 
 namespace vorndis {
 namespace {
 
-std::string ClassText(const FlowMap& map) {
-  std::string text;
-  for (ByteClass kind : map.classes) {
-    switch (kind) {
-      case ByteClass::kInstructionStart: text += 'C'; break;
-      case ByteClass::kInstructionByte: text += 'c'; break;
-      case ByteClass::kData: text += 'D'; break;
-      case ByteClass::kWords: text += 'W'; break;
-      case ByteClass::kString: text += 'S'; break;
-      case ByteClass::kFill: text += 'F'; break;
-    }
-  }
-  return text;
-}
+using testing::ClassText;
 
 FlowMap Analyze(const std::vector<std::uint8_t>& image, std::uint16_t base = 0x1000,
                 std::vector<std::uint16_t> entries = {}, std::vector<bool> mayBeCode = {}) {

@@ -1,7 +1,7 @@
 // The flow analysis's rules for real programs, each on a small hand-made
 // image, with the rule on and switched off: trusted entries cut instead of
 // undone (and the warnings that say so), and the other rules that find code
-// by evidence. Classes one character per byte as in flow_analysis_test.cpp.
+// by evidence. Classes one character per byte (flow_class_text.h).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,18 +10,14 @@
 
 #include "flow/flow_map.h"
 #include "flow/flow_report.h"
+#include "flow_class_text.h"
 #include "vorndis/front_end_platform.h"
 #include "vorndis/memory_front_end.h"
 
 namespace vorndis {
 namespace {
 
-std::string ClassText(const FlowMap& map) {
-  static constexpr char kLetters[] = {'C', 'c', 'D', 'W', 'S', 'F'};
-  std::string text;
-  for (ByteClass kind : map.classes) text += kLetters[static_cast<std::size_t>(kind)];
-  return text;
-}
+using testing::ClassText;
 
 FlowMap Analyze(const std::vector<std::uint8_t>& image, std::vector<std::uint16_t> entries, FlowRules rules = {}) {
   FlowInput input;

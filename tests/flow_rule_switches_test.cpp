@@ -13,16 +13,12 @@
 #include <vector>
 
 #include "flow/flow_map.h"
+#include "flow_class_text.h"
 
 namespace vorndis {
 namespace {
 
-std::string ClassText(const FlowMap& map) {
-  static constexpr char kLetters[] = {'C', 'c', 'D', 'W', 'S', 'F'};
-  std::string text;
-  for (ByteClass kind : map.classes) text += kLetters[static_cast<std::size_t>(kind)];
-  return text;
-}
+using testing::ClassText;
 
 std::string Classes(const std::vector<std::uint8_t>& image, std::uint16_t base, const FlowRules& rules) {
   FlowInput input;

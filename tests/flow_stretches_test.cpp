@@ -10,24 +10,12 @@
 
 #include "flow/code_model.h"
 #include "flow/flow_map.h"
+#include "flow_class_text.h"
 
 namespace vorndis {
 namespace {
 
-std::string ClassText(const FlowMap& map) {
-  std::string text;
-  for (ByteClass kind : map.classes) {
-    switch (kind) {
-      case ByteClass::kInstructionStart: text += 'C'; break;
-      case ByteClass::kInstructionByte: text += 'c'; break;
-      case ByteClass::kData: text += 'D'; break;
-      case ByteClass::kWords: text += 'W'; break;
-      case ByteClass::kString: text += 'S'; break;
-      case ByteClass::kFill: text += 'F'; break;
-    }
-  }
-  return text;
-}
+using testing::ClassText;
 
 std::string Classes(const std::vector<std::uint8_t>& image, const FlowRules& rules = {}) {
   FlowInput input;

@@ -10,33 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "vorn_dis_support.h"
 #include "vorndis/memory_front_end.h"
 
 namespace vorndis {
 namespace {
 
-struct FlowRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using FlowRun = testing::DisRun;
+using testing::Has;
 
 FlowRun Disassemble(const std::vector<std::uint8_t>& image, const std::string& hints,
-                    std::vector<std::string> options) {
+                    const std::vector<std::string>& options) {
   MemoryFrontEnd platform;
-  platform.AddFile("x.bin", image);
-  std::vector<std::string> arguments{"dis", "-a", "0x1000"};
-  if (!hints.empty()) {
-    platform.AddFile("x.hints", std::string_view(hints));
-    arguments.insert(arguments.end(), {"--hints", "x.hints"});
-  }
-  arguments.insert(arguments.end(), options.begin(), options.end());
-  arguments.push_back("x.bin");
-  const int status = RunVorn(arguments, platform);
-  return {status, platform.Out(), platform.Err()};
+  return testing::DisassembleAt1000(platform, image, hints, options);
 }
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 

@@ -7,16 +7,14 @@
 #include <vector>
 
 #include "hints/hints_file.h"
+#include "vorn_dis_support.h"
 #include "vorndis/memory_front_end.h"
 
 namespace vorndis {
 namespace {
 
-struct ReportRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using ReportRun = testing::DisRun;
+using testing::Has;
 
 // 1000 JSR 1010; 1003 NOP; 1004 BRA 1004; 1006 two undefined bytes; 1008 the
 // word 1010; 100A NOPs; 1010 RTS; 1011 LDA #1, RTS (nothing calls it).
@@ -42,20 +40,8 @@ std::vector<std::uint8_t> UnsureImage() {
 ReportRun Disassemble(const std::vector<std::uint8_t>& image, const std::string& hints,
                       const std::vector<std::string>& options = {}, MemoryFrontEnd* kept = nullptr) {
   MemoryFrontEnd local;
-  MemoryFrontEnd& platform = kept != nullptr ? *kept : local;
-  platform.AddFile("x.bin", image);
-  std::vector<std::string> arguments{"dis", "-a", "0x1000"};
-  if (!hints.empty()) {
-    platform.AddFile("x.hints", std::string_view(hints));
-    arguments.insert(arguments.end(), {"--hints", "x.hints"});
-  }
-  arguments.insert(arguments.end(), options.begin(), options.end());
-  arguments.push_back("x.bin");
-  const int status = RunVorn(arguments, platform);
-  return {status, platform.Out(), platform.Err()};
+  return testing::DisassembleAt1000(kept != nullptr ? *kept : local, image, hints, options);
 }
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(VornHintReports, EveryHintWithoutEffectIsNamed) {
   struct Case {

@@ -45,6 +45,11 @@ CLI::Validator FileName() {
                         "");
 }
 
+// An option that names a file: shown as FILE, never empty.
+CLI::Option* AddFileOption(CLI::App& app, const std::string& names, std::string& file, const std::string& description) {
+  return app.add_option(names, file, description)->type_name("FILE")->check(FileName());
+}
+
 // The texts as typed; converted once CLI11 has checked them.
 struct DisTexts {
   std::string format = "auto";
@@ -89,19 +94,13 @@ void AddDisOptions(CLI::App& dis, DisOptions& options, DisTexts& texts) {
       ->check(address)
       ->type_name("ADDR")
       ->allow_extra_args(false);
-  dis.add_option("-o,--output", options.output, "write FILE (whole or not at all) instead of standard output")
-      ->type_name("FILE")
-      ->check(FileName());
+  AddFileOption(dis, "-o,--output", options.output, "write FILE (whole or not at all) instead of standard output");
   dis.add_flag("-l,--listing", options.listing, "a listing: address and bytes in front of every line");
   dis.add_flag("--crlf", options.crlf, "end lines with CR LF, as vorndis does");
-  dis.add_option("--hints", options.hints,
-                 "what you know of the image: entries, code and data, tables, names, comments (see man vorn)")
-      ->type_name("FILE")
-      ->check(FileName());
-  dis.add_option("--suggest-hints", options.suggestHints,
-                 "also write FILE: hints (all commented out) for what the flow analysis was unsure of")
-      ->type_name("FILE")
-      ->check(FileName());
+  AddFileOption(dis, "--hints", options.hints,
+                "what you know of the image: entries, code and data, tables, names, comments (see man vorn)");
+  AddFileOption(dis, "--suggest-hints", options.suggestHints,
+                "also write FILE: hints (all commented out) for what the flow analysis was unsure of");
   dis.add_option("--why", texts.why,
                  "instead of the disassembly, how the byte at ADDR came to be code or data (flow "
                  "mode)")
@@ -109,10 +108,8 @@ void AddDisOptions(CLI::App& dis, DisOptions& options, DisTexts& texts) {
       ->type_name("ADDR");
   dis.add_flag("--xref", options.xref,
                "a comment on each label and definition: the lines that refer to it, by kind (not in one-pass mode)");
-  dis.add_option("--html", options.html,
-                 "also write FILE: one self-contained HTML page of the listing with a map of the image")
-      ->type_name("FILE")
-      ->check(FileName());
+  AddFileOption(dis, "--html", options.html,
+                "also write FILE: one self-contained HTML page of the listing with a map of the image");
   dis.add_flag("--check", options.check,
                "assemble the output in memory and fail at the first byte it does not give back (every byte in flow "
                "mode)");
@@ -146,18 +143,13 @@ void AddAsmOptions(CLI::App& assemble, AsmOptions& options, std::string& format,
                   "VORN or Motorola source or listing, as vorndis and vorn write them; - reads standard input")
       ->required()
       ->type_name("");
-  assemble
-      .add_option("-o,--output", options.output,
-                  "the image to write (default: FILE with .bin for its extension, never over an existing file)")
-      ->type_name("FILE")
-      ->check(FileName());
+  AddFileOption(assemble, "-o,--output", options.output,
+                "the image to write (default: FILE with .bin for its extension, never over an existing file)");
   assemble.add_option("--format", format, "raw, ihex or srec")
       ->check(CLI::IsMember(NamesOf(kOutputFormats)).description(""))
       ->type_name("FORMAT")
       ->capture_default_str();
-  assemble.add_option("-l,--listing", options.listing, "also write a listing of the source to FILE")
-      ->type_name("FILE")
-      ->check(FileName());
+  AddFileOption(assemble, "-l,--listing", options.listing, "also write a listing of the source to FILE");
   assemble
       .add_option("--start", start,
                   "the start address of an ihex or srec file (default: the reset vector at FFFE when the image "

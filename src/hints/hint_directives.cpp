@@ -66,20 +66,25 @@ void ReadCode(HintsReading& reading, const Fields& fields) {
   reading.file.flowLines.code.push_back(reading.line);
 }
 
-void ReadData(HintsReading& reading, const Fields& fields) {
+// A range of bytes that are not code ("data", "string"): never over a code
+// range; kept with its line for the checks of later ranges and the reports.
+void ReadRangeBesideCode(HintsReading& reading, const Fields& fields, std::string_view kind,
+                         std::vector<LinedRange>& kept, std::vector<FlowHints::Range>& ranges,
+                         std::vector<std::size_t>& lines) {
   const FlowHints::Range range = ReadInsideRange(fields[0], reading.image);
-  CheckNoOverlap(reading.codeRanges, range, "data", "code");
-  reading.dataRanges.push_back({range, reading.line});
-  reading.file.flow.data.push_back(range);
-  reading.file.flowLines.data.push_back(reading.line);
+  CheckNoOverlap(reading.codeRanges, range, kind, "code");
+  kept.push_back({range, reading.line});
+  ranges.push_back(range);
+  lines.push_back(reading.line);
+}
+
+void ReadData(HintsReading& reading, const Fields& fields) {
+  ReadRangeBesideCode(reading, fields, "data", reading.dataRanges, reading.file.flow.data, reading.file.flowLines.data);
 }
 
 void ReadString(HintsReading& reading, const Fields& fields) {
-  const FlowHints::Range range = ReadInsideRange(fields[0], reading.image);
-  CheckNoOverlap(reading.codeRanges, range, "string", "code");
-  reading.stringRanges.push_back({range, reading.line});
-  reading.file.flow.strings.push_back(range);
-  reading.file.flowLines.strings.push_back(reading.line);
+  ReadRangeBesideCode(reading, fields, "string", reading.stringRanges, reading.file.flow.strings,
+                      reading.file.flowLines.strings);
 }
 
 void ReadWords(HintsReading& reading, const Fields& fields) {
