@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "areas/areas.h"
+#include "flow/argument_reads.h"
 #include "flow/instruction_info.h"
 #include "flow/opcode_facts.h"
 
@@ -49,11 +50,12 @@ constexpr bool LoadsWordOrAddress(const OpcodeFacts& facts) {
 }
 
 // The opcode bytes, alone or behind the prefix 16'10, of the loads of a word
-// or an address.
-constexpr std::array<bool, 256> kMayLoadWordOrAddress = [] {
+// or an address, and of the calls (behind which may lie arguments).
+constexpr std::array<bool, 256> kMayMatter = [] {
   std::array<bool, 256> may{};
   for (std::size_t op = 0; op < 256; ++op)
-    may[op] = LoadsWordOrAddress(kOpcodePages.page0[op]) || LoadsWordOrAddress(kOpcodePages.page10[op]);
+    may[op] = LoadsWordOrAddress(kOpcodePages.page0[op]) || LoadsWordOrAddress(kOpcodePages.page10[op]) ||
+              kOpcodePages.page0[op].flow == FlowKind::kCall;
   return may;
 }();
 
@@ -213,15 +215,26 @@ class Planner {
     wordAt_[p] = true;
   }
 
-  // Words the code reads: LDD, LDX, LDY, LDU, LDS of an address, or through
-  // a register loaded with an address just before (LDX #T then LDD 2,X).
+  // The arguments behind a call at `after` (the bytes up to the next code)
+  // in the sizes the routine reads them: a word where it loads through its
+  // return address with `,X++`. Bytes and strings keep their own lines.
+  void MarkArgumentWords(std::uint16_t routine, std::size_t after) {
+    if (after >= image_.size() || IsCode(map_.classes[after])) return;
+    const ArgumentReads reads = ReadsBehindReturn(image_, base_, routine);
+    std::size_t p = after;
+    for (std::size_t k = 0; k < reads.count && p < image_.size() && !IsCode(map_.classes[p]); ++k) {
+      if (reads.sizes[k] == 2) MarkWord(static_cast<std::uint32_t>(base_ + p));
+      p += reads.sizes[k];
+    }
+  }
+
   // Whether the instruction at `p` may be a word load or load an address
   // (LDD, LDX, LDU, LEAX, LEAY, LEAU; LDY, LDS behind the prefix 16'10),
   // by its opcode alone: the others are not decoded.
   bool MayMatter(std::size_t p) const {
     std::uint8_t opcode = image_[p];
     if (opcode == kPage10Prefix && p + 1 < image_.size()) opcode = image_[p + 1];
-    return kMayLoadWordOrAddress[opcode];
+    return kMayMatter[opcode];
   }
 
   // Words the code reads: LDD, LDX, LDY, LDU, LDS of an address, or through
@@ -240,6 +253,7 @@ class Planner {
                            info.indexRegister == reg &&
                            (info.indexForm == IndexForm::kNoOffset || info.indexForm == IndexForm::kConstantOffset);
       if (through && IsWordLoad(info)) MarkWord(static_cast<std::uint32_t>(pointer.value + info.offset));
+      if (info.flow == FlowKind::kCall && info.hasTarget) MarkArgumentWords(info.value, p + info.length);
       if (PointerRegister(info) != CpuRegister::kNone) {
         pointer = info;
         pointerEnd = p + info.length;
