@@ -252,5 +252,25 @@ TEST(ReadableOutput, InlineArgumentsComeInTheSizesTheRoutineReadsThem) {
   }
 }
 
+TEST(ReadableOutput, ArgumentsBehindATrapComeInTheSizesItsHandlerReadsThem) {
+  // 1000 SWI; 1001 three argument bytes (an after hint); 1004 BRA *; 1006 the
+  // handler: LDX 10,S; LDD ,X++; LDA ,X+; STX 10,S; RTI. The vectors at FFF0.
+  std::vector<std::uint8_t> image(0x10000 - 0x1000, 0x00);
+  const std::vector<std::uint8_t> code{0x3F, 0x12, 0x34, 0x05, 0x20, 0xFE, 0xAE, 0x6A,
+                                       0xEC, 0x81, 0xA6, 0x80, 0xAF, 0x6A, 0x3B};
+  std::copy(code.begin(), code.end(), image.begin());
+  image[0xFFFA - 0x1000] = 0x10;
+  image[0xFFFB - 0x1000] = 0x06;
+  image[0xFFFE - 0x1000] = 0x10;
+  for (const bool listing : {false, true}) {
+    std::vector<std::string> options{"--check"};
+    if (listing) options.emplace_back("-l");
+    const FlowRun checked = Disassemble(image, "after SWI 3\n", options);
+    EXPECT_EQ(checked.status, 0) << checked.err << checked.out;
+  }
+  const FlowRun run = Disassemble(image, "after SWI 3\n", {});
+  EXPECT_TRUE(Has(run.out, "\tTRAP\t#1\n\t.16\t16'1234\n\t.8\t16'5\n")) << run.out;
+}
+
 }  // namespace
 }  // namespace vorndis

@@ -8,6 +8,19 @@ constexpr int kPullWithin = 3;                      // the return address is tak
 constexpr std::uint8_t kIndexModeMask = 0x9F;       // the post-byte without its register bits
 constexpr std::uint8_t kPostIncrement = 0x80;       // ,R+
 constexpr std::uint8_t kPostIncrementTwice = 0x81;  // ,R++
+constexpr std::int32_t kStackedPcOffset = 10;       // SWI stacks the whole state: PC lies at 10,S
+
+bool LoadsIndexRegister(const InstructionInfo& info) {
+  const bool index = info.loads == CpuRegister::kX || info.loads == CpuRegister::kY || info.loads == CpuRegister::kU;
+  return index && info.loadSource == LoadSource::kOperand;
+}
+
+// The index register an LDX, LDY, LDU of 10,S sets: the address behind the trap.
+CpuRegister StackedPcRegister(const InstructionInfo& info) {
+  const bool stackedPc = info.operand == OperandKind::kIndexed && info.indexRegister == CpuRegister::kS &&
+                         info.indexForm == IndexForm::kConstantOffset && info.offset == kStackedPcOffset;
+  return stackedPc && LoadsIndexRegister(info) ? info.loads : CpuRegister::kNone;
+}
 
 // 1 or 2 for a load of A, B, D, X, Y, U or S through `,reg+` or `,reg++`; 0 otherwise.
 std::uint8_t ReadSize(const InstructionInfo& info, CpuRegister reg) {
@@ -33,13 +46,15 @@ CpuRegister PulledReturnRegister(const InstructionInfo& info) {
   const bool loadFromStack =
       info.operand == OperandKind::kIndexed && info.indexRegister == CpuRegister::kS &&
       (info.indexForm == IndexForm::kNoOffset || (info.postByte & kIndexModeMask) == kPostIncrementTwice);
-  const bool index = info.loads == CpuRegister::kX || info.loads == CpuRegister::kY || info.loads == CpuRegister::kU;
-  if (loadFromStack && index && info.loadSource == LoadSource::kOperand) return info.loads;
-  return CpuRegister::kNone;
+  return loadFromStack && LoadsIndexRegister(info) ? info.loads : CpuRegister::kNone;
 }
 
+namespace {
+
 // The reads follow the routine's straight path only: a branch may skip one.
-ArgumentReads ReadsBehindReturn(std::span<const std::uint8_t> image, std::uint16_t base, std::uint16_t routine) {
+template <typename TakesAddress>
+ArgumentReads ReadsThroughTakenAddress(std::span<const std::uint8_t> image, std::uint16_t base, std::uint16_t routine,
+                                       TakesAddress takesAddress) {
   ArgumentReads reads;
   CpuRegister reg = CpuRegister::kNone;
   std::size_t p = static_cast<std::uint16_t>(routine - base);
@@ -48,16 +63,26 @@ ArgumentReads ReadsBehindReturn(std::span<const std::uint8_t> image, std::uint16
     if (!info.defined) break;
     if (reg == CpuRegister::kNone) {
       if (k >= kPullWithin) break;
-      reg = PulledReturnRegister(info);
+      reg = takesAddress(info);
     } else if (const std::uint8_t size = ReadSize(info, reg); size != 0) {
       reads.sizes[reads.count++] = size;
       if (reads.count == ArgumentReads::kMost) break;
     }
-    const bool reloads = info.loads == reg && reg != CpuRegister::kNone && PulledReturnRegister(info) != reg;
+    const bool reloads = info.loads == reg && reg != CpuRegister::kNone && takesAddress(info) != reg;
     if (info.flow != FlowKind::kNext || (reloads && reads.count > 0) || info.stores == reg) break;
     p += info.length;
   }
   return reads;
+}
+
+}  // namespace
+
+ArgumentReads ReadsBehindReturn(std::span<const std::uint8_t> image, std::uint16_t base, std::uint16_t routine) {
+  return ReadsThroughTakenAddress(image, base, routine, PulledReturnRegister);
+}
+
+ArgumentReads ReadsBehindTrap(std::span<const std::uint8_t> image, std::uint16_t base, std::uint16_t handler) {
+  return ReadsThroughTakenAddress(image, base, handler, StackedPcRegister);
 }
 
 }  // namespace vorndis

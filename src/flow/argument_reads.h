@@ -24,5 +24,8 @@ struct ArgumentReads {
   std::size_t count = 0;
 };
 ArgumentReads ReadsBehindReturn(std::span<const std::uint8_t> image, std::uint16_t base, std::uint16_t routine);
+// The same of a software-interrupt handler that loads the stacked program
+// counter (`LDX 10,S`) and reads through it.
+ArgumentReads ReadsBehindTrap(std::span<const std::uint8_t> image, std::uint16_t base, std::uint16_t handler);
 
 }  // namespace vorndis
