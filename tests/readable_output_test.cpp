@@ -202,5 +202,62 @@ TEST(ReadableOutput, WordsTheCodeReadsAreWordLines) {
   }
 }
 
+TEST(ReadableOutput, InlineArgumentsComeInTheSizesTheRoutineReadsThem) {
+  // 1000 JSR $1007; 1003 three argument bytes (an args hint); 1006 RTS; 1007 the routine.
+  struct Case {
+    std::vector<std::uint8_t> routine;
+    std::vector<std::uint8_t> arguments;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases{
+      // PULS X; LDD ,X++; LDA ,X+; PSHS X; RTS
+      {{0x35, 0x10, 0xEC, 0x81, 0xA6, 0x80, 0x34, 0x10, 0x39}, {0x12, 0x34, 0x05}, {"\t.16\t16'1234\n\t.8\t16'5\n"}},
+      // LDX ,S; LDA ,X+; LDY ,X++; STX ,S; RTS
+      {{0xAE, 0xE4, 0xA6, 0x80, 0x10, 0xAE, 0x81, 0xAF, 0xE4, 0x39},
+       {0x05, 0x12, 0x34},
+       {"\t.8\t16'5\n\t.16\t16'1234\n"}},
+      // PULS Y; LDA ,Y+; LDB ,Y+; LDA ,Y+; PSHS Y; RTS: bytes stay a line of bytes
+      {{0x35, 0x20, 0xA6, 0xA0, 0xE6, 0xA0, 0xA6, 0xA0, 0x34, 0x20, 0x39},
+       {0x12, 0x34, 0x05},
+       {"\t.8\t16'12,16'34,16'5\n"}},
+      // PULS X; LDX ,X++; RTS: the routine reads a pointer, the byte after stays a byte
+      {{0x35, 0x10, 0xAE, 0x81, 0x39}, {0x12, 0x34, 0x05}, {"\t.16\t16'1234\n\t.8\t16'5\n"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> image{0xBD, 0x10, 0x07};
+    image.insert(image.end(), c.arguments.begin(), c.arguments.end());
+    image.push_back(0x39);
+    image.insert(image.end(), c.routine.begin(), c.routine.end());
+    for (const bool listing : {false, true}) {
+      std::vector<std::string> options{"--check", "-e", "0x1000"};
+      if (listing) options.emplace_back("-l");
+      const FlowRun checked = Disassemble(image, "args 0x1007 3\n", options);
+      EXPECT_EQ(checked.status, 0) << checked.err << checked.out;
+    }
+    const FlowRun run = Disassemble(image, "args 0x1007 3\n", {"-e", "0x1000"});
+    for (const std::string& line : c.lines) EXPECT_TRUE(Has(run.out, line)) << run.out;
+  }
+}
+
+TEST(ReadableOutput, ArgumentsBehindATrapComeInTheSizesItsHandlerReadsThem) {
+  // 1000 SWI; 1001 three argument bytes (an after hint); 1004 BRA *; 1006 the
+  // handler: LDX 10,S; LDD ,X++; LDA ,X+; STX 10,S; RTI. The vectors at FFF0.
+  std::vector<std::uint8_t> image(0x10000 - 0x1000, 0x00);
+  const std::vector<std::uint8_t> code{0x3F, 0x12, 0x34, 0x05, 0x20, 0xFE, 0xAE, 0x6A,
+                                       0xEC, 0x81, 0xA6, 0x80, 0xAF, 0x6A, 0x3B};
+  std::copy(code.begin(), code.end(), image.begin());
+  image[0xFFFA - 0x1000] = 0x10;
+  image[0xFFFB - 0x1000] = 0x06;
+  image[0xFFFE - 0x1000] = 0x10;
+  for (const bool listing : {false, true}) {
+    std::vector<std::string> options{"--check"};
+    if (listing) options.emplace_back("-l");
+    const FlowRun checked = Disassemble(image, "after SWI 3\n", options);
+    EXPECT_EQ(checked.status, 0) << checked.err << checked.out;
+  }
+  const FlowRun run = Disassemble(image, "after SWI 3\n", {});
+  EXPECT_TRUE(Has(run.out, "\tTRAP\t#1\n\t.16\t16'1234\n\t.8\t16'5\n")) << run.out;
+}
+
 }  // namespace
 }  // namespace vorndis

@@ -4,6 +4,7 @@
 // stacked program counter has a function code behind each SWI.
 #include <algorithm>
 
+#include "flow/argument_reads.h"
 #include "flow/flow_state.h"
 
 namespace vorndis::flow {
@@ -13,24 +14,6 @@ constexpr int kRoutineLookAhead = 12;  // instructions searched for the pull and
 constexpr std::size_t kLongestInlineString = 255;
 constexpr int kTrapPeek = 12;                  // instructions decoded on each side of a vote
 constexpr std::uint8_t kStackedPcOffset = 10;  // SWI stacks the whole state: PC lies at 10,S
-
-// The index register (X, Y, U) that takes the return address off the stack:
-// a pull without PC (the stack bits of X, Y and, from S, U), or an LDX, LDY,
-// LDU from ,S or ,S++.
-CpuRegister PulledReturnRegister(const InstructionInfo& info) {
-  const bool pull =
-      (info.operation == Operation::kPullS || info.operation == Operation::kPullU) && (info.postByte & 0x80) == 0;
-  if (pull) {
-    if (info.postByte & 0x10) return CpuRegister::kX;
-    if (info.postByte & 0x20) return CpuRegister::kY;
-    if (info.operation == Operation::kPullS && (info.postByte & 0x40)) return CpuRegister::kU;
-  }
-  const bool loadFromStack = info.operand == OperandKind::kIndexed && info.indexRegister == CpuRegister::kS &&
-                             (info.indexForm == IndexForm::kNoOffset || (info.postByte & 0x9F) == 0x81);
-  const bool index = info.loads == CpuRegister::kX || info.loads == CpuRegister::kY || info.loads == CpuRegister::kU;
-  if (loadFromStack && index && info.loadSource == LoadSource::kOperand) return info.loads;
-  return CpuRegister::kNone;
-}
 
 bool ReadsThroughIncrement(const InstructionInfo& info, CpuRegister reg) {
   return info.operand == OperandKind::kIndexed && (info.postByte & 0x9F) == 0x80 && info.indexRegister == reg;

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "areas/areas.h"
+#include "flow/argument_reads.h"
 #include "flow/instruction_info.h"
 #include "flow/opcode_facts.h"
 
@@ -41,6 +42,17 @@ Terminator TerminatorOf(std::uint8_t b) {
 bool IsCode(ByteClass c) { return c == ByteClass::kInstructionStart || c == ByteClass::kInstructionByte; }
 
 constexpr std::uint8_t kPage10Prefix = 0x10;
+constexpr std::uint8_t kPage11Prefix = 0x11;
+
+constexpr std::uint16_t TrapVector(Trap trap) {
+  switch (trap) {
+    case Trap::kSwi2: return 0xFFF4;
+    case Trap::kSwi3: return 0xFFF2;
+    case Trap::kSwi:
+    case Trap::kNone: break;
+  }
+  return 0xFFFA;
+}
 
 constexpr bool LoadsWordOrAddress(const OpcodeFacts& facts) {
   const bool word =
@@ -49,11 +61,12 @@ constexpr bool LoadsWordOrAddress(const OpcodeFacts& facts) {
 }
 
 // The opcode bytes, alone or behind the prefix 16'10, of the loads of a word
-// or an address.
-constexpr std::array<bool, 256> kMayLoadWordOrAddress = [] {
+// or an address, and of the calls and traps (behind which may lie arguments).
+constexpr std::array<bool, 256> kMayMatter = [] {
   std::array<bool, 256> may{};
   for (std::size_t op = 0; op < 256; ++op)
-    may[op] = LoadsWordOrAddress(kOpcodePages.page0[op]) || LoadsWordOrAddress(kOpcodePages.page10[op]);
+    may[op] = LoadsWordOrAddress(kOpcodePages.page0[op]) || LoadsWordOrAddress(kOpcodePages.page10[op]) ||
+              kOpcodePages.page0[op].flow == FlowKind::kCall || kOpcodePages.page0[op].flow == FlowKind::kSoftwareTrap;
   return may;
 }();
 
@@ -213,15 +226,34 @@ class Planner {
     wordAt_[p] = true;
   }
 
-  // Words the code reads: LDD, LDX, LDY, LDU, LDS of an address, or through
-  // a register loaded with an address just before (LDX #T then LDD 2,X).
+  // The arguments behind a call or trap at `after` (the bytes up to the next
+  // code) in the sizes the routine reads them: a word where it loads through
+  // its return address with `,X++`. Bytes and strings keep their own lines.
+  void MarkArgumentWords(const ArgumentReads& reads, std::size_t after) {
+    std::size_t p = after;
+    for (std::size_t k = 0; k < reads.count && p < image_.size() && !IsCode(map_.classes[p]); ++k) {
+      if (reads.sizes[k] == 2) MarkWord(static_cast<std::uint32_t>(base_ + p));
+      p += reads.sizes[k];
+    }
+  }
+
+  // A trap's handler, where its vector lies in the image, reads them through the stacked program counter.
+  void MarkTrapArgumentWords(Trap trap, std::size_t after) {
+    if (after >= image_.size() || IsCode(map_.classes[after])) return;
+    const std::uint16_t vector = TrapVector(trap);
+    const std::size_t v = static_cast<std::uint16_t>(vector - base_);
+    if (v + 1 >= image_.size()) return;
+    const auto handler = static_cast<std::uint16_t>(image_[v] << 8 | image_[v + 1]);
+    MarkArgumentWords(ReadsBehindTrap(image_, base_, handler), after);
+  }
+
   // Whether the instruction at `p` may be a word load or load an address
   // (LDD, LDX, LDU, LEAX, LEAY, LEAU; LDY, LDS behind the prefix 16'10),
-  // by its opcode alone: the others are not decoded.
+  // or a call or trap, by its opcode alone: the others are not decoded.
   bool MayMatter(std::size_t p) const {
     std::uint8_t opcode = image_[p];
-    if (opcode == kPage10Prefix && p + 1 < image_.size()) opcode = image_[p + 1];
-    return kMayLoadWordOrAddress[opcode];
+    if ((opcode == kPage10Prefix || opcode == kPage11Prefix) && p + 1 < image_.size()) opcode = image_[p + 1];
+    return kMayMatter[opcode];
   }
 
   // Words the code reads: LDD, LDX, LDY, LDU, LDS of an address, or through
@@ -240,6 +272,10 @@ class Planner {
                            info.indexRegister == reg &&
                            (info.indexForm == IndexForm::kNoOffset || info.indexForm == IndexForm::kConstantOffset);
       if (through && IsWordLoad(info)) MarkWord(static_cast<std::uint32_t>(pointer.value + info.offset));
+      if (info.flow == FlowKind::kCall && info.hasTarget) {
+        MarkArgumentWords(ReadsBehindReturn(image_, base_, info.value), p + info.length);
+      }
+      if (info.flow == FlowKind::kSoftwareTrap) MarkTrapArgumentWords(info.trap, p + info.length);
       if (PointerRegister(info) != CpuRegister::kNone) {
         pointer = info;
         pointerEnd = p + info.length;
