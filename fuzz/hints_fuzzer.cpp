@@ -46,7 +46,7 @@ void CheckInside(const vorndis::HintsFile& file, const Image& image) {
     if (comment.text.empty()) Finding("an empty comment");
   }
   for (const auto& after : file.flow.afterOpcode) {
-    if (after.count == 0) Finding("no bytes after an opcode");
+    if (after.count == 0 && !after.string) Finding("no bytes after an opcode");
   }
 }
 
