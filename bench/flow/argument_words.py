@@ -6,20 +6,11 @@ passes plain and as a listing.
     bench/flow/argument_words.py VORN --old OLD_VORN [--real DIR] [--generated DIR]
 """
 import argparse
-import pathlib
 import re
 import subprocess
 import sys
 
-
-def images(real, generated):
-    if real:
-        for line in (pathlib.Path(real) / "manifest.tsv").read_text().splitlines()[1:]:
-            name, start = line.split("\t")[:2]
-            yield name, pathlib.Path(real) / f"{name}.bin", start
-    if generated:
-        for args in sorted(pathlib.Path(generated).glob("*.ARGS")):
-            yield args.stem, args.with_suffix(".BIN"), args.read_text().split()[0]
+from readable import images  # the real programs and the generated images, each with its start
 
 
 def run(vorn, args, image):
